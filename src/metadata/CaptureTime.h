@@ -1,0 +1,44 @@
+#pragma once
+
+// A picture's capture time and the conversions between capture times and the
+// texts in which Velmora shows and accepts them.
+//
+// All functions are pure functions of their inputs and the machine's time-zone
+// settings (plus the file's bytes for ReadCaptureTime); they touch no shared
+// state and may run on any thread, several at once.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// Seconds since 1970-01-01 00:00:00 UTC of the moment at which the local clock
+// showed the recorded date and time. 0: no EXIF data (or the file could not be
+// read); -1: EXIF data without a usable date.
+using CaptureTime = std::int64_t;
+
+// The text shown in place of a capture time that is not available.
+inline constexpr std::u16string_view NotAvailableText = u"Not Available";
+
+// Reads the EXIF DateTimeOriginal of the JPEG file at `path` (UTF-16).
+// Returns 0 when the file cannot be opened, is not a JPEG file or has no
+// decodable EXIF segment; -1 when the EXIF data has no convertible date.
+// Reads only the header sections in front of the image data.
+CaptureTime ReadCaptureTime(const std::u16string& path);
+
+// "2011:09:26 16:15:09" (EXIF form) and "2011-09-26 16:15:09" (display form)
+// read as local wall-clock time; -1 when the local-time conversion fails.
+CaptureTime ParseExifDateTime(std::u16string_view text);
+CaptureTime ParseDisplayDateTime(std::u16string_view text);
+
+// The local date and time of `time` as "%Y-%m-%d %H:%M:%S".
+std::u16string FormatCaptureTime(CaptureTime time);
+
+// 1990-01-01 01:00:00 local time, computed afresh from the machine's time zone.
+CaptureTime CaptureTimeThreshold();
+
+// True when `time` is strictly later than CaptureTimeThreshold().
+bool IsCaptureTimeAvailable(CaptureTime time);
+
+} // namespace velmora
