@@ -1,0 +1,46 @@
+#pragma once
+
+// The duplicate check for one batch of chosen paths: a path joins the pending
+// list only when neither the loaded pictures nor the pending list hold an
+// entry with the same source path (exact UTF-16 comparison, so a different
+// letter case is a different picture). Paths accepted earlier in the same
+// batch count as known, so a path chosen twice is added once.
+//
+// It gives the answers of PictureList::contains on both lists, but checks
+// each path in constant time, so a batch of n paths against m loaded
+// pictures costs O(n + m) instead of O(n * m).
+//
+// Lives for one batch, on the thread that owns both lists (the UI thread);
+// neither list may be changed by anyone else while it lives, since it refers
+// to their entries.
+
+#include "collection/PictureList.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace velmora {
+
+class PendingBatch {
+public:
+    PendingBatch(const PictureList& loaded, PictureList& pending);
+    PendingBatch(const PendingBatch&) = delete;
+    PendingBatch& operator=(const PendingBatch&) = delete;
+
+    // Appends a new entry for `sourcePath` (capture time 0, no destination) to
+    // the pending list unless the path is already known. True when appended.
+    bool add(std::u16string sourcePath);
+
+    // The number of entries this batch has appended.
+    std::size_t addedCount() const { return added; }
+
+private:
+    PictureList& pendingList;
+    // Views of the source paths of entries of both lists; entries never move.
+    std::unordered_set<std::u16string_view> knownPaths;
+    std::size_t added = 0;
+};
+
+} // namespace velmora

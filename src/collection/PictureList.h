@@ -1,0 +1,57 @@
+#pragma once
+
+// An ordered collection of pictures whose entries never move in memory: a
+// reference or pointer to an entry stays valid until that entry is removed,
+// whatever else is appended, sorted or merged. The loader hands the window
+// such references while it fills the entries.
+//
+// Not synchronised: one thread at a time (the UI thread, or a worker while the
+// UI thread leaves the list alone).
+
+#include "collection/PictureEntry.h"
+
+#include <cstddef>
+#include <list>
+
+namespace velmora {
+
+class PictureList {
+public:
+    using iterator = std::list<PictureEntry>::iterator;
+    using const_iterator = std::list<PictureEntry>::const_iterator;
+
+    // Adds `entry` at the end and returns the stored entry.
+    PictureEntry& append(PictureEntry entry);
+
+    // True when some entry has the same source path as `entry`. A linear scan:
+    // use PendingBatch to check many paths at once.
+    bool contains(const PictureEntry& entry) const;
+
+    std::size_t size() const { return entries.size(); }
+    bool empty() const { return entries.empty(); }
+
+    // Orders the entries by capture time, ascending; entries with equal times
+    // keep their relative order. O(n log n); no entry moves in memory.
+    void sort();
+
+    // Moves every entry of `other` into this list. Both lists must be sorted;
+    // the result is sorted, and among equal capture times the entries that
+    // were already here come first, each list's own order kept. `other` ends
+    // empty. O(size() + other.size()).
+    void merge(PictureList& other);
+
+    // Removes every entry with the same source path as `entry`; returns how many.
+    std::size_t remove(const PictureEntry& entry);
+
+    void clear() { entries.clear(); }
+
+    iterator begin() { return entries.begin(); }
+    iterator end() { return entries.end(); }
+    const_iterator begin() const { return entries.begin(); }
+    const_iterator end() const { return entries.end(); }
+
+private:
+    std::list<PictureEntry> entries;
+};
+
+} // namespace velmora

@@ -1,0 +1,12 @@
+#include "export/ExportNumbering.h"
+
+namespace velmora {
+
+ExportNumbering::ExportNumbering(std::int64_t firstIndex) : startIndex(firstIndex) {}
+
+std::int64_t ExportNumbering::next(const std::u16string& destinationFolder) {
+    const auto [folder, added] = nextIndexOfFolder.try_emplace(destinationFolder, startIndex);
+    return folder->second++;
+}
+
+} // namespace velmora
