@@ -1,0 +1,134 @@
+#include "collection/PictureList.h"
+
+#include "collection/PendingBatch.h"
+#include "collection/PictureLoading.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+// Builds a list from "name:time name:time ..." (time 0 when left out).
+PictureList ListOf(const std::string& description) {
+    PictureList list;
+    std::istringstream words(description);
+    std::string word;
+    while (words >> word) {
+        const auto colon = word.find(':');
+        const std::string name = word.substr(0, colon);
+        const CaptureTime time =
+            colon == std::string::npos ? 0 : std::stoll(word.substr(colon + 1));
+        list.append(PictureEntry{std::u16string(name.begin(), name.end()), time, {}});
+    }
+    return list;
+}
+
+// The source paths of a list in order, each followed by "|".
+std::u16string NamesOf(const PictureList& list) {
+    std::u16string names;
+    for (const PictureEntry& entry : list) {
+        names += entry.sourcePath + u"|";
+    }
+    return names;
+}
+
+TEST(CompleteLoad, OrdersByTimeAndKeepsTiesInLoadOrder) {
+    struct Case {
+        const char* what;
+        const char* loaded;
+        const char* batch;
+        std::u16string result;
+    };
+    const Case cases[] = {
+        {"loaded before new on equal times", "a:10 b:20", "c:10 d:20", u"a|c|b|d|"},
+        {"batch order kept among equal times", "", "c:5 a:5 b:5", u"c|a|b|"},
+        {"batch sorted stably before the merge", "x:7", "c:9 a:7 b:9 d:7", u"x|a|d|c|b|"},
+        {"time 0 before dated pictures", "a:100", "n:0 m:-1 o:0", u"m|n|o|a|"},
+        {"loaded list is sorted again", "b:20 a:10 c:10", "d:10", u"a|c|d|b|"},
+        {"new pictures before and after", "a:10 b:20", "z:30 y:5", u"y|a|b|z|"},
+        {"empty batch", "b:2 a:1", "", u"a|b|"},
+        {"empty collection", "", "", u""},
+    };
+    for (const Case& c : cases) {
+        PictureList pictureList = ListOf(c.loaded);
+        PictureList pendingList = ListOf(c.batch);
+        CompleteLoad(pictureList, pendingList);
+        EXPECT_EQ(NamesOf(pictureList), c.result) << c.what;
+        EXPECT_TRUE(pendingList.empty()) << c.what;
+    }
+}
+
+TEST(PictureList, EntriesNeverMoveInMemory) {
+    PictureList pictureList = ListOf("a:30 b:10");
+    PictureList pendingList = ListOf("c:20 d:5");
+    std::vector<const PictureEntry*> addresses;
+    for (const PictureList* list : {&pictureList, &pendingList}) {
+        for (const PictureEntry& entry : *list) {
+            addresses.push_back(&entry);
+        }
+    }
+    CompleteLoad(pictureList, pendingList);
+    for (int i = 0; i < 1000; ++i) {
+        pictureList.append(
+            PictureEntry{u"more" + std::u16string(1, char16_t(u'0' + i % 10)), 2000 - i, {}});
+    }
+    pictureList.sort();
+    EXPECT_EQ(addresses[0]->sourcePath, u"a");
+    EXPECT_EQ(addresses[1]->sourcePath, u"b");
+    EXPECT_EQ(addresses[2]->sourcePath, u"c");
+    EXPECT_EQ(addresses[3]->sourcePath, u"d");
+    EXPECT_EQ(&pictureList.begin()->sourcePath, &addresses[3]->sourcePath);
+}
+
+TEST(PictureList, RemoveTakesEveryEntryWithTheSamePath) {
+    PictureList list = ListOf("a:1 b:2 a:3 c:4 A:5");
+    EXPECT_EQ(list.remove(PictureEntry{u"a", 99, u"elsewhere"}), 2u);
+    EXPECT_EQ(NamesOf(list), u"b|c|A|");
+    // The key may be an entry of the list itself.
+    EXPECT_EQ(list.remove(*list.begin()), 1u);
+    EXPECT_EQ(NamesOf(list), u"c|A|");
+    EXPECT_EQ(list.remove(PictureEntry{u"zz", 0, {}}), 0u);
+    list.clear();
+    EXPECT_TRUE(list.empty());
+}
+
+TEST(PendingBatch, AddsOnlyPathsNeitherListHolds) {
+    struct Case {
+        const char* what;
+        const char* loaded;
+        const char* pending;
+        std::vector<std::u16string> chosen;
+        std::u16string pendingAfter;
+    };
+    const Case cases[] = {
+        {"same path twice in a batch", "", "", {u"a", u"b", u"a"}, u"a|b|"},
+        {"already loaded", "a b", "", {u"b", u"c"}, u"c|"},
+        {"already pending", "", "a", {u"a", u"c"}, u"a|c|"},
+        {"letter case makes a different picture", "a", "", {u"A", u"a"}, u"A|"},
+        {"exact code units, no normalisation",
+         "a",
+         "",
+         {u"a\u0301", u"\u00e1", u"a ", u"\u00e1"},
+         u"a\u0301|\u00e1|a |"},
+    };
+    for (const Case& c : cases) {
+        const PictureList pictureList = ListOf(c.loaded);
+        PictureList pendingList = ListOf(c.pending);
+        const std::size_t pendingBefore = pendingList.size();
+        PendingBatch batch(pictureList, pendingList);
+        for (const std::u16string& path : c.chosen) {
+            const bool known = pictureList.contains(PictureEntry{path, 0, {}}) ||
+                               pendingList.contains(PictureEntry{path, 0, {}});
+            EXPECT_EQ(batch.add(path), !known) << c.what;
+        }
+        EXPECT_EQ(batch.addedCount(), pendingList.size() - pendingBefore) << c.what;
+        EXPECT_EQ(NamesOf(pendingList), c.pendingAfter) << c.what;
+    }
+}
+
+} // namespace
+} // namespace velmora
