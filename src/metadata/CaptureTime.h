@@ -8,10 +8,13 @@
 // state and may run on any thread, several at once.
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
 namespace velmora {
+
+struct ExifInfo;
 
 // Seconds since 1970-01-01 00:00:00 UTC of the moment at which the local clock
 // showed the recorded date and time. 0: no EXIF data (or the file could not be
@@ -27,13 +30,32 @@ inline constexpr std::u16string_view NotAvailableText = u"Not Available";
 // Reads only the header sections in front of the image data.
 CaptureTime ReadCaptureTime(const std::u16string& path);
 
+// The capture time of a record filled by an ExifReader: 0 without EXIF data,
+// otherwise ParseExifDateTime of its DateTimeOriginal text.
+CaptureTime CaptureTimeOf(const ExifInfo& info);
+
 // "2011:09:26 16:15:09" (EXIF form) and "2011-09-26 16:15:09" (display form)
 // read as local wall-clock time; -1 when the local-time conversion fails.
 CaptureTime ParseExifDateTime(std::u16string_view text);
 CaptureTime ParseDisplayDateTime(std::u16string_view text);
 
-// The local date and time of `time` as "%Y-%m-%d %H:%M:%S".
+// The local date and time of `time` as "%Y-%m-%d %H:%M:%S"; an empty text for
+// a time outside the range that LocalCaptureTime produces.
 std::u16string FormatCaptureTime(CaptureTime time);
+
+// The latest capture time: 3000-12-31 23:59:59 UTC.
+inline constexpr CaptureTime LatestCaptureTime = 32535215999;
+
+// The local wall-clock time given by the fields (month 1-12, day 1-31, ...),
+// by the C library's mktime rule: out-of-range fields are normalised (month 13
+// is January of the next year), daylight saving is decided for that date.
+// -1 when the year is 0 or the result lies before 1970-01-01 00:00:00 UTC or
+// after LatestCaptureTime.
+CaptureTime LocalCaptureTime(int year, int month, int day, int hour, int minute, int second);
+
+// Breaks `time` down into local calendar fields (std::tm conventions); false,
+// with `fields` untouched, for a time outside 0 to LatestCaptureTime.
+bool BreakDownCaptureTime(CaptureTime time, std::tm& fields);
 
 // 1990-01-01 01:00:00 local time, computed afresh from the machine's time zone.
 CaptureTime CaptureTimeThreshold();

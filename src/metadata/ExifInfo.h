@@ -1,0 +1,64 @@
+#pragma once
+
+// The decoded EXIF values of one JPEG file, filled by an ExifReader.
+//
+// Value-initialise the record (`ExifInfo info{};`) before a file is read: every
+// field no tag sets then stays 0 or an empty text. Texts are the file's bytes
+// (normally ASCII or UTF-8) in fixed-capacity arrays and are always terminated
+// by a zero byte. A record belongs to one thread at a time.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace velmora {
+
+struct ExifInfo {
+    std::array<char, 5> version{};           // ExifVersion, at most 4 characters
+    std::array<char, 32> cameraMaker{};      // Make, at most 31
+    std::array<char, 40> cameraModel{};      // Model, at most 39
+    std::array<char, 20> originalDateTime{}; // DateTimeOriginal, at most 19
+    std::int32_t height = 0;                 // from the last frame header
+    std::int32_t width = 0;                  // from the last frame header
+    std::int32_t orientation = 0;            // 1..8, 0 = undefined
+    std::int32_t isColor = 0;                // 1 when the frame has three components
+    std::int32_t process = 0;                // the frame header's marker code
+    std::int32_t flashUsed = 0;              // 0 or 1
+    float focalLength = 0;
+    float exposureTime = 0; // seconds
+    float apertureNumber = 0;
+    float distance = 0;
+    float ccdWidth = 0; // sensor width in inches, derived
+    float exposureBias = 0;
+    std::int32_t whitebalance = 0; // LightSource
+    std::int32_t meteringMode = 0;
+    std::int32_t exposureProgram = 0;
+    std::int32_t isoEquivalent = 0;
+    std::int32_t compressionLevel = 0;
+    float focalPlaneXRes = 0;
+    float focalPlaneYRes = 0;
+    float focalPlaneUnits = 0; // inches per unit
+    float xResolution = 0;
+    float yResolution = 0;
+    float resolutionUnit = 0; // inches per unit
+    float brightness = 0;
+    std::array<char, 1000> comments{}; // UserComment, or the first JPEG comment section
+    // The thumbnail bytes inside the EXIF section retained by the reader that
+    // filled the record: valid only while that reader exists.
+    const std::uint8_t* thumbnailData = nullptr;
+    std::uint32_t thumbnailSize = 0;
+    bool hasExif = false; // an EXIF segment was decoded
+};
+
+// The bytes of a text field up to its terminating zero.
+template <std::size_t Capacity>
+std::string_view TextOf(const std::array<char, Capacity>& field) {
+    std::size_t length = 0;
+    while (length < Capacity && field[length] != '\0') {
+        ++length;
+    }
+    return {field.data(), length};
+}
+
+} // namespace velmora

@@ -1,0 +1,545 @@
+#include "metadata/ExifReader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace velmora {
+
+namespace {
+
+constexpr int StartOfScan = 0xDA;
+constexpr int EndOfImage = 0xD9;
+constexpr int Comment = 0xFE;
+constexpr int App0 = 0xE0;
+constexpr int App1 = 0xE1;
+constexpr int MaxFillBytes = 6; // 0xFF bytes allowed in front of a marker code
+
+constexpr std::uint16_t ExifPointerTag = 0x8769;
+constexpr std::uint16_t InteropPointerTag = 0xA005;
+
+// Bytes per component of each format code 0..12.
+constexpr std::array<std::uint32_t, 13> FormatSize{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+
+bool IsFrameHeader(int marker) {
+    switch (marker) {
+    case 0xC0:
+    case 0xC1:
+    case 0xC2:
+    case 0xC3:
+    case 0xC5:
+    case 0xC6:
+    case 0xC7:
+    case 0xC9:
+    case 0xCA:
+    case 0xCB:
+    case 0xCD:
+    case 0xCE:
+    case 0xCF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Truncation toward zero that stays defined for any double: NaN gives 0,
+// values beyond the 32-bit range give its nearest end.
+std::int32_t ToInt(double number) {
+    if (std::isnan(number)) {
+        return 0;
+    }
+    number = std::clamp(number, double{std::numeric_limits<std::int32_t>::min()},
+                        double{std::numeric_limits<std::int32_t>::max()});
+    return static_cast<std::int32_t>(number);
+}
+
+std::uint32_t ToUnsigned(double number) {
+    if (std::isnan(number) || number <= 0) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(
+        std::min(number, double{std::numeric_limits<std::uint32_t>::max()}));
+}
+
+// Rounds to single precision; magnitudes beyond its range become infinities.
+float ToFloat(double number) {
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (number > largest) {
+        return std::numeric_limits<float>::infinity();
+    }
+    if (number < -largest) {
+        return -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(number);
+}
+
+// Inches per unit of a ResolutionUnit or FocalPlaneResolutionUnit value.
+void StoreUnit(float& field, std::int32_t unit) {
+    switch (unit) {
+    case 1:
+    case 2:
+        field = 1.0F;
+        break;
+    case 3:
+        field = static_cast<float>(1 / 2.54);
+        break;
+    case 4:
+        field = static_cast<float>(1 / 25.4);
+        break;
+    case 5:
+        field = static_cast<float>(1 / 25400.0);
+        break;
+    default:
+        break;
+    }
+}
+
+// Copies up to the first zero byte, at most `maximum` bytes and never more than
+// the value holds, then terminates.
+template <std::size_t Capacity>
+void CopyText(std::array<char, Capacity>& field, const std::uint8_t* value, std::uint64_t available,
+              std::size_t maximum) {
+    static_assert(Capacity > 0);
+    const std::size_t limit =
+        static_cast<std::size_t>(std::min<std::uint64_t>({available, maximum, Capacity - 1}));
+    std::size_t length = 0;
+    while (length < limit && value[length] != 0) {
+        field[length] = static_cast<char>(value[length]);
+        ++length;
+    }
+    field[length] = '\0';
+}
+
+} // namespace
+
+ExifReader::ExifReader(ExifInfo& record, DiagnosticSink sink)
+    : info(record), diagnostics(std::move(sink)) {}
+
+std::string_view ExifReader::LastError() const {
+    return TextOf(lastError);
+}
+
+void ExifReader::StoreError(std::string_view text) {
+    const std::size_t length = std::min(text.size(), lastError.size() - 1);
+    std::copy_n(text.data(), length, lastError.data());
+    lastError[length] = '\0';
+}
+
+bool ExifReader::Fail(std::string_view text) {
+    StoreError(text);
+    return false;
+}
+
+void ExifReader::DiscardSection() {
+    --sectionCount;
+    sections[sectionCount] = JpegSection{};
+}
+
+bool ExifReader::ReadSections(std::FILE* file) {
+    if (std::getc(file) != 0xD8) {
+        return false;
+    }
+    while (sectionCount < SectionLimit) {
+        int marker = 0;
+        for (int fill = 0;; ++fill) {
+            marker = std::getc(file);
+            if (marker != 0xFF) {
+                break;
+            }
+            if (fill >= MaxFillBytes) {
+                if (diagnostics) {
+                    diagnostics("too many padding unsigned chars\n");
+                }
+                return false;
+            }
+        }
+        JpegSection& section = sections[sectionCount];
+        section.marker = marker;
+
+        const int hi = std::getc(file);
+        const int lo = std::getc(file);
+        if (hi == EOF || lo == EOF || hi * 256 + lo < 2) {
+            return Fail("invalid marker");
+        }
+        const int length = hi * 256 + lo;
+        section.length = length;
+        section.data.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(length)]);
+        if (!section.data) {
+            return Fail("Could not allocate memory");
+        }
+        std::uint8_t* data = section.data.get();
+        data[0] = static_cast<std::uint8_t>(hi);
+        data[1] = static_cast<std::uint8_t>(lo);
+        const auto payload = static_cast<std::size_t>(length - 2);
+        if (std::fread(data + 2, 1, payload, file) != payload) {
+            return Fail("Premature end of file?");
+        }
+        ++sectionCount;
+
+        if (IsFrameHeader(marker)) {
+            StoreFrameHeader(section);
+            continue;
+        }
+        switch (marker) {
+        case EndOfImage:
+            if (diagnostics) {
+                diagnostics("No image in jpeg!\n");
+            }
+            return false;
+        case StartOfScan:
+            return true;
+        case App0:
+            DiscardSection();
+            break;
+        case App1:
+            if (length >= 6 && std::memcmp(data + 2, "Exif", 4) == 0) {
+                info.hasExif = DecodeExifSegment(data + 2, length);
+            } else {
+                DiscardSection();
+            }
+            break;
+        case Comment:
+            if (commentStored) {
+                DiscardSection();
+            } else {
+                commentStored = true;
+                StoreComment(data, length);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return Fail("Too many sections in jpg file");
+}
+
+void ExifReader::StoreFrameHeader(const JpegSection& section) {
+    // Height, width and the component count sit in bytes 3 to 7; a shorter
+    // frame header leaves the record as it is.
+    if (section.length < 8) {
+        return;
+    }
+    const std::uint8_t* data = section.data.get();
+    info.height = data[3] * 256 + data[4];
+    info.width = data[5] * 256 + data[6];
+    info.isColor = data[7] == 3 ? 1 : 0;
+    info.process = section.marker;
+}
+
+void ExifReader::StoreComment(const std::uint8_t* data, int length) {
+    const int end = std::min(length, static_cast<int>(info.comments.size()));
+    std::size_t out = 0;
+    for (int i = 2; i < end; ++i) {
+        const std::uint8_t byte = data[i];
+        if (byte == '\r' && i + 1 < end && data[i + 1] == '\n') {
+            continue;
+        }
+        const bool kept = byte >= 0x20 || byte == '\n' || byte == '\t';
+        info.comments[out++] = kept ? static_cast<char>(byte) : '?';
+    }
+    info.comments[out] = '\0';
+}
+
+std::uint16_t ExifReader::Read16(const std::uint8_t* bytes) const {
+    return bigEndian ? static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1])
+                     : static_cast<std::uint16_t>(bytes[1] << 8 | bytes[0]);
+}
+
+std::uint32_t ExifReader::Read32(const std::uint8_t* bytes) const {
+    const std::uint32_t b0 = bytes[0], b1 = bytes[1], b2 = bytes[2], b3 = bytes[3];
+    return bigEndian ? (b0 << 24 | b1 << 16 | b2 << 8 | b3) : (b3 << 24 | b2 << 16 | b1 << 8 | b0);
+}
+
+std::int32_t ExifReader::Read32Signed(const std::uint8_t* bytes) const {
+    return static_cast<std::int32_t>(Read32(bytes));
+}
+
+double ExifReader::ReadNumber(const std::uint8_t* value, int format) const {
+    switch (format) {
+    case 1:
+        return value[0];
+    case 3:
+        return Read16(value);
+    case 4:
+        return Read32(value);
+    case 5: {
+        const std::uint32_t denominator = Read32(value + 4);
+        return denominator == 0 ? 0.0 : static_cast<double>(Read32(value)) / denominator;
+    }
+    case 6:
+        return static_cast<std::int8_t>(value[0]);
+    case 8:
+        return static_cast<std::int16_t>(Read16(value));
+    case 9:
+        return Read32Signed(value);
+    case 10: {
+        const std::int32_t denominator = Read32Signed(value + 4);
+        return denominator == 0 ? 0.0 : static_cast<double>(Read32Signed(value)) / denominator;
+    }
+    case 11:
+        return std::bit_cast<float>(Read32(value));
+    case 12: {
+        const std::uint64_t first = Read32(value), second = Read32(value + 4);
+        return std::bit_cast<double>(bigEndian ? first << 32 | second : second << 32 | first);
+    }
+    default:
+        return 0;
+    }
+}
+
+bool ExifReader::DecodeExifSegment(std::uint8_t* segment, int length) {
+    info.flashUsed = 0;
+    info.comments.fill('\0');
+    largestImageDimension = 0;
+    visitedDirectories.clear();
+    directoryDepth = 0;
+
+    // `length` counts the two length bytes in front of `segment`.
+    const int available = length - 2;
+    if (available < 6 || std::memcmp(segment, "Exif\0\0", 6) != 0) {
+        return Fail("Incorrect Exif header");
+    }
+    if (available < 8) {
+        return Fail("Invalid Exif alignment marker.");
+    }
+    if (segment[6] == 'I' && segment[7] == 'I') {
+        bigEndian = false;
+    } else if (segment[6] == 'M' && segment[7] == 'M') {
+        bigEndian = true;
+    } else {
+        return Fail("Invalid Exif alignment marker.");
+    }
+    if (available < 10 || Read16(segment + 8) != 0x2A) {
+        return Fail("Invalid Exif start (1)");
+    }
+    if (available < 14) {
+        return Fail("Suspicious offset of first IFD value");
+    }
+    const std::uint32_t firstOffset = Read32(segment + 10);
+    if (firstOffset < 8 || firstOffset > 16) {
+        return Fail("Suspicious offset of first IFD value");
+    }
+    std::uint8_t* block = segment + 6;
+    const auto blockLength = static_cast<std::uint32_t>(length - 8);
+    if (!DecodeDirectoryAt(firstOffset, block, blockLength)) {
+        return false;
+    }
+    if (info.focalPlaneXRes != 0) {
+        info.ccdWidth =
+            static_cast<float>(largestImageDimension) * info.focalPlaneUnits / info.focalPlaneXRes;
+    }
+    return true;
+}
+
+bool ExifReader::DecodeDirectory(std::uint8_t* directory, std::uint8_t* block,
+                                 std::uint32_t blockLength) {
+    return DecodeDirectoryAt(static_cast<std::uint32_t>(directory - block), block, blockLength);
+}
+
+bool ExifReader::DecodeDirectoryAt(std::uint32_t offset, std::uint8_t* block,
+                                   std::uint32_t blockLength) {
+    const bool seen = std::find(visitedDirectories.begin(), visitedDirectories.end(), offset) !=
+                      visitedDirectories.end();
+    if (seen || visitedDirectories.size() >= DirectoryLimit ||
+        directoryDepth >= DirectoryDepthLimit) {
+        return Fail("Illegal subdirectory link");
+    }
+    visitedDirectories.push_back(offset);
+    ++directoryDepth;
+    const bool decoded = DecodeEntries(offset, block, blockLength);
+    --directoryDepth;
+    return decoded;
+}
+
+bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
+                               std::uint32_t blockLength) {
+    if (std::uint64_t{offset} + 2 > blockLength) {
+        return Fail("Illegally sized directory");
+    }
+    std::uint8_t* directory = block + offset;
+    const std::uint32_t count = Read16(directory);
+    const std::uint64_t entriesEnd = std::uint64_t{offset} + 2 + 12 * std::uint64_t{count};
+    if (entriesEnd > blockLength) {
+        return Fail("Illegally sized directory");
+    }
+
+    std::uint32_t thumbnailOffset = 0;
+    std::uint32_t thumbnailLength = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint8_t* entry = directory + 2 + 12 * i;
+        const std::uint16_t tag = Read16(entry);
+        const std::uint16_t format = Read16(entry + 2);
+        const std::uint32_t components = Read32(entry + 4);
+        if (format > 12) {
+            return Fail("Illegal format code in EXIF dir");
+        }
+        const std::uint64_t byteCount = std::uint64_t{components} * FormatSize[format];
+        std::uint8_t* value = entry + 8;
+        if (byteCount > 4) {
+            const std::uint32_t valueOffset = Read32(entry + 8);
+            if (valueOffset + byteCount > blockLength) {
+                return Fail("Illegal pointer offset value in EXIF.");
+            }
+            value = block + valueOffset;
+        }
+        StoreTag(tag, format, components, value, byteCount, thumbnailOffset, thumbnailLength);
+
+        if (tag == ExifPointerTag || tag == InteropPointerTag) {
+            const std::uint32_t subOffset = Read32(value);
+            if (std::uint64_t{subOffset} + 2 > blockLength) {
+                return Fail("Illegal subdirectory link");
+            }
+            DecodeDirectoryAt(subOffset, block, blockLength);
+        }
+    }
+
+    // A next-directory offset that does not fit in the block counts as absent.
+    if (entriesEnd + 4 <= blockLength) {
+        const std::uint32_t nextOffset = Read32(block + entriesEnd);
+        if (nextOffset != 0) {
+            if (std::uint64_t{nextOffset} + 2 > blockLength) {
+                return Fail("Illegal subdirectory link");
+            }
+            DecodeDirectoryAt(nextOffset, block, blockLength);
+        }
+    }
+
+    if (thumbnailOffset != 0 && thumbnailLength != 0 &&
+        std::uint64_t{thumbnailOffset} + thumbnailLength <= blockLength) {
+        info.thumbnailData = block + thumbnailOffset;
+        info.thumbnailSize = thumbnailLength;
+    }
+    return true;
+}
+
+void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t components,
+                          std::uint8_t* value, std::uint64_t byteCount,
+                          std::uint32_t& thumbnailOffset, std::uint32_t& thumbnailLength) {
+    // A value without components has nothing to read; it counts as 0.
+    const auto number = [&] { return components == 0 ? 0.0 : ReadNumber(value, format); };
+    switch (tag) {
+    case 0x010F:
+        CopyText(info.cameraMaker, value, byteCount, 31);
+        break;
+    case 0x0110:
+        CopyText(info.cameraModel, value, byteCount, 39);
+        break;
+    case 0x0112:
+        info.orientation = ToInt(number());
+        if (info.orientation < 1 || info.orientation > 8) {
+            StoreError("Undefined rotation value");
+            info.orientation = 0;
+        }
+        break;
+    case 0x011A:
+        info.xResolution = ToFloat(number());
+        break;
+    case 0x011B:
+        info.yResolution = ToFloat(number());
+        break;
+    case 0x0128:
+        StoreUnit(info.resolutionUnit, ToInt(number()));
+        break;
+    case 0x0201:
+        thumbnailOffset = ToUnsigned(number());
+        break;
+    case 0x0202:
+        thumbnailLength = ToUnsigned(number());
+        break;
+    case 0x829A:
+        info.exposureTime = ToFloat(number());
+        break;
+    case 0x829D:
+        info.apertureNumber = ToFloat(number());
+        break;
+    case 0x8822:
+        info.exposureProgram = ToInt(number());
+        break;
+    case 0x8827: {
+        const std::int32_t iso = ToInt(number());
+        // Some cameras store the ISO speed divided by 200.
+        info.isoEquivalent =
+            iso < 50 ? static_cast<std::int32_t>(std::max<std::int64_t>(
+                           std::int64_t{iso} * 200, std::numeric_limits<std::int32_t>::min()))
+                     : iso;
+        break;
+    }
+    case 0x9000:
+        CopyText(info.version, value, byteCount, 4);
+        break;
+    case 0x9003:
+        CopyText(info.originalDateTime, value, byteCount, 19);
+        break;
+    case 0x9102:
+        info.compressionLevel = ToInt(number());
+        break;
+    case 0x9203:
+        info.brightness = ToFloat(number());
+        break;
+    case 0x9204:
+        info.exposureBias = ToFloat(number());
+        break;
+    case 0x9206:
+        info.distance = ToFloat(number());
+        break;
+    case 0x9207:
+        info.meteringMode = ToInt(number());
+        break;
+    case 0x9208:
+        info.whitebalance = ToInt(number());
+        break;
+    case 0x9209:
+        info.flashUsed = (ToInt(number()) & 7) != 0 ? 1 : 0;
+        break;
+    case 0x920A:
+        info.focalLength = ToFloat(number());
+        break;
+    case 0x9286:
+        StoreUserComment(value, byteCount);
+        break;
+    case 0xA002:
+    case 0xA003:
+        largestImageDimension = std::max(largestImageDimension, ToInt(number()));
+        break;
+    case 0xA20E:
+        info.focalPlaneXRes = ToFloat(number());
+        break;
+    case 0xA20F:
+        info.focalPlaneYRes = ToFloat(number());
+        break;
+    case 0xA210:
+        StoreUnit(info.focalPlaneUnits, ToInt(number()));
+        break;
+    default:
+        break;
+    }
+}
+
+void ExifReader::StoreUserComment(std::uint8_t* value, std::uint64_t byteCount) {
+    if (byteCount == 0) {
+        return;
+    }
+    for (std::uint64_t i = byteCount; i-- > 0;) {
+        if (value[i] != ' ') {
+            break;
+        }
+        value[i] = 0;
+    }
+    constexpr std::size_t MaxCommentBytes = 199;
+    if (byteCount >= 5 && std::memcmp(value, "ASCII", 5) == 0) {
+        for (std::uint64_t start = 5; start < 10 && start < byteCount; ++start) {
+            if (value[start] != 0 && value[start] != ' ') {
+                CopyText(info.comments, value + start, byteCount - start, MaxCommentBytes);
+                return;
+            }
+        }
+        return;
+    }
+    CopyText(info.comments, value, byteCount, MaxCommentBytes);
+}
+
+} // namespace velmora

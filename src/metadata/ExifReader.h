@@ -1,0 +1,120 @@
+#pragma once
+
+// Reads the header sections of one JPEG file, up to the start of the image
+// data, and decodes its EXIF segment into the caller's ExifInfo record.
+//
+// Calling protocol (every caller follows it; ReadPictureHeader does it for you):
+//   1. open the file in binary mode; if that fails, create no reader;
+//   2. read the first byte and call ReadSections only when it is 0xFF;
+//   3. close the file as soon as ReadSections returns;
+//   4. trust the record only when info.hasExif is true. The result of
+//      ReadSections and LastError() explain a failure; no caller needs them.
+// A reader serves one file and is then destroyed. It and its record belong to
+// one thread for their whole life; readers on different threads share nothing.
+
+#include "metadata/ExifInfo.h"
+#include "metadata/JpegSection.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// The number of sections a reader retains before it gives up.
+inline constexpr int SectionLimit = 20;
+
+class ExifReader {
+public:
+    // Receives the reader's two diagnostic lines ("too many padding unsigned
+    // chars\n", "No image in jpeg!\n") on the reader's thread. Without a sink
+    // they are dropped: a windowed program has no standard output to show.
+    using DiagnosticSink = std::function<void(std::string_view line)>;
+
+    // Borrows `record`, which must be value-initialised and outlive the reader.
+    explicit ExifReader(ExifInfo& record, DiagnosticSink sink = {});
+    ExifReader(const ExifReader&) = delete;
+    ExifReader& operator=(const ExifReader&) = delete;
+
+    // Reads sections from `file`, whose first byte (0xFF) the caller has
+    // already consumed, up to and including the first start-of-scan section;
+    // nothing behind it is read. Marker codes are found byte by byte and each
+    // section's payload is read with one read. Returns true when a start of
+    // scan was reached; false after the first malformed length, short read,
+    // end of image, excess fill bytes or the 20th retained section without a
+    // start of scan (see LastError()). What was decoded before a failure stays
+    // in the record.
+    bool ReadSections(std::FILE* file);
+
+    // Copies a comment section (`length` bytes with its two length bytes) into
+    // info.comments: at most 998 payload bytes, CR LF becomes LF, control bytes
+    // other than LF and tab become '?'.
+    void StoreComment(const std::uint8_t* data, int length);
+
+    // Decodes an EXIF segment: `segment` is its "Exif" text, `length` the
+    // section length as read from the file (two length bytes included), so
+    // `length` - 2 bytes are readable from `segment`. Returns true when the
+    // first directory decoded; the result becomes info.hasExif. May clear
+    // trailing spaces of a UserComment value in place.
+    bool DecodeExifSegment(std::uint8_t* segment, int length);
+
+    // Decodes one directory at `directory` (inside the TIFF block or at its
+    // end) with its sub-directories and its next directory; offsets count from
+    // `block`, which holds `blockLength` bytes. Every read stays inside the
+    // block; a directory met again, nested deeper than DirectoryDepthLimit or
+    // beyond DirectoryLimit directories in one segment fails with "Illegal
+    // subdirectory link". False when this directory failed.
+    bool DecodeDirectory(std::uint8_t* directory, std::uint8_t* block, std::uint32_t blockLength);
+
+    // The numeric reading of the first component of `value` in `format`
+    // (0 for formats 0, 2, 7, for codes above 12 and for a zero denominator).
+    // `value` must hold at least one component.
+    double ReadNumber(const std::uint8_t* value, int format) const;
+
+    // Two or four bytes in the current block's byte order.
+    std::uint16_t Read16(const std::uint8_t* bytes) const;
+    std::uint32_t Read32(const std::uint8_t* bytes) const;
+    std::int32_t Read32Signed(const std::uint8_t* bytes) const;
+
+    // The text of the last failure; empty when there was none.
+    std::string_view LastError() const;
+    int SectionCount() const { return sectionCount; }
+    // Entries 0 to SectionCount() - 1 are the retained sections in file order.
+    const JpegSection& Section(int index) const { return sections.at(index); }
+    bool IsBigEndian() const { return bigEndian; }
+    std::int32_t LargestImageDimension() const { return largestImageDimension; }
+
+    // Bounds of the directory walk of one EXIF segment. A camera nests three
+    // levels (first directory, EXIF, interoperability) plus the thumbnail.
+    static constexpr int DirectoryDepthLimit = 8;
+    static constexpr int DirectoryLimit = 32;
+
+private:
+    bool Fail(std::string_view text);
+    void StoreError(std::string_view text);
+    void StoreFrameHeader(const JpegSection& section);
+    bool DecodeDirectoryAt(std::uint32_t offset, std::uint8_t* block, std::uint32_t blockLength);
+    bool DecodeEntries(std::uint32_t offset, std::uint8_t* block, std::uint32_t blockLength);
+    void StoreTag(std::uint16_t tag, int format, std::uint32_t components, std::uint8_t* value,
+                  std::uint64_t byteCount, std::uint32_t& thumbnailOffset,
+                  std::uint32_t& thumbnailLength);
+    void StoreUserComment(std::uint8_t* value, std::uint64_t byteCount);
+    void DiscardSection();
+
+    ExifInfo& info;
+    std::array<char, 256> lastError{};
+    std::int32_t largestImageDimension = 0;
+    bool bigEndian = false;
+    std::array<JpegSection, SectionLimit> sections{};
+    int sectionCount = 0;
+
+    DiagnosticSink diagnostics;
+    bool commentStored = false;                    // the first comment section was kept
+    std::vector<std::uint32_t> visitedDirectories; // offsets, for the current segment
+    int directoryDepth = 0;
+};
+
+} // namespace velmora

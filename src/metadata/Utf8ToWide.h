@@ -1,0 +1,17 @@
+#pragma once
+
+// UTF-8 to UTF-16 conversion of the texts found in EXIF data. Pure; any thread.
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// Converts `bytes` up to its first zero byte (or its end), taken as UTF-8, to
+// UTF-16. Every invalid sequence (stray continuation bytes, overlong forms,
+// surrogates, values above U+10FFFF, a sequence cut short) becomes one U+FFFD
+// per maximal invalid subpart, as Unicode recommends; valid text around it is
+// kept. An empty input gives an empty text.
+std::u16string Utf8ToWide(std::string_view bytes);
+
+} // namespace velmora

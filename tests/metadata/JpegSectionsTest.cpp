@@ -1,0 +1,320 @@
+// The JPEG section scan: marker table, fill bytes, section limit, failure
+// texts and the comment section.
+
+#include "ScanBytes.h"
+#include "metadata/ExifInfo.h"
+#include "support/JpegBuilder.h"
+#include "support/PictureFiles.h"
+#include "support/TiffBuilder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velmora {
+namespace {
+
+using fixture::JpegBuilder;
+using fixture::TiffBuilder;
+using fixture::TiffDirectory;
+using testing::ElementsAre;
+
+std::vector<std::uint8_t> ExifWithDate(std::string_view date) {
+    TiffDirectory exif;
+    exif.Ascii(fixture::tag::DateTimeOriginal, date);
+    TiffDirectory first;
+    first.Ascii(fixture::tag::Make, "Maker").SubDirectory(fixture::tag::ExifPointer, exif);
+    return TiffBuilder().Build(first);
+}
+
+TEST(JpegSections, KeepsSectionsByTheMarkerTableAndStopsAtStartOfScan) {
+    JpegBuilder jpeg;
+    jpeg.StartOfImage()
+        .Jfif()
+        .Exif(ExifWithDate("2011:09:26 16:15:09"))
+        .Comment("first")
+        .Comment("second")
+        .QuantisationTables()
+        .Segment(0xE2, "ICC_PROFILE")
+        .Segment(0xE1, "http://ns.adobe.com/xap/1.0/")
+        .Frame(480, 640, 3, 0xC2)
+        .HuffmanTables();
+    const std::size_t scanStart = jpeg.Data().size() + 14; // behind the SOS header
+    jpeg.StartOfScan(100).EndOfImage();
+
+    ScanBytes scan(jpeg.Data());
+    EXPECT_TRUE(scan.result);
+    EXPECT_THAT(scan.Markers(), ElementsAre(0xE1, 0xFE, 0xDB, 0xE2, 0xC2, 0xC4, 0xDA));
+    EXPECT_TRUE(scan.info.hasExif);
+    EXPECT_EQ(TextOf(scan.info.originalDateTime), "2011:09:26 16:15:09");
+    EXPECT_EQ(TextOf(scan.info.comments), "first");
+    EXPECT_EQ(scan.info.height, 480);
+    EXPECT_EQ(scan.info.width, 640);
+    EXPECT_EQ(scan.info.isColor, 1);
+    EXPECT_EQ(scan.info.process, 0xC2);
+    EXPECT_EQ(scan.stoppedAt, static_cast<long>(scanStart)) << "read past the start of scan";
+    EXPECT_EQ(scan.LastError(), "");
+    EXPECT_TRUE(scan.output.empty());
+    // A retained section holds its length bytes as they stood in the file.
+    const JpegSection& exif = scan.reader->Section(0);
+    EXPECT_EQ(exif.data[0] * 256 + exif.data[1], exif.length);
+}
+
+TEST(JpegSections, FrameHeaderMarkersFillTheFrameFields) {
+    for (int marker = 0xC0; marker <= 0xCF; ++marker) {
+        JpegBuilder jpeg;
+        jpeg.StartOfImage().Frame(300, 400, 1, static_cast<std::uint8_t>(marker)).StartOfScan();
+        ScanBytes scan(jpeg.Data());
+        const bool frame = marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        SCOPED_TRACE(marker);
+        EXPECT_TRUE(scan.result);
+        EXPECT_EQ(scan.info.process, frame ? marker : 0);
+        EXPECT_EQ(scan.info.height, frame ? 300 : 0);
+        EXPECT_EQ(scan.info.width, frame ? 400 : 0);
+        EXPECT_EQ(scan.info.isColor, 0);
+    }
+}
+
+TEST(JpegSections, LastFrameHeaderWinsAndShortOnesAreNotReadPastTheirEnd) {
+    JpegBuilder jpeg;
+    jpeg.StartOfImage()
+        .Frame(100, 200, 3)
+        .Frame(300, 400, 1, 0xC1)
+        .Segment(0xC0, std::string("\x08\x01\x02\x03\x04", 5)) // 7 bytes: no component count
+        .StartOfScan();
+    ScanBytes scan(jpeg.Data());
+    EXPECT_TRUE(scan.result);
+    EXPECT_EQ(scan.info.height, 300);
+    EXPECT_EQ(scan.info.width, 400);
+    EXPECT_EQ(scan.info.isColor, 0);
+    EXPECT_EQ(scan.info.process, 0xC1);
+    EXPECT_EQ(scan.reader->SectionCount(), 4);
+}
+
+TEST(JpegSections, ImageWithoutHeaderSectionsIsAcceptedEmpty) {
+    JpegBuilder jpeg;
+    jpeg.StartOfImage().StartOfScan();
+    ScanBytes scan(jpeg.Data());
+    EXPECT_TRUE(scan.result);
+    EXPECT_FALSE(scan.info.hasExif);
+    EXPECT_EQ(scan.info.width, 0);
+    EXPECT_THAT(scan.Markers(), ElementsAre(0xDA));
+}
+
+TEST(JpegSections, SecondByteMustStartTheImage) {
+    JpegBuilder jpeg;
+    jpeg.Bytes(std::string("\xFF\xD9", 2)).Exif(ExifWithDate("2011:09:26 16:15:09"));
+    ScanBytes scan(jpeg.Data());
+    EXPECT_TRUE(scan.scanned);
+    EXPECT_FALSE(scan.result);
+    EXPECT_EQ(scan.LastError(), "");
+    EXPECT_EQ(scan.reader->SectionCount(), 0);
+    EXPECT_FALSE(scan.info.hasExif);
+
+    ScanBytes notJpeg(std::vector<std::uint8_t>{0x89, 'P', 'N', 'G'});
+    EXPECT_FALSE(notJpeg.scanned);
+}
+
+TEST(JpegSections, AcceptsUpToSixFillBytesInFrontOfAMarker) {
+    const auto withFill = [](std::size_t extra) {
+        JpegBuilder jpeg;
+        jpeg.StartOfImage().Fill(extra).Frame(10, 20).StartOfScan();
+        return jpeg.Data();
+    };
+    ScanBytes six(withFill(5)); // five extra plus the marker's own 0xFF
+    EXPECT_TRUE(six.result);
+    EXPECT_EQ(six.info.width, 20);
+    EXPECT_TRUE(six.output.empty());
+
+    ScanBytes seven(withFill(6));
+    EXPECT_FALSE(seven.result);
+    EXPECT_THAT(seven.output, ElementsAre("too many padding unsigned chars\n"));
+    EXPECT_EQ(seven.LastError(), "");
+
+    // A marker code without any 0xFF in front of it is taken as it is.
+    JpegBuilder bare;
+    bare.StartOfImage().Bytes(std::string("\xC0\x00\x08\x08\x00\x0A\x00\x14\x03", 9)).StartOfScan();
+    ScanBytes noFill(bare.Data());
+    EXPECT_TRUE(noFill.result);
+    EXPECT_EQ(noFill.info.width, 20);
+}
+
+struct BrokenFile {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* lastError;
+};
+
+std::vector<std::uint8_t> Bytes(JpegBuilder& jpeg) {
+    return jpeg.Data();
+}
+
+TEST(JpegSections, StopsAtTheFirstDamageWithItsText) {
+    std::vector<BrokenFile> cases;
+    {
+        JpegBuilder jpeg;
+        jpeg.StartOfImage().SegmentHeader(0xDB, 1);
+        cases.push_back({"length below 2", Bytes(jpeg), "invalid marker"});
+    }
+    {
+        JpegBuilder jpeg;
+        jpeg.StartOfImage().Frame(1, 1).Bytes(std::string("\xFF\xDB\x00", 3));
+        cases.push_back({"end of file inside a length", Bytes(jpeg), "invalid marker"});
+    }
+    {
+        JpegBuilder jpeg;
+        jpeg.StartOfImage().Frame(1, 1);
+        cases.push_back({"end of file at a marker", Bytes(jpeg), "invalid marker"});
+    }
+    {
+        JpegBuilder jpeg;
+        jpeg.StartOfImage().SegmentHeader(0xE1, 0xFFFF).Bytes("Exif");
+        cases.push_back({"payload cut short", Bytes(jpeg), "Premature end of file?"});
+    }
+    {
+        JpegBuilder jpeg;
+        jpeg.StartOfImage();
+        for (int i = 0; i < 20; ++i) {
+            jpeg.Segment(0xE2, "icc");
+        }
+        jpeg.StartOfScan();
+        cases.push_back(
+            {"20 sections without a start of scan", Bytes(jpeg), "Too many sections in jpg file"});
+    }
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.name);
+        ScanBytes scan(broken.bytes);
+        EXPECT_FALSE(scan.result);
+        EXPECT_EQ(scan.LastError(), broken.lastError);
+        EXPECT_TRUE(scan.output.empty());
+    }
+}
+
+TEST(JpegSections, EndOfImageBeforeTheScanKeepsTheExifData) {
+    // Like every marker, the end of image is read with a length.
+    JpegBuilder jpeg;
+    jpeg.StartOfImage()
+        .Exif(ExifWithDate("2011:09:26 16:15:09"))
+        .SegmentHeader(0xD9, 2)
+        .StartOfScan();
+    ScanBytes scan(jpeg.Data());
+    EXPECT_FALSE(scan.result);
+    EXPECT_THAT(scan.output, ElementsAre("No image in jpeg!\n"));
+    EXPECT_EQ(scan.LastError(), "");
+    EXPECT_TRUE(scan.info.hasExif);
+    EXPECT_EQ(TextOf(scan.info.originalDateTime), "2011:09:26 16:15:09");
+
+    // At the very end of the file it has no length to read.
+    JpegBuilder atEnd;
+    atEnd.StartOfImage().Exif(ExifWithDate("2011:09:26 16:15:09")).EndOfImage();
+    ScanBytes ended(atEnd.Data());
+    EXPECT_FALSE(ended.result);
+    EXPECT_EQ(ended.LastError(), "invalid marker");
+    EXPECT_TRUE(ended.info.hasExif);
+}
+
+TEST(JpegSections, SectionLimitCountsOnlyRetainedSections) {
+    // 19 kept sections, then discarded APP0, later comments and a non-EXIF
+    // APP1: the start of scan is the 20th retained section.
+    JpegBuilder jpeg;
+    jpeg.StartOfImage().Exif(ExifWithDate("2011:09:26 16:15:09")).Comment("kept");
+    for (int i = 0; i < 17; ++i) {
+        jpeg.Segment(0xE2, "icc").Jfif().Comment("dropped").Segment(0xE1, "XMP");
+    }
+    jpeg.StartOfScan();
+    ScanBytes scan(jpeg.Data());
+    EXPECT_TRUE(scan.result);
+    EXPECT_EQ(scan.reader->SectionCount(), SectionLimit);
+    EXPECT_EQ(TextOf(scan.info.comments), "kept");
+
+    // One more retained section and the limit is reached before the scan, yet
+    // the EXIF segment decoded before stays usable.
+    JpegBuilder tooMany;
+    tooMany.StartOfImage().Exif(ExifWithDate("2011:09:26 16:15:09"));
+    for (int i = 0; i < 19; ++i) {
+        tooMany.Segment(0xE2, "icc");
+    }
+    tooMany.StartOfScan();
+    ScanBytes over(tooMany.Data());
+    EXPECT_FALSE(over.result);
+    EXPECT_EQ(over.LastError(), "Too many sections in jpg file");
+    EXPECT_TRUE(over.info.hasExif);
+    EXPECT_EQ(TextOf(over.info.originalDateTime), "2011:09:26 16:15:09");
+}
+
+TEST(JpegSections, NonExifApplicationSegmentDoesNotChangeTheExifFlag) {
+    JpegBuilder jpeg;
+    jpeg.StartOfImage()
+        .Exif(ExifWithDate("2011:09:26 16:15:09"))
+        .Segment(0xE1, "http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>")
+        .Segment(0xE1, "Ex") // too short to hold "Exif"
+        .StartOfScan();
+    ScanBytes scan(jpeg.Data());
+    EXPECT_TRUE(scan.result);
+    EXPECT_TRUE(scan.info.hasExif);
+    EXPECT_THAT(scan.Markers(), ElementsAre(0xE1, 0xDA));
+}
+
+TEST(JpegSections, CommentTextRules) {
+    struct Case {
+        std::string payload;
+        std::string stored;
+    };
+    const std::vector<Case> cases{
+        {"line one\r\nline two", "line one\nline two"},
+        {"lone\rreturn", "lone?return"},
+        {std::string("nul\0bell\x07tab\t", 13), "nul?bell?tab\t"},
+        {"caf\xC3\xA9 \xFF", "caf\xC3\xA9 \xFF"},
+        {"ends with\r", "ends with?"},
+        {std::string(1200, 'c'), std::string(998, 'c')},
+    };
+    for (const auto& c : cases) {
+        JpegBuilder jpeg;
+        jpeg.StartOfImage().Comment(c.payload).StartOfScan();
+        ScanBytes scan(jpeg.Data());
+        EXPECT_EQ(TextOf(scan.info.comments), c.stored) << c.payload;
+    }
+}
+
+TEST(JpegSections, ExifSegmentClearsAnEarlierCommentAndALaterOneReplacesTheUserComment) {
+    TiffDirectory exif;
+    exif.Bytes(fixture::tag::UserComment, fixture::tiff::Undefined,
+               std::string("ASCII\0\0\0from exif", 17));
+    TiffDirectory first;
+    first.SubDirectory(fixture::tag::ExifPointer, exif);
+    const auto tiff = TiffBuilder().Build(first);
+
+    JpegBuilder before;
+    before.StartOfImage()
+        .Comment("lost")
+        .Segment(0xE1, fixture::ExifPayload(TiffBuilder().Build(TiffDirectory{})))
+        .StartOfScan();
+    ScanBytes lost(before.Data());
+    EXPECT_TRUE(lost.info.hasExif);
+    EXPECT_EQ(TextOf(lost.info.comments), "");
+
+    JpegBuilder userComment;
+    userComment.StartOfImage().Exif(tiff).StartOfScan();
+    EXPECT_EQ(TextOf(ScanBytes(userComment.Data()).info.comments), "from exif");
+
+    JpegBuilder after;
+    after.StartOfImage().Exif(tiff).Comment("section wins").StartOfScan();
+    EXPECT_EQ(TextOf(ScanBytes(after.Data()).info.comments), "section wins");
+}
+
+TEST(JpegSections, CameraFixtureScansLikeACamera) {
+    ScanBytes scan(fixture::CameraJpeg());
+    EXPECT_TRUE(scan.result);
+    EXPECT_TRUE(scan.info.hasExif);
+    EXPECT_EQ(TextOf(scan.info.cameraMaker), "Velmora Optics");
+    EXPECT_EQ(scan.info.width, 4000);
+    EXPECT_EQ(scan.info.height, 3000);
+    ASSERT_NE(scan.info.thumbnailData, nullptr);
+    EXPECT_EQ(scan.info.thumbnailData[0], 0xFF);
+    EXPECT_EQ(scan.info.thumbnailData[1], 0xD8);
+    EXPECT_EQ(scan.info.thumbnailData[scan.info.thumbnailSize - 1], 0xD9);
+}
+
+} // namespace
+} // namespace velmora
