@@ -1,0 +1,212 @@
+#include "platform/GridWidget.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace velmora {
+
+GridWidget::GridWidget(QWidget* parent) : QTableView(parent), cells(new GridModel(this)) {
+    setModel(cells);
+    setObjectName(QStringLiteral("GridControl"));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    TakePaletteColours();
+
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        ClickHeader(column, QGuiApplication::keyboardModifiers());
+        emit LeftClicked(0, column);
+    });
+}
+
+void GridWidget::TakePaletteColours() {
+    cells->SetFixedCellColours(palette().color(QPalette::Button),
+                               palette().color(QPalette::ButtonText));
+}
+
+void GridWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) {
+        TakePaletteColours();
+    }
+    QTableView::changeEvent(event);
+}
+
+void GridWidget::ForgetSort() {
+    sortColumn = -1;
+    sortAscending = true;
+    horizontalHeader()->setSortIndicatorShown(false);
+}
+
+void GridWidget::SetRowCount(int count) {
+    if (count != cells->GetRowCount()) {
+        ForgetSort();
+    }
+    cells->SetRowCount(count);
+}
+
+void GridWidget::DeleteAllItems() {
+    ForgetSort();
+    cells->DeleteAllItems();
+}
+
+void GridWidget::SetListMode(bool on) {
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    clearSelection();
+    ForgetSort();
+}
+
+void GridWidget::SetSingleRowSelection(bool on) {
+    setSelectionMode(on ? QAbstractItemView::SingleSelection
+                        : QAbstractItemView::ExtendedSelection);
+}
+
+void GridWidget::SetHeaderSort(bool on) {
+    headerSort = on;
+    if (!on) {
+        ForgetSort();
+    }
+}
+
+void GridWidget::SetEditable(bool on) {
+    cells->SetEditable(on);
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+void GridWidget::SetDefaultCellHeight(int pixels) {
+    verticalHeader()->setMinimumSectionSize(
+        std::min(pixels, verticalHeader()->minimumSectionSize()));
+    verticalHeader()->setDefaultSectionSize(pixels);
+    horizontalHeader()->setFixedHeight(pixels);
+}
+
+GridRange GridWidget::GetSelectedCellRange() const {
+    GridRange range;
+    const int fixedRows = cells->GetFixedRowCount();
+    const int fixedColumns = cells->GetFixedColumnCount();
+    for (const QItemSelectionRange& part : selectionModel()->selection()) {
+        // Fixed cells are never selected, even inside a selected row.
+        const int left = std::max(part.left(), fixedColumns);
+        if (left > part.right()) {
+            continue;
+        }
+        const int top = part.top() + fixedRows;
+        const int bottom = part.bottom() + fixedRows;
+        if (!range.IsValid()) {
+            range = {top, left, bottom, part.right()};
+            continue;
+        }
+        range.minRow = std::min(range.minRow, top);
+        range.maxRow = std::max(range.maxRow, bottom);
+        range.minColumn = std::min(range.minColumn, left);
+        range.maxColumn = std::max(range.maxColumn, part.right());
+    }
+    return range;
+}
+
+bool GridWidget::IsCellSelected(int row, int column) const {
+    const QModelIndex index = cells->IndexOf(row, column);
+    return index.isValid() && selectionModel()->isSelected(index);
+}
+
+void GridWidget::SelectDataCells(int firstColumn, int lastColumn, bool add) {
+    const int rows = cells->rowCount();
+    const auto command = add ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect;
+    if (rows == 0 || firstColumn > lastColumn) {
+        if (!add) {
+            clearSelection();
+        }
+        return;
+    }
+    selectionModel()->select(
+        QItemSelection(cells->index(0, firstColumn), cells->index(rows - 1, lastColumn)), command);
+}
+
+void GridWidget::ClickHeader(int column, Qt::KeyboardModifiers modifiers) {
+    if (column < 0 || column >= cells->GetColumnCount()) {
+        return;
+    }
+    if (headerSort) {
+        sortAscending = column == sortColumn ? !sortAscending : true;
+        sortColumn = column;
+        cells->SortRows(column, sortAscending);
+        horizontalHeader()->setSortIndicatorShown(true);
+        horizontalHeader()->setSortIndicator(column, sortAscending ? Qt::AscendingOrder
+                                                                   : Qt::DescendingOrder);
+    }
+    const int fixedColumns = cells->GetFixedColumnCount();
+    const bool add = !singleColumnSelection && modifiers.testFlag(Qt::ControlModifier);
+    if (column < fixedColumns) {
+        SelectDataCells(fixedColumns, cells->GetColumnCount() - 1, add);
+    } else {
+        SelectDataCells(column, column, add);
+    }
+}
+
+QPoint GridWidget::GridCellAt(const QPoint& viewportPosition) const {
+    const QModelIndex index = indexAt(viewportPosition);
+    if (!index.isValid()) {
+        return {-1, -1};
+    }
+    return {index.column(), cells->GridRow(index)};
+}
+
+void GridWidget::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    // A right click never changes the selection, and neither does a click on a
+    // fixed cell of the number column.
+    if (event->button() == Qt::RightButton ||
+        (index.isValid() && index.column() < cells->GetFixedColumnCount())) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void GridWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::RightButton ||
+        (index.isValid() && index.column() < cells->GetFixedColumnCount())) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void GridWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) {
+        QTableView::mouseReleaseEvent(event);
+    }
+    const QPoint cell = GridCellAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) {
+        emit LeftClicked(cell.y(), cell.x());
+    } else if (event->button() == Qt::RightButton) {
+        emit RightClicked(cell.y(), cell.x());
+    }
+}
+
+void GridWidget::keyPressEvent(QKeyEvent* event) {
+    QTableView::keyPressEvent(event);
+    emit KeyHandled(event->key());
+}
+
+void GridWidget::Refresh() {
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+}
+
+} // namespace velmora

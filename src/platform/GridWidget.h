@@ -1,0 +1,130 @@
+#pragma once
+
+// The grid of Velmora's lists (the file list and the date-folder plan): a
+// table with a fixed header row (row 0) and an optional fixed number column
+// (column 0), per-cell text and colours, row selection, a header sort with the
+// program's comparisons, and click notifications carrying the grid row and
+// column.
+//
+// Rows and columns are grid coordinates throughout: data rows are numbered
+// from the fixed row count, so with one fixed row the first picture is row 1.
+// Rows have one uniform height and no per-row widgets; 100,000 rows stay
+// smooth.
+//
+// UI thread only.
+
+#include "platform/GridModel.h"
+
+#include <QTableView>
+
+namespace velmora {
+
+// A rectangle of grid cells; maxRow < 0 when nothing is selected.
+struct GridRange {
+    int minRow = -1;
+    int minColumn = -1;
+    int maxRow = -1;
+    int maxColumn = -1;
+
+    bool IsValid() const { return minRow >= 0 && maxRow >= minRow; }
+    bool operator==(const GridRange&) const = default;
+};
+
+class GridWidget : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit GridWidget(QWidget* parent = nullptr);
+
+    // Counts and cells, as in GridModel. Adding or removing rows forgets the
+    // column of the last header sort, so the next header click sorts ascending.
+    int GetRowCount() const { return cells->GetRowCount(); }
+    int GetColumnCount() const { return cells->GetColumnCount(); }
+    int GetFixedRowCount() const { return cells->GetFixedRowCount(); }
+    int GetFixedColumnCount() const { return cells->GetFixedColumnCount(); }
+    void SetRowCount(int count);
+    void SetColumnCount(int count) { cells->SetColumnCount(count); }
+    void SetFixedRowCount(int count) { cells->SetFixedRowCount(count); }
+    void SetFixedColumnCount(int count) { cells->SetFixedColumnCount(count); }
+    void DeleteAllItems();
+
+    QString GetItemText(int row, int column) const { return cells->GetItemText(row, column); }
+    void SetItemText(int row, int column, const QString& text) {
+        cells->SetItemText(row, column, text);
+    }
+    void SetItemBkColour(int row, int column, const QColor& colour) {
+        cells->SetItemBkColour(row, column, colour);
+    }
+    void SetItemFgColour(int row, int column, const QColor& colour) {
+        cells->SetItemFgColour(row, column, colour);
+    }
+    QColor GetItemBkColour(int row, int column) const {
+        return cells->GetItemBkColour(row, column);
+    }
+    QColor GetItemFgColour(int row, int column) const {
+        return cells->GetItemFgColour(row, column);
+    }
+
+    // List mode: a click selects whole rows. Switching it clears the selection
+    // and the record of the sorted column.
+    void SetListMode(bool on);
+    // Shift, Ctrl and drag gestures select several rows unless switched off.
+    void SetSingleRowSelection(bool on);
+    // A header click selects only that column (otherwise Ctrl adds to the selection).
+    void SetSingleColSelection(bool on) { singleColumnSelection = on; }
+    // A header click sorts the data rows by that column.
+    void SetHeaderSort(bool on);
+    // The grid keeps Tab for moving between cells (Ctrl+Tab still leaves it).
+    void SetHandleTabKey(bool on) { setTabKeyNavigation(on); }
+    void SetEditable(bool on);
+    void SetColumnComparison(int column, GridComparison comparison) {
+        cells->SetColumnComparison(column, comparison);
+    }
+    // The height of every row, the header row included.
+    void SetDefaultCellHeight(int pixels);
+    void SetColumnWidth(int column, int pixels) { setColumnWidth(column, pixels); }
+
+    // The smallest rectangle holding every selected data cell.
+    GridRange GetSelectedCellRange() const;
+    bool IsCellSelected(int row, int column) const;
+
+    // What a header click does: sorts by `column` (ascending on the first click,
+    // reversed on a repeated click with no row added in between) when header
+    // sorting is on, then selects the column, or every data cell for a fixed
+    // column. Does not notify.
+    void ClickHeader(int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    void Refresh();
+
+    GridModel& Model() { return *cells; }
+    const GridModel& Model() const { return *cells; }
+
+signals:
+    // A left button released over the grid (row 0 for the header), or a right
+    // click; row and column are -1 outside the cells->
+    void LeftClicked(int row, int column);
+    void RightClicked(int row, int column);
+    // The grid has handled a key press (Up and Down have moved the selection).
+    void KeyHandled(int key);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void SelectDataCells(int firstColumn, int lastColumn, bool add);
+    void ForgetSort();
+    void TakePaletteColours();
+    QPoint GridCellAt(const QPoint& viewportPosition) const;
+
+    GridModel* cells; // owned as a child, so it outlives the view's teardown
+    int sortColumn = -1;
+    bool sortAscending = true;
+    bool headerSort = false;
+    bool singleColumnSelection = true;
+};
+
+} // namespace velmora
