@@ -138,7 +138,22 @@ GridModel::Cell* GridModel::CellAt(int row, int column) {
     return const_cast<Cell*>(std::as_const(*this).CellAt(row, column));
 }
 
+void GridModel::EndBulkChange() {
+    if (bulkDepth == 0 || --bulkDepth > 0) {
+        return;
+    }
+    if (columns > 0) {
+        emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+        if (rowCount() > 0) {
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columns - 1));
+        }
+    }
+}
+
 void GridModel::CellChanged(int row, int column) {
+    if (bulkDepth > 0) {
+        return;
+    }
     if (row < fixedRows) {
         emit headerDataChanged(Qt::Horizontal, column, column);
     } else {

@@ -58,6 +58,12 @@ public:
     // The look of the fixed column's cells (the widget passes its palette).
     void SetFixedCellColours(const QColor& background, const QColor& text);
 
+    // Between these two calls cell changes are not announced one by one;
+    // the end announces every cell as changed at once. Calls nest.
+    void BeginBulkChange() { ++bulkDepth; }
+    void EndBulkChange();
+    bool InBulkChange() const { return bulkDepth > 0; }
+
     void SetEditable(bool editable);
     void SetColumnComparison(int column, GridComparison comparison);
 
@@ -99,6 +105,7 @@ private:
     int fixedRows = 0;
     int fixedColumns = 0;
     bool editable = false;
+    int bulkDepth = 0;
     QRgb fixedBackground = 0;
     QRgb fixedText = 0;
 };

@@ -140,6 +140,9 @@ void GridWidget::ClickHeader(int column, Qt::KeyboardModifiers modifiers) {
         return;
     }
     if (headerSort) {
+        // The click replaces the selection anyway; dropping it first spares the
+        // selection model from following every selected cell through the sort.
+        selectionModel()->clearSelection();
         sortAscending = column == sortColumn ? !sortAscending : true;
         sortColumn = column;
         cells->SortRows(column, sortAscending);
@@ -202,6 +205,19 @@ void GridWidget::mouseReleaseEvent(QMouseEvent* event) {
 void GridWidget::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
     emit KeyHandled(event->key());
+}
+
+void GridWidget::SetRedraw(bool allow) {
+    if (allow) {
+        cells->EndBulkChange();
+        if (!cells->InBulkChange()) {
+            setUpdatesEnabled(true);
+            Refresh();
+        }
+    } else {
+        setUpdatesEnabled(false);
+        cells->BeginBulkChange();
+    }
 }
 
 void GridWidget::Refresh() {

@@ -94,7 +94,11 @@ public:
     // column. Does not notify.
     void ClickHeader(int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+    // Redraws the grid.
     void Refresh();
+    // SetRedraw(false) stops redrawing cell by cell while many cells change;
+    // SetRedraw(true) redraws everything once. Calls pair up and may nest.
+    void SetRedraw(bool allow);
 
     GridModel& Model() { return *cells; }
     const GridModel& Model() const { return *cells; }

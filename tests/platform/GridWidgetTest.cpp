@@ -136,6 +136,24 @@ TEST_F(GridWidgetTest, ColoursDefaultUntilSetAndFixedColumnLooksFixed) {
     EXPECT_FALSE(grid.Model().flags(time).testFlag(Qt::ItemIsEditable));
 }
 
+TEST_F(GridWidgetTest, BulkChangesAreAnnouncedOnceAtTheOutermostEnd) {
+    AddRows({{"/a", "t"}, {"/b", "t"}});
+    QSignalSpy changed(&grid.Model(), &QAbstractItemModel::dataChanged);
+    grid.SetRedraw(false);
+    grid.SetRedraw(false);
+    grid.SetItemText(1, 1, "/c");
+    grid.SetItemBkColour(2, 2, Qt::green);
+    grid.SetRedraw(true);
+    EXPECT_EQ(changed.size(), 0);
+    EXPECT_FALSE(grid.updatesEnabled());
+    grid.SetRedraw(true);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex(), grid.Model().IndexOf(1, 0));
+    EXPECT_EQ(changed[0][1].toModelIndex(), grid.Model().IndexOf(2, 2));
+    EXPECT_TRUE(grid.updatesEnabled());
+    EXPECT_EQ(grid.GetItemText(1, 1), "/c");
+}
+
 struct SortCase {
     const char* name;
     int column;
