@@ -1,0 +1,197 @@
+// velmora-exif FILE_OR_FOLDER...
+//
+// Developer tool: prints, for each picture, what Velmora reads from it: the
+// capture time, the EXIF flag, the reader's last failure text and the 29 rows
+// of the EXIF property listing. A folder stands for its *.jpg files (any
+// letter case, not recursive), sorted by name. The block format is described
+// in the README ("velmora-exif"); it is stable so that scripts and golden
+// tests can compare it.
+//
+// Exit status: 0 when every file could be read, 1 when a file or folder could
+// not be opened, 2 for a usage error. Messages about those go to the standard
+// error stream, as do the reader's two diagnostic lines.
+
+#include "metadata/CaptureTime.h"
+#include "metadata/ExifInfo.h"
+#include "metadata/ExifPropertyList.h"
+#include "metadata/PictureHeader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ToUtf8(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t code = text[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00u);
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD;
+        }
+        if (code < 0x80) {
+            bytes += static_cast<char>(code);
+        } else if (code < 0x800) {
+            bytes += static_cast<char>(0xC0 | code >> 6);
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            bytes += static_cast<char>(0xE0 | code >> 12);
+            bytes += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | code >> 18);
+            bytes += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            bytes += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+// One field of a tab-separated line: backslash, tab, line feed, carriage
+// return and other control characters are written as escapes.
+std::string Field(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                static constexpr char Hex[] = "0123456789ABCDEF";
+                out += "\\x";
+                out += Hex[static_cast<unsigned char>(c) >> 4];
+                out += Hex[static_cast<unsigned char>(c) & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+void Line(std::string_view name, std::string_view value) {
+    std::cout << name << '\t' << Field(value) << '\n';
+}
+
+std::optional<std::u16string> WidePath(const fs::path& path) {
+    try {
+        return path.u16string();
+    } catch (const std::exception&) {
+        return std::nullopt; // a name that is not valid in the system's encoding
+    }
+}
+
+// Prints the block of one file; false when it could not be opened.
+bool PrintFile(const fs::path& path) {
+    const std::string shown = path.string();
+    velmora::ExifInfo info{};
+    velmora::HeaderReading reading;
+    if (const auto wide = WidePath(path)) {
+        reading = velmora::ReadPictureHeader(*wide, info, [&shown](std::string_view line) {
+            std::cerr << "velmora-exif: " << shown << ": " << line;
+        });
+    }
+    const velmora::CaptureTime time = reading.opened ? velmora::CaptureTimeOf(info) : 0;
+
+    Line("File", shown);
+    Line("CaptureTime", std::to_string(time));
+    Line("Creation Time",
+         ToUtf8(velmora::IsCaptureTimeAvailable(time) ? velmora::FormatCaptureTime(time)
+                                                      : std::u16string(velmora::NotAvailableText)));
+    Line("hasExif", info.hasExif ? "true" : "false");
+    Line("lastError", reading.lastError);
+    if (reading.opened && !info.hasExif) {
+        std::cout << ToUtf8(velmora::NoExifInformationText) << '\n';
+    } else if (reading.opened) {
+        velmora::ExifPropertyList rows;
+        velmora::AppendExifProperties(info, rows);
+        for (const auto& row : rows) {
+            Line(ToUtf8(row.name), ToUtf8(row.value));
+        }
+    }
+    std::cout << '\n';
+    if (!reading.opened) {
+        std::cerr << "velmora-exif: " << shown << ": cannot open the file\n";
+    }
+    return reading.opened;
+}
+
+bool IsJpegName(const fs::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return extension == ".jpg";
+}
+
+// The *.jpg files directly inside `folder`, sorted by name; nullopt when the
+// folder cannot be read.
+std::optional<std::vector<fs::path>> JpegFiles(const fs::path& folder) {
+    std::error_code error;
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (IsJpegName(it->path()) && it->is_regular_file(ignored)) {
+            files.push_back(it->path());
+        }
+    }
+    if (error) {
+        return std::nullopt;
+    }
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return WidePath(a).value_or(u"") < WidePath(b).value_or(u"");
+    });
+    return files;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: velmora-exif FILE_OR_FOLDER...\n";
+        return 2;
+    }
+    bool allRead = true;
+    for (int i = 1; i < argc; ++i) {
+        const fs::path argument(argv[i]);
+        std::error_code error;
+        if (!fs::is_directory(argument, error)) {
+            allRead = PrintFile(argument) && allRead;
+            continue;
+        }
+        const auto files = JpegFiles(argument);
+        if (!files) {
+            std::cerr << "velmora-exif: " << argument.string() << ": cannot read the folder\n";
+            allRead = false;
+            continue;
+        }
+        for (const auto& file : *files) {
+            allRead = PrintFile(file) && allRead;
+        }
+    }
+    return allRead ? 0 : 1;
+}

@@ -1,0 +1,115 @@
+// velmora-exif: the documented block, folder expansion and exit status.
+
+#include "metadata/CaptureTime.h"
+#include "support/JpegBuilder.h"
+#include "support/PictureFiles.h"
+#include "support/TemporaryFolder.h"
+#include "support/TiffBuilder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace velmora {
+namespace {
+
+using fixture::JpegBuilder;
+using fixture::TiffBuilder;
+using fixture::TiffDirectory;
+using testing::HasSubstr;
+
+struct ToolRun {
+    std::string output;
+    int status = -1;
+};
+
+// Runs velmora-exif with `arguments` (already quoted for the shell) under TZ=UTC.
+ToolRun VelmoraExif(const std::string& arguments) {
+    const std::string command = "TZ=UTC '" VELMORA_EXIF_PATH "' " + arguments + " 2>/dev/null";
+    ToolRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    std::array<char, 4096> buffer{};
+    std::size_t read = 0;
+    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        run.output.append(buffer.data(), read);
+    }
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+TEST(VelmoraExif, PrintsOneBlockPerPictureOfAFolderInNameOrder) {
+    fixture::TemporaryFolder folder;
+    fixture::WritePicture(folder.Path(), "b.JPG", "2012:06:02 10:12:28");
+    fixture::WritePicture(folder.Path(), "a.jpg", "2011:09:26 16:15:09");
+    fixture::WritePicture(folder.Path(), "c.jpeg", "2011:09:26 16:15:09"); // not *.jpg
+    std::filesystem::create_directory(folder / "sub.jpg");
+    fixture::WritePicture(folder / "sub.jpg", "d.jpg", "2011:09:26 16:15:09");
+
+    const ToolRun run = VelmoraExif(Quoted(folder.Path()));
+    EXPECT_EQ(run.status, 0);
+    const std::string a = (folder / "a.jpg").string();
+    const std::string expectedA = "File\t" + a +
+                                  "\n"
+                                  "CaptureTime\t1317053709\n"
+                                  "Creation Time\t2011-09-26 16:15:09\n"
+                                  "hasExif\ttrue\n"
+                                  "lastError\t\n"
+                                  "Version\t0230\n"
+                                  "Camera Maker\tVelmora Optics\n"
+                                  "Camera Model\tVX-100\n"
+                                  "Original Date Time\t2011:09:26 16:15:09\n"
+                                  "Height\t3000\n";
+    EXPECT_EQ(run.output.substr(0, expectedA.size()), expectedA);
+    EXPECT_THAT(run.output, HasSubstr("Comments\tHoliday\n\nFile\t" + (folder / "b.JPG").string() +
+                                      "\nCaptureTime\t1338631948\n"));
+    EXPECT_THAT(run.output, testing::Not(HasSubstr("c.jpeg")));
+    EXPECT_THAT(run.output, testing::Not(HasSubstr("d.jpg")));
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 2 * (5 + 29 + 1));
+}
+
+TEST(VelmoraExif, MarksPicturesWithoutExifAndEscapesControlCharacters) {
+    fixture::TemporaryFolder folder;
+    fixture::WriteBytes(folder / "plain.jpg", fixture::PlainJpeg());
+    TiffDirectory first;
+    first.Ascii(fixture::tag::Make, "Tab\there");
+    JpegBuilder jpeg;
+    jpeg.StartOfImage()
+        .Exif(TiffBuilder().Build(first))
+        .Comment("line\r\nnext\\")
+        .Fill(6)
+        .StartOfScan();
+    fixture::WriteBytes(folder / "odd.jpg", jpeg.Data());
+
+    const ToolRun run =
+        VelmoraExif(Quoted(folder / "plain.jpg") + " " + Quoted(folder / "odd.jpg") + " " +
+                    Quoted(folder / "missing.jpg"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.output,
+                HasSubstr("CaptureTime\t0\nCreation Time\tNot Available\nhasExif\tfalse\n"
+                          "lastError\t\nSorry, EXIF Information is not available in "
+                          "this picture.\n\n"));
+    EXPECT_THAT(run.output, HasSubstr("CaptureTime\t-1\nCreation Time\tNot Available\n"));
+    EXPECT_THAT(run.output, HasSubstr("Camera Maker\tTab\\there\n"));
+    EXPECT_THAT(run.output, HasSubstr("Comments\tline\\nnext\\\\\n"));
+    EXPECT_THAT(run.output, HasSubstr("File\t" + (folder / "missing.jpg").string() +
+                                      "\nCaptureTime\t0\nCreation Time\tNot Available\n"
+                                      "hasExif\tfalse\nlastError\t\n\n"));
+    EXPECT_EQ(VelmoraExif("").status, 2);
+}
+
+} // namespace
+} // namespace velmora
