@@ -41,9 +41,9 @@ FolderScanResult ScanFolder(const std::u16string& folder, PendingBatch& batch) {
     std::error_code error;
     std::filesystem::directory_iterator item(*folderPath, error);
     for (; !error && item != std::filesystem::directory_iterator(); item.increment(error)) {
-        const std::filesystem::path::string_type& nativeName = item->path().filename().native();
+        const std::filesystem::path fileName = item->path().filename();
         if (!HasJpgExtension(
-                std::basic_string_view<std::filesystem::path::value_type>(nativeName))) {
+                std::basic_string_view<std::filesystem::path::value_type>(fileName.native()))) {
             continue;
         }
         std::error_code statusError;
@@ -52,7 +52,7 @@ FolderScanResult ScanFolder(const std::u16string& folder, PendingBatch& batch) {
         if (!item->is_regular_file(statusError)) {
             continue;
         }
-        const auto name = TextOfFileSystemPath(item->path().filename());
+        const auto name = TextOfFileSystemPath(fileName);
         if (!name) {
             ++result.skippedNames;
             continue;

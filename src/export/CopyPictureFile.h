@@ -1,0 +1,56 @@
+#pragma once
+
+// The copy step of an export: one picture file copied under its new name, with
+// a numeric result code and a fixed text for every code.
+//
+// Any thread; several copies may run at once as long as they write different
+// targets.
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace velmora {
+
+// The result codes of a copy. Failures the file system reports are mapped to
+// the closest code below; the texts are those of CopyErrorText.
+namespace CopyResult {
+inline constexpr int Success = 0;
+inline constexpr int SameFile = 113;
+inline constexpr int SourceAccessDenied = 120;
+inline constexpr int PathTooLong = 121;
+inline constexpr int InvalidPath = 124;
+inline constexpr int DestinationIsFile = 126;
+inline constexpr int DestinationIsFolder = 128;
+inline constexpr int TooLarge = 133;
+inline constexpr int DestinationFailure = 0x10000;
+// A failure of the source that no code describes; its text is "Unknown Error.".
+inline constexpr int UnknownFailure = -1;
+} // namespace CopyResult
+
+// Copies the file `source` to the path `target` (both UTF-16, never shortened):
+//
+// - creates the missing folders of `target`;
+// - writes into a new temporary file in the target folder and renames it over
+//   `target` only when the copy is complete, so a failed copy leaves whatever
+//   stood at `target` untouched and no partial file behind;
+// - replaces an existing file at `target` without asking;
+// - gives the copy the source's modification time (and permission bits);
+// - refuses, copying nothing, when `target` is the source file itself (113,
+//   decided by the file system, not by comparing texts), a folder (128) or
+//   anything else that is not a plain file, such as a device (124).
+//
+// Returns CopyResult::Success or the failure's code. Never throws; never
+// changes the source.
+int CopyPictureFile(const std::u16string& source, const std::u16string& target);
+
+// The text of a copy result code; "Unknown Error." for codes without one.
+std::u16string_view CopyErrorText(int code);
+
+// How the copy step maps a failure of the operating system: one reported while
+// reading the source, and one reported while creating folders or writing the
+// target.
+int CopyResultOfSourceError(std::error_code error);
+int CopyResultOfDestinationError(std::error_code error);
+
+} // namespace velmora

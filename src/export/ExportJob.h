@@ -1,0 +1,64 @@
+#pragma once
+
+// One export: names and copies the pictures of a collection one after another
+// and keeps the counts for the summary. The export worker (and velmora-cli)
+// sort the list, create one job and hand it every picture in list order;
+// pausing, cancelling and reporting stay with the caller.
+//
+// For each picture the job builds the new path (ExportNaming, with the running
+// index of ExportNumbering), then
+// - refuses a new path that is the very file of another picture of the
+//   collection (result 126, nothing copied), so an export never replaces a
+//   picture it has still to copy or has copied already;
+// - otherwise copies with CopyPictureFile (which refuses the picture's own
+//   source with 113).
+//
+// The job reads the list's entries and the files; the list must not change
+// while the job lives. Used by one thread at a time (the export worker).
+
+#include "collection/PictureList.h"
+#include "export/ExportNumbering.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora {
+
+struct PictureCopy {
+    std::u16string newPath;
+    int result = 0;
+    // The picture's status-log line (ExportLogLine).
+    std::u16string logLine;
+};
+
+class ExportJob {
+public:
+    ExportJob(const PictureList& pictures, std::u16string filePrefix, std::int64_t firstIndex);
+    ExportJob(const ExportJob&) = delete;
+    ExportJob& operator=(const ExportJob&) = delete;
+
+    // Names and copies `picture`, an entry of the job's list, into its
+    // destination folder (which ends with the native separator).
+    PictureCopy copyPicture(const PictureEntry& picture);
+
+    long copiedCount() const { return copied; }
+    long failedCount() const { return failed; }
+
+private:
+    bool isOtherPictureSource(const std::u16string& newPath, const PictureEntry& picture);
+
+    const PictureList& pictureList;
+    std::u16string prefix;
+    ExportNumbering numbering;
+    long copied = 0;
+    long failed = 0;
+    // Source paths of the collection by file size, built when a new path
+    // first names an existing file; sizes narrow down which sources must be
+    // compared with it by the file system.
+    std::optional<std::unordered_multimap<std::uintmax_t, const std::u16string*>> sourcesBySize;
+};
+
+} // namespace velmora

@@ -1,0 +1,64 @@
+#include "export/ExportLog.h"
+
+#include "export/CopyPictureFile.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace velmora {
+
+namespace {
+
+// Formats a summary; every text is ASCII, so widening is exact.
+template <typename... Values>
+std::u16string Formatted(const char* format, Values... values) {
+    char text[512];
+    const int length = std::snprintf(text, sizeof text, format, values...);
+    if (length < 0) {
+        return {};
+    }
+    const std::size_t size =
+        std::min<std::size_t>(static_cast<std::size_t>(length), sizeof text - 1);
+    return std::u16string(text, text + size);
+}
+
+} // namespace
+
+std::u16string ExportLogLine(std::u16string_view source, std::u16string_view newPath, int result) {
+    std::u16string line = u"\r\n#copy ";
+    line += result == CopyResult::Success ? u" [ok] " : u" [fail] ";
+    line += source;
+    line += u"   -->   ";
+    line += newPath;
+    if (result != CopyResult::Success) {
+        line += u"[ Error Message: ";
+        line += CopyErrorText(result);
+        line += u" ]";
+    }
+    return line;
+}
+
+std::u16string FinishedSummaryText(long copiedCount, long failedCount, long shownCount,
+                                   double elapsedSeconds) {
+    if (failedCount == 0) {
+        return Formatted("\r\nCopy process has finished. You copied %ld files in %.03lf seconds.",
+                         shownCount, elapsedSeconds);
+    }
+    return Formatted("\r\nCopy process has finished. You copied %ld files out of %ld total files "
+                     "in %.03lf seconds. %ld files were not copied",
+                     copiedCount, shownCount, elapsedSeconds, failedCount);
+}
+
+std::u16string AbortSummaryText(long copiedCount, long failedCount, int listSize,
+                                double elapsedSeconds) {
+    if (failedCount == 0) {
+        return Formatted("\r\nCopy process was aborted... You copied %ld files out of %d files in "
+                         "%.03f seconds.",
+                         copiedCount, listSize, elapsedSeconds);
+    }
+    return Formatted("\r\nCopy process was aborted... You copied %ld files out of %d files in "
+                     "%.03f seconds. %ld files were not copied.",
+                     copiedCount, listSize, elapsedSeconds, failedCount);
+}
+
+} // namespace velmora

@@ -1,0 +1,28 @@
+#pragma once
+
+// The status-log texts of an export: one line per picture and the summaries.
+// Each text begins with "\r\n", as every status-log entry carries its own
+// line break.
+//
+// Pure functions; any thread.
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// "\r\n#copy " + " [ok] " or " [fail] " + source + "   -->   " + newPath, and
+// for a failure "[ Error Message: " + CopyErrorText(result) + " ]".
+std::u16string ExportLogLine(std::u16string_view source, std::u16string_view newPath, int result);
+
+// The summary of an export that went through the whole list. `shownCount` is
+// the number of pictures shown to the user (the total).
+std::u16string FinishedSummaryText(long copiedCount, long failedCount, long shownCount,
+                                   double elapsedSeconds);
+
+// The summary of an export the user cancelled; `listSize` is the number of
+// pictures the export was to copy.
+std::u16string AbortSummaryText(long copiedCount, long failedCount, int listSize,
+                                double elapsedSeconds);
+
+} // namespace velmora

@@ -1,0 +1,265 @@
+#include "export/CopyPictureFile.h"
+
+#include "collection/NativePath.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::u16string TextOf(const fs::path& path) {
+    return *TextOfFileSystemPath(path);
+}
+
+void WriteFile(const fs::path& path, const std::string& content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The names in `folder`, to see that no temporary file is left behind.
+std::string NamesIn(const fs::path& folder) {
+    std::string names;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        names += item.path().filename().string() + " ";
+    }
+    return names;
+}
+
+// Runs `copy` with the permissions of an ordinary user. Tests run as root in
+// CI, and root reads and writes whatever the permission bits say; a child
+// process that has given up root sees them enforced.
+int AsOrdinaryUser(const std::function<int()>& copy) {
+    if (::geteuid() != 0) {
+        return copy();
+    }
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return -999;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const uid_t nobody = 65534;
+        int result = -998;
+        if (::setgid(nobody) == 0 && ::setuid(nobody) == 0) {
+            result = copy();
+        }
+        const bool written = ::write(channel[1], &result, sizeof result) == sizeof result;
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(channel[1]);
+    int result = -999;
+    if (::read(channel[0], &result, sizeof result) != sizeof result) {
+        ADD_FAILURE() << "no result from the unprivileged copy";
+    }
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    return result;
+}
+
+class CopyPictureFileTest : public ::testing::Test {
+protected:
+    fixture::TemporaryFolder folder;
+    const fs::path source = folder / "cam" / "IMG_0001.JPG";
+
+    void SetUp() override {
+        // Open to every user, for the tests that give up root.
+        fs::permissions(folder.Path(), fs::perms::all);
+        WriteFile(source, "picture bytes");
+        fs::permissions(folder / "cam", fs::perms::all);
+    }
+};
+
+TEST_F(CopyPictureFileTest, CreatesFoldersAndKeepsTheModificationTime) {
+    const auto taken = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(source, taken);
+    const fs::path target = folder / "out" / "2011-05-07" / "deep" / "Trip_000001.JPG";
+
+    EXPECT_EQ(CopyPictureFile(TextOf(source), TextOf(target)), CopyResult::Success);
+    EXPECT_EQ(ReadFile(target), "picture bytes");
+    EXPECT_EQ(fs::last_write_time(target), taken);
+    EXPECT_EQ(NamesIn(target.parent_path()), "Trip_000001.JPG ");
+    EXPECT_EQ(ReadFile(source), "picture bytes");
+}
+
+TEST_F(CopyPictureFileTest, ReplacesAnExistingFileEvenAReadOnlyOne) {
+    const fs::path target = folder / "out" / "a.jpg";
+    WriteFile(target, "an older copy that is longer");
+    fs::permissions(target, fs::perms::owner_read);
+
+    EXPECT_EQ(CopyPictureFile(TextOf(source), TextOf(target)), CopyResult::Success);
+    EXPECT_EQ(ReadFile(target), "picture bytes");
+    EXPECT_EQ(NamesIn(folder / "out"), "a.jpg ");
+}
+
+TEST_F(CopyPictureFileTest, RefusesTargetsItMustNotReplace) {
+    fs::create_directories(folder / "out" / "folder.jpg");
+    WriteFile(folder / "out" / "folder.jpg" / "inside.jpg", "kept");
+    fs::create_hard_link(source, folder / "hardlink.jpg");
+    fs::create_symlink(source, folder / "symlink.jpg");
+    WriteFile(folder / "plain-file", "kept");
+
+    struct Case {
+        const char* what;
+        fs::path target;
+        int result;
+    };
+    const Case cases[] = {
+        {"the source itself", source, CopyResult::SameFile},
+        {"the source by another spelling", folder / "cam" / "." / "IMG_0001.JPG",
+         CopyResult::SameFile},
+        {"a hard link of the source", folder / "hardlink.jpg", CopyResult::SameFile},
+        {"a symbolic link to the source", folder / "symlink.jpg", CopyResult::SameFile},
+        {"a folder", folder / "out" / "folder.jpg", CopyResult::DestinationIsFolder},
+        {"a device", "/dev/null", CopyResult::InvalidPath},
+        {"below a file", folder / "plain-file" / "a.jpg", CopyResult::InvalidPath},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CopyPictureFile(TextOf(source), TextOf(c.target)), c.result) << c.what;
+    }
+    EXPECT_EQ(ReadFile(source), "picture bytes");
+    EXPECT_EQ(ReadFile(folder / "out" / "folder.jpg" / "inside.jpg"), "kept");
+    EXPECT_EQ(ReadFile(folder / "plain-file"), "kept");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(CopyPictureFileTest, ReportsSourcesThatCannotBeRead) {
+    const fs::path target = folder / "out" / "a.jpg";
+    struct Case {
+        const char* what;
+        std::u16string source;
+        int result;
+    };
+    const Case cases[] = {
+        {"missing", TextOf(folder / "cam" / "missing.jpg"), CopyResult::InvalidPath},
+        {"a folder", TextOf(folder / "cam"), CopyResult::InvalidPath},
+        {"empty", u"", CopyResult::InvalidPath},
+        {"an unpaired surrogate", TextOf(folder / "cam") + u"/\xD800.jpg", CopyResult::InvalidPath},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CopyPictureFile(c.source, TextOf(target)), c.result) << c.what;
+    }
+    EXPECT_FALSE(fs::exists(folder / "out"));
+
+    fs::permissions(source, fs::perms::none);
+    EXPECT_EQ(AsOrdinaryUser([&] { return CopyPictureFile(TextOf(source), TextOf(target)); }),
+              CopyResult::SourceAccessDenied);
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(CopyPictureFileTest, AFailedCopyKeepsTheFileThatStoodThere) {
+    const fs::path out = folder / "out";
+    WriteFile(out / "a.jpg", "the good copy");
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+
+    EXPECT_EQ(
+        AsOrdinaryUser([&] { return CopyPictureFile(TextOf(source), TextOf(out / "a.jpg")); }),
+        CopyResult::DestinationFailure);
+    EXPECT_EQ(ReadFile(out / "a.jpg"), "the good copy");
+    EXPECT_EQ(NamesIn(out), "a.jpg ");
+    fs::permissions(out, fs::perms::all);
+}
+
+TEST_F(CopyPictureFileTest, ReportsPathsTheFileSystemRefusesAsTooLong) {
+    const fs::path longName = folder / "out" / (std::string(300, 'n') + ".jpg");
+    fs::path longPath = folder.Path();
+    for (int i = 0; i < 30; ++i) {
+        longPath /= std::string(200, 'd');
+    }
+    longPath /= "a.jpg";
+    for (const fs::path& target : {longName, longPath}) {
+        EXPECT_EQ(CopyPictureFile(TextOf(source), TextOf(target)), CopyResult::PathTooLong);
+    }
+    EXPECT_EQ(CopyPictureFile(TextOf(longPath), TextOf(folder / "b.jpg")), CopyResult::PathTooLong);
+    // A name that fits is copied, however long: the temporary name is short.
+    const fs::path fits = folder / "out" / (std::string(250, 'n') + ".jpg");
+    EXPECT_EQ(CopyPictureFile(TextOf(source), TextOf(fits)), CopyResult::Success);
+}
+
+TEST(CopyResultMapping, MapsEveryOperatingSystemFailureToTheClosestCode) {
+    struct Case {
+        std::errc error;
+        int fromSource;
+        int fromDestination;
+    };
+    const Case cases[] = {
+        {std::errc::permission_denied, CopyResult::SourceAccessDenied,
+         CopyResult::DestinationFailure},
+        {std::errc::operation_not_permitted, CopyResult::SourceAccessDenied,
+         CopyResult::DestinationFailure},
+        {std::errc::read_only_file_system, CopyResult::UnknownFailure,
+         CopyResult::DestinationFailure},
+        {std::errc::filename_too_long, CopyResult::PathTooLong, CopyResult::PathTooLong},
+        {std::errc::no_such_file_or_directory, CopyResult::InvalidPath, CopyResult::InvalidPath},
+        {std::errc::not_a_directory, CopyResult::InvalidPath, CopyResult::InvalidPath},
+        {std::errc::invalid_argument, CopyResult::InvalidPath, CopyResult::InvalidPath},
+        {std::errc::too_many_symbolic_link_levels, CopyResult::InvalidPath,
+         CopyResult::InvalidPath},
+        {std::errc::illegal_byte_sequence, CopyResult::InvalidPath, CopyResult::InvalidPath},
+        {std::errc::is_a_directory, CopyResult::InvalidPath, CopyResult::DestinationIsFolder},
+        {std::errc::file_exists, CopyResult::UnknownFailure, CopyResult::InvalidPath},
+        {std::errc::no_space_on_device, CopyResult::UnknownFailure, CopyResult::TooLarge},
+        {std::errc::file_too_large, CopyResult::UnknownFailure, CopyResult::TooLarge},
+        {std::errc::io_error, CopyResult::UnknownFailure, CopyResult::DestinationFailure},
+    };
+    for (const Case& c : cases) {
+        const std::error_code error = std::make_error_code(c.error);
+        EXPECT_EQ(CopyResultOfSourceError(error), c.fromSource) << error.message();
+        EXPECT_EQ(CopyResultOfDestinationError(error), c.fromDestination) << error.message();
+    }
+    const std::error_code quota(EDQUOT, std::generic_category());
+    EXPECT_EQ(CopyResultOfDestinationError(quota), CopyResult::TooLarge);
+}
+
+TEST(CopyErrorText, GivesTheTextOfEachCodeAndUnknownErrorOtherwise) {
+    struct Case {
+        int code;
+        std::u16string_view text;
+    };
+    const Case cases[] = {
+        {113, u"The source and destination file is the same file."},
+        {120, u"Security settings denied access to the source."},
+        {121, u"The source or destination path exceeded or would exceed MAX_PATH."},
+        {124, u"The path in the source or destination or both was invalid."},
+        {126, u"The destination path is an existing file."},
+        {128, u"The destination path is an existing folder."},
+        {133, u"The file involved in the operation is too large for the destination media or file "
+              u"system."},
+        {0xB7, u"MAX_PATH was exceeded during the operation."},
+        {0x402,
+         u"An unknown error occurred. This is typically due to an invalid path in the source "
+         u"or destination. This error does not occur on Windows Vista and later."},
+        {0x10000, u"An unspecified error occurred on the destination."},
+        {0x10074, u"Destination is a root directory and cannot be renamed."},
+        {5, u"Unknown Error."},
+        {119, u"Unknown Error."},
+        {0, u"Unknown Error."},
+        {CopyResult::UnknownFailure, u"Unknown Error."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CopyErrorText(c.code), c.text) << c.code;
+    }
+}
+
+} // namespace
+} // namespace velmora

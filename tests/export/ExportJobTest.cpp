@@ -1,0 +1,155 @@
+#include "export/ExportJob.h"
+
+#include "collection/NativePath.h"
+#include "collection/PictureList.h"
+#include "export/CopyPictureFile.h"
+#include "export/ExportLog.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::u16string TextOf(const fs::path& path) {
+    return *TextOfFileSystemPath(path);
+}
+
+void WriteFile(const fs::path& path, const std::string& content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST(ExportLog, BuildsThePictureLineAndTheSummaries) {
+    EXPECT_EQ(ExportLogLine(u"/cam/a.jpg", u"/out/p000001.jpg", CopyResult::Success),
+              u"\r\n#copy  [ok] /cam/a.jpg   -->   /out/p000001.jpg");
+    EXPECT_EQ(ExportLogLine(u"/cam/a.jpg", u"/cam/a.jpg", CopyResult::SameFile),
+              u"\r\n#copy  [fail] /cam/a.jpg   -->   /cam/a.jpg[ Error Message: The source and "
+              u"destination file is the same file. ]");
+
+    struct Case {
+        std::u16string text;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {FinishedSummaryText(3, 0, 3, 1.23456),
+         u"\r\nCopy process has finished. You copied 3 files in 1.235 seconds."},
+        {FinishedSummaryText(2, 1, 3, 0.5),
+         u"\r\nCopy process has finished. You copied 2 files out of 3 total files in 0.500 "
+         u"seconds. 1 files were not copied"},
+        {AbortSummaryText(4, 0, 10, 2.0),
+         u"\r\nCopy process was aborted... You copied 4 files out of 10 files in 2.000 seconds."},
+        {AbortSummaryText(4, 2, 10, 2.0),
+         u"\r\nCopy process was aborted... You copied 4 files out of 10 files in 2.000 seconds. "
+         u"2 files were not copied."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.text, c.expected);
+    }
+}
+
+class ExportJobTest : public ::testing::Test {
+protected:
+    fixture::TemporaryFolder folder;
+
+    // Adds a picture whose file holds `content` (its name when empty).
+    PictureEntry& AddPicture(const fs::path& path, CaptureTime time, const fs::path& destination) {
+        WriteFile(path, path.filename().string());
+        return pictureList.append(PictureEntry{TextOf(path), time, TextOf(destination)});
+    }
+
+    std::vector<PictureCopy> Export(const std::u16string& prefix, std::int64_t startIndex) {
+        pictureList.sort();
+        job.emplace(pictureList, prefix, startIndex);
+        std::vector<PictureCopy> copies;
+        for (const PictureEntry& picture : pictureList) {
+            copies.push_back(job->copyPicture(picture));
+        }
+        return copies;
+    }
+
+    PictureList pictureList;
+    std::optional<ExportJob> job;
+};
+
+TEST_F(ExportJobTest, CopiesEveryPictureInOrderUnderItsNewName) {
+    const fs::path out = folder / "out" / "";
+    AddPicture(folder / "cam1" / "IMG_0001.JPG", 300, out);
+    AddPicture(folder / "cam2" / "b.jpg", 100, out);
+    AddPicture(folder / "cam2" / "c.jpg", 200, out);
+
+    const std::vector<PictureCopy> copies = Export(u"Trip_", 1);
+
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(copies[0].newPath, TextOf(out / "Trip_000001.jpg"));
+    EXPECT_EQ(copies[1].newPath, TextOf(out / "Trip_000002.jpg"));
+    EXPECT_EQ(copies[2].newPath, TextOf(out / "Trip_000003.JPG"));
+    EXPECT_EQ(copies[2].logLine, u"\r\n#copy  [ok] " + TextOf(folder / "cam1" / "IMG_0001.JPG") +
+                                     u"   -->   " + TextOf(out / "Trip_000003.JPG"));
+    EXPECT_EQ(ReadFile(out / "Trip_000001.jpg"), "b.jpg");
+    EXPECT_EQ(ReadFile(out / "Trip_000003.JPG"), "IMG_0001.JPG");
+    EXPECT_EQ(job->copiedCount(), 3);
+    EXPECT_EQ(job->failedCount(), 0);
+}
+
+TEST_F(ExportJobTest, AFolderThatRecursContinuesItsNumbering) {
+    const fs::path main = folder / "out" / "";
+    const fs::path day = folder / "out" / "2011-05-07" / "";
+    // Undated pictures of "today" first, then older dated ones, then today's.
+    AddPicture(folder / "cam" / "undated.jpg", -1, day);
+    AddPicture(folder / "cam" / "older.jpg", 10, main);
+    AddPicture(folder / "cam" / "today.jpg", 20, day);
+
+    const std::vector<PictureCopy> copies = Export(u"p", 0);
+
+    EXPECT_EQ(copies[0].newPath, TextOf(day / "p000000.jpg"));
+    EXPECT_EQ(copies[1].newPath, TextOf(main / "p000000.jpg"));
+    EXPECT_EQ(copies[2].newPath, TextOf(day / "p000001.jpg"));
+    EXPECT_EQ(ReadFile(day / "p000000.jpg"), "undated.jpg");
+    EXPECT_EQ(ReadFile(day / "p000001.jpg"), "today.jpg");
+}
+
+TEST_F(ExportJobTest, NeverReplacesAPictureOfTheCollection) {
+    // Exporting into the pictures' own folder with a prefix that matches their names.
+    const fs::path own = folder / "cam" / "";
+    AddPicture(own / "image_000001.jpg", 10, own); // gets image_000000.jpg: new
+    AddPicture(own / "b.jpg", 20, own);            // gets image_000001.jpg: a picture
+    AddPicture(own / "image_000002.jpg", 30, own); // gets image_000002.jpg: itself
+    WriteFile(own / "image_000003.jpg", "not a picture of the collection");
+    AddPicture(folder / "other" / "d.jpg", 40, own); // gets image_000003.jpg: replaced
+
+    const std::vector<PictureCopy> copies = Export(u"image_", 0);
+
+    ASSERT_EQ(copies.size(), 4u);
+    EXPECT_EQ(copies[0].result, CopyResult::Success);
+    EXPECT_EQ(copies[1].result, CopyResult::DestinationIsFile);
+    EXPECT_EQ(copies[1].logLine,
+              u"\r\n#copy  [fail] " + TextOf(own / "b.jpg") + u"   -->   " +
+                  TextOf(own / "image_000001.jpg") +
+                  u"[ Error Message: The destination path is an existing file. ]");
+    EXPECT_EQ(copies[2].result, CopyResult::SameFile);
+    EXPECT_EQ(copies[3].result, CopyResult::Success);
+    EXPECT_EQ(ReadFile(own / "image_000000.jpg"), "image_000001.jpg");
+    EXPECT_EQ(ReadFile(own / "image_000001.jpg"), "image_000001.jpg");
+    EXPECT_EQ(ReadFile(own / "image_000002.jpg"), "image_000002.jpg");
+    EXPECT_EQ(ReadFile(own / "image_000003.jpg"), "d.jpg");
+    EXPECT_EQ(job->copiedCount(), 2);
+    EXPECT_EQ(job->failedCount(), 2);
+}
+
+} // namespace
+} // namespace velmora
