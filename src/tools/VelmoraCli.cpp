@@ -1,0 +1,264 @@
+// velmora-cli: Velmora's collection and export engine without windows.
+//
+//   velmora-cli list PATH...
+//   velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N] PATH...
+//
+// A PATH that is a folder stands for its *.jpg files, as "Browse for Folder"
+// loads them; a file is taken as if chosen with "Add Files...". Paths are
+// taken in argument order and every picture is loaded once. The collection is
+// then put into export order exactly as the window's load completion does.
+//
+// list prints one line per picture: position, capture time as the grid shows
+// it (or "Not Available") and path, separated by tabs.
+//
+// export copies the collection into DIR (or, with --date-folders, into DIR's
+// date folders), naming the copies prefix + running index + extension, and
+// prints each picture's log line and the summary. Prefix and start index
+// default to those of a first start of Velmora ("image_" and 0). Progress goes
+// to the standard error stream when that is a terminal.
+//
+// Exit status: 0 when every copy succeeded (or list ran), 1 when some copy
+// failed, 2 for unusable arguments. The program's settings are never read or
+// written.
+
+#include "collection/NativePath.h"
+#include "collection/PendingBatch.h"
+#include "collection/PictureList.h"
+#include "collection/PictureLoading.h"
+#include "export/DateFolders.h"
+#include "export/ExportJob.h"
+#include "export/ExportLog.h"
+#include "export/ExportNaming.h"
+#include "export/ExportState.h"
+#include "metadata/CaptureTime.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace velmora;
+
+namespace {
+
+constexpr int ExitSuccess = 0;
+constexpr int ExitCopyFailed = 1;
+constexpr int ExitUsage = 2;
+
+constexpr std::string_view Usage =
+    "usage: velmora-cli list PATH...\n"
+    "       velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N] PATH...\n";
+
+// UTF-8 of a text for the terminal. Paths come from the file system or the
+// command line, so they always convert; anything else is shown as "?".
+std::string Printable(std::u16string_view text) {
+    const auto path = FileSystemPathOf(text);
+    return path ? path->string() : std::string("?");
+}
+
+// A status-log text as a line of its own: without the line break in front
+// that each log entry carries, and without "\r".
+std::string LogLine(std::u16string_view text) {
+    if (text.starts_with(u"\r\n")) {
+        text.remove_prefix(2);
+    }
+    return Printable(text) + "\n";
+}
+
+int UsageError(std::string_view message) {
+    std::cerr << "velmora-cli: " << message << "\n" << Usage;
+    return ExitUsage;
+}
+
+struct Arguments {
+    std::string command;
+    std::optional<std::u16string> destination;
+    bool dateFolders = false;
+    std::u16string prefix = u"image_";
+    std::int64_t startIndex = 0;
+    std::vector<std::u16string> paths;
+};
+
+std::optional<std::u16string> TextArgument(const char* argument) {
+    return TextOfFileSystemPath(fs::path(argument));
+}
+
+// Reads the command line; a text for the user when it is unusable.
+std::optional<std::string> ReadArguments(int argc, char** argv, Arguments& arguments) {
+    if (argc < 2) {
+        return "no command given";
+    }
+    arguments.command = argv[1];
+    if (arguments.command != "list" && arguments.command != "export") {
+        return "unknown command: " + arguments.command;
+    }
+    const bool exporting = arguments.command == "export";
+    bool optionsEnded = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const bool takesValue =
+            argument == "--to" || argument == "--prefix" || argument == "--start";
+        if (!optionsEnded && exporting && takesValue) {
+            if (i + 1 >= argc) {
+                return std::string(argument) + " needs a value";
+            }
+            const auto value = TextArgument(argv[++i]);
+            if (!value) {
+                return std::string(argument) + " is not valid UTF-8";
+            }
+            if (argument == "--to") {
+                arguments.destination = *value;
+            } else if (argument == "--prefix") {
+                arguments.prefix = *value;
+            } else {
+                const std::string_view digits = argv[i];
+                std::int32_t start = 0;
+                const auto [end, error] = std::from_chars(digits.begin(), digits.end(), start);
+                if (digits.empty() || digits.front() == '-' || error != std::errc() ||
+                    end != digits.end()) {
+                    return "--start needs a whole number from 0 to 2147483647";
+                }
+                arguments.startIndex = start;
+            }
+        } else if (!optionsEnded && exporting && argument == "--date-folders") {
+            arguments.dateFolders = true;
+        } else if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument.starts_with("--")) {
+            return "unknown option: " + std::string(argument);
+        } else {
+            const auto path = TextArgument(argv[i]);
+            if (!path) {
+                return "a path is not valid UTF-8: " + std::string(argument);
+            }
+            arguments.paths.push_back(*path);
+        }
+    }
+    if (arguments.paths.empty()) {
+        return "no PATH given";
+    }
+    if (exporting && (!arguments.destination || arguments.destination->empty())) {
+        return "export needs --to DIR";
+    }
+    return std::nullopt;
+}
+
+// Loads every path like the window's loader and completes the load. A text
+// for the user when a path names nothing.
+std::optional<std::string> LoadPictures(const Arguments& arguments, PictureList& pictureList) {
+    PictureList pendingList;
+    PendingBatch batch(pictureList, pendingList);
+    for (const std::u16string& path : arguments.paths) {
+        std::error_code error;
+        const auto status = fs::status(*FileSystemPathOf(path), error);
+        if (fs::is_directory(status)) {
+            const FolderScanResult scan = ScanFolder(path, batch);
+            if (scan.skippedNames > 0) {
+                std::cerr << "velmora-cli: " << scan.skippedNames << " picture name(s) in "
+                          << Printable(path) << " are not valid UTF-8 and were left out\n";
+            }
+        } else if (fs::exists(status)) {
+            batch.add(path);
+        } else {
+            return "no such file or folder: " + Printable(path);
+        }
+    }
+    const std::u16string destination = arguments.destination.value_or(u"");
+    for (PictureEntry& entry : pendingList) {
+        entry.destinationPath = destination;
+        entry.captureTime = ReadCaptureTime(entry.sourcePath);
+    }
+    CompleteLoad(pictureList, pendingList);
+    return std::nullopt;
+}
+
+int List(const PictureList& pictureList) {
+    int position = 0;
+    for (const PictureEntry& entry : pictureList) {
+        const std::u16string time = IsCaptureTimeAvailable(entry.captureTime)
+                                        ? FormatCaptureTime(entry.captureTime)
+                                        : std::u16string(NotAvailableText);
+        std::cout << ++position << '\t' << Printable(time) << '\t' << Printable(entry.sourcePath)
+                  << '\n';
+    }
+    return ExitSuccess;
+}
+
+// The check of the export start: a rejected prefix gets the text of its box.
+bool PrefixAccepted(const std::u16string& prefix) {
+    int count = 0;
+    std::u16string listText;
+    if (CheckPrefix(prefix, count, listText)) {
+        return true;
+    }
+    std::cerr << Printable(PrefixProblemText(prefix.empty(), count, listText, PrefixTextForm::Box))
+              << "\n";
+    return false;
+}
+
+int Export(const Arguments& arguments, PictureList& pictureList) {
+    if (pictureList.empty()) {
+        std::cerr << "You have no files selected. Please, browse for source files and try again.\n";
+        return ExitUsage;
+    }
+
+    // What the export wizard does: every picture goes to the main folder, or
+    // to the main folder's date folder of its day.
+    const std::u16string mainFolder = WithTrailingSeparator(*arguments.destination);
+    for (PictureEntry& entry : pictureList) {
+        entry.destinationPath = mainFolder;
+    }
+    if (arguments.dateFolders) {
+        ExportState state;
+        PlanDateFolders(pictureList, mainFolder, state);
+    }
+
+    // What the export worker does.
+    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    const auto started = std::chrono::steady_clock::now();
+    pictureList.sort();
+    ExportJob job(pictureList, arguments.prefix, arguments.startIndex);
+    std::size_t handled = 0;
+    for (const PictureEntry& picture : pictureList) {
+        const PictureCopy copy = job.copyPicture(picture);
+        std::cout << LogLine(copy.logLine) << std::flush;
+        if (showProgress) {
+            std::cerr << "\r" << ++handled << " of " << pictureList.size() << " pictures"
+                      << std::flush;
+        }
+    }
+    if (showProgress) {
+        std::cerr << "\r\033[K" << std::flush;
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    std::cout << LogLine(FinishedSummaryText(job.copiedCount(), job.failedCount(),
+                                             static_cast<long>(pictureList.size()),
+                                             elapsed.count()));
+    return job.failedCount() == 0 ? ExitSuccess : ExitCopyFailed;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Arguments arguments;
+    if (const auto problem = ReadArguments(argc, argv, arguments)) {
+        return UsageError(*problem);
+    }
+    if (arguments.command == "export" && !PrefixAccepted(arguments.prefix)) {
+        return ExitUsage;
+    }
+    PictureList pictureList;
+    if (const auto problem = LoadPictures(arguments, pictureList)) {
+        return UsageError(*problem);
+    }
+    return arguments.command == "list" ? List(pictureList) : Export(arguments, pictureList);
+}

@@ -1,0 +1,163 @@
+// velmora-cli: loading order, the export into one folder or date folders, and
+// the exit status.
+
+#include "support/PictureFiles.h"
+#include "support/TemporaryFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+struct ToolRun {
+    std::string output;
+    int status = -1;
+};
+
+// Runs velmora-cli with `arguments` (already quoted for the shell) under
+// TZ=UTC; `streams` says where the standard error stream goes.
+ToolRun VelmoraCli(const std::string& arguments, const std::string& streams = "2>/dev/null") {
+    const std::string command = "TZ=UTC '" VELMORA_CLI_PATH "' " + arguments + " " + streams;
+    ToolRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    std::array<char, 4096> buffer{};
+    std::size_t read = 0;
+    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        run.output.append(buffer.data(), read);
+    }
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+class VelmoraCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(cam);
+        fixture::WritePicture(cam, "b.JPG", "2012:06:02 10:12:28");
+        fixture::WritePicture(cam, "a.jpg", "2011:09:26 16:15:09");
+        fixture::WritePicture(cam, "c.jpg", "2011:09:27 08:00:00");
+        fixture::WriteBytes(cam / "plain.jpg", fixture::PlainJpeg());
+        fixture::WritePicture(folder.Path(), "single.jpg", "2011:09:26 16:15:09");
+    }
+
+    fixture::TemporaryFolder folder;
+    const fs::path cam = folder / "cam";
+    const fs::path out = folder / "out";
+};
+
+TEST_F(VelmoraCliTest, ListsTheCollectionInExportOrder) {
+    // The single file ties with a.jpg and was chosen later; a.jpg again is skipped.
+    const ToolRun run = VelmoraCli("list " + Quoted(cam) + " " + Quoted(folder / "single.jpg") +
+                                   " " + Quoted(cam / "a.jpg"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "1\tNot Available\t" + (cam / "plain.jpg").string() +
+                              "\n"
+                              "2\t2011-09-26 16:15:09\t" +
+                              (cam / "a.jpg").string() +
+                              "\n"
+                              "3\t2011-09-26 16:15:09\t" +
+                              (folder / "single.jpg").string() +
+                              "\n"
+                              "4\t2011-09-27 08:00:00\t" +
+                              (cam / "c.jpg").string() +
+                              "\n"
+                              "5\t2012-06-02 10:12:28\t" +
+                              (cam / "b.JPG").string() + "\n");
+}
+
+TEST_F(VelmoraCliTest, ExportsIntoOneFolder) {
+    const ToolRun run =
+        VelmoraCli("export --to " + Quoted(out) + " --prefix Trip_ --start 7 " + Quoted(cam));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.output, testing::StartsWith("#copy  [ok] " + (cam / "plain.jpg").string() +
+                                                "   -->   " + (out / "Trip_000007.jpg").string() +
+                                                "\n#copy  [ok] " + (cam / "a.jpg").string()));
+    EXPECT_THAT(run.output, HasSubstr("\nCopy process has finished. You copied 4 files in "));
+    EXPECT_EQ(run.output.find('\r'), std::string::npos);
+    EXPECT_EQ(ReadFile(out / "Trip_000008.jpg"), ReadFile(cam / "a.jpg"));
+    EXPECT_EQ(ReadFile(out / "Trip_000010.JPG"), ReadFile(cam / "b.JPG"));
+}
+
+TEST_F(VelmoraCliTest, ExportsIntoDateFoldersWithTheFirstStartDefaults) {
+    const ToolRun run = VelmoraCli("export --date-folders --to " + Quoted(out) + " " + Quoted(cam));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadFile(out / "2011-09-26" / "image_000000.jpg"), ReadFile(cam / "a.jpg"));
+    EXPECT_EQ(ReadFile(out / "2011-09-27" / "image_000000.jpg"), ReadFile(cam / "c.jpg"));
+    EXPECT_EQ(ReadFile(out / "2012-06-02" / "image_000000.JPG"), ReadFile(cam / "b.JPG"));
+    // Time 0 has a day in UTC: 1970-01-01.
+    EXPECT_EQ(ReadFile(out / "1970-01-01" / "image_000000.jpg"), ReadFile(cam / "plain.jpg"));
+}
+
+TEST_F(VelmoraCliTest, ExitsWithOneWhenACopyFails) {
+    fixture::WriteBytes(out, fixture::PlainJpeg()); // a file where the folder should be
+    const ToolRun run =
+        VelmoraCli("export --to " + Quoted(out) + " " + Quoted(folder / "single.jpg"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.output, HasSubstr("#copy  [fail] "));
+    EXPECT_THAT(run.output, HasSubstr("[ Error Message: The path in the source or destination or "
+                                      "both was invalid. ]\n"));
+    EXPECT_THAT(run.output, HasSubstr("You copied 0 files out of 1 total files in "));
+}
+
+TEST_F(VelmoraCliTest, RefusesUnusableArgumentsWithTwo) {
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const std::string to = " --to " + Quoted(out) + " ";
+    const Case cases[] = {
+        {"export" + to + "--prefix 'a*b?*' " + Quoted(cam),
+         "Your prefix file name contains 2 invalid file name chars ( ? * ). Please replace them "
+         "and try again.\n"},
+        {"export" + to + "--prefix '' " + Quoted(cam), "The file prefix is empty."},
+        {"export" + to + "--start -1 " + Quoted(cam), "--start needs a whole number"},
+        {"export" + to + "--start 2147483648 " + Quoted(cam), "--start needs a whole number"},
+        {"export " + Quoted(cam), "export needs --to DIR"},
+        {"export" + to + Quoted(folder / "missing.jpg"), "no such file or folder"},
+        {"export" + to + Quoted(folder / "out-is-empty-folder"), "no such file or folder"},
+        {"list --to x " + Quoted(cam), "unknown option: --to"},
+        {"list", "no PATH given"},
+        {"show " + Quoted(cam), "unknown command: show"},
+        {"", "no command given"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = VelmoraCli(c.arguments, "2>&1 >/dev/null");
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_THAT(run.output, HasSubstr(c.message)) << c.arguments;
+    }
+    EXPECT_FALSE(fs::exists(out));
+
+    fs::create_directories(folder / "empty");
+    const ToolRun empty = VelmoraCli("export" + to + Quoted(folder / "empty"), "2>&1");
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.output,
+              "You have no files selected. Please, browse for source files and try again.\n");
+}
+
+} // namespace
+} // namespace velmora
