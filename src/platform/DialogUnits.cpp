@@ -1,0 +1,33 @@
+#include "platform/DialogUnits.h"
+
+namespace velmora {
+
+namespace {
+
+// value * numerator / denominator, rounded half away from zero.
+int MulDivRounded(int value, int numerator, int denominator) {
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                         : -((-product + half) / denominator));
+}
+
+} // namespace
+
+int DialogUnitsToPixelsX(int units) {
+    return MulDivRounded(units, DialogBaseUnitX, 4);
+}
+
+int DialogUnitsToPixelsY(int units) {
+    return MulDivRounded(units, DialogBaseUnitY, 8);
+}
+
+QRect DialogRect(int x, int y, int width, int height) {
+    return {QPoint(DialogUnitsToPixelsX(x), DialogUnitsToPixelsY(y)), DialogSize(width, height)};
+}
+
+QSize DialogSize(int width, int height) {
+    return {DialogUnitsToPixelsX(width), DialogUnitsToPixelsY(height)};
+}
+
+} // namespace velmora

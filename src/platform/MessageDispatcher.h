@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/UserMessages.h"
+
+#include <QObject>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace velmora {
+
+// The message queue of one window: posted and sent UserMessages from any
+// thread all end up in one handler that runs on the thread that created the
+// dispatcher (the UI thread), like a message map.
+class MessageDispatcher final : public QObject, public MessageSink {
+public:
+    using Handler = std::function<MessageResult(UserMessage, MessageParam, MessageParam)>;
+
+    // UI thread. `handler` runs for every message, on this thread only.
+    explicit MessageDispatcher(Handler handler, QObject* parent = nullptr);
+
+    // UI thread. Senders still waiting are released with result 0.
+    ~MessageDispatcher() override;
+
+    void Post(UserMessage message, MessageParam wParam, MessageParam lParam) override;
+    MessageResult Send(UserMessage message, MessageParam wParam, MessageParam lParam) override;
+
+    // UI thread. From now on sends from other threads return 0 at once, and
+    // those already waiting are released with 0 without being handled. Posted
+    // messages and sends from the UI thread itself are unaffected. Called when
+    // the window starts closing, before it waits for its workers.
+    void RefuseCrossThreadSends();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    struct SentMessage;
+
+    void RunNextSentMessage();
+
+    Handler handler;
+    std::mutex mutex; // guards sentQueue and refusing
+    std::deque<std::shared_ptr<SentMessage>> sentQueue;
+    bool refusing = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,101 @@
+#include "platform/QtPrompter.h"
+
+#include "platform/ApplicationName.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace velmora {
+
+namespace {
+
+QMessageBox::Icon ToQt(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Warning:
+    case MessageIcon::Default:
+        break;
+    }
+    return QMessageBox::Warning;
+}
+
+QMessageBox::StandardButtons ToQt(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton ToQt(MessageAnswer answer) {
+    switch (answer) {
+    case MessageAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MessageAnswer::Yes:
+        return QMessageBox::Yes;
+    case MessageAnswer::No:
+        return QMessageBox::No;
+    case MessageAnswer::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+MessageAnswer QtPrompter::ShowMessage(QWidget* parent, const MessageBoxRequest& request) {
+    QMessageBox box(ToQt(ShownIcon(request)), ApplicationName, request.text, ToQt(request.buttons),
+                    parent);
+    box.setDefaultButton(ToQt(ShownDefaultAnswer(request)));
+    box.setEscapeButton(ToQt(DismissedAnswer(request.buttons)));
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return MessageAnswer::Ok;
+    case QMessageBox::Cancel:
+        return MessageAnswer::Cancel;
+    case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+    case QMessageBox::No:
+        return MessageAnswer::No;
+    default:
+        return DismissedAnswer(request.buttons);
+    }
+}
+
+QStringList QtPrompter::ChooseFilesToOpen(QWidget* parent, const FileOpenRequest& request) {
+    QStringList files;
+    if (request.multipleFiles) {
+        files = QFileDialog::getOpenFileNames(parent, request.title, request.startFolder,
+                                              request.filter);
+    } else {
+        const QString file = QFileDialog::getOpenFileName(parent, request.title,
+                                                          request.startFolder, request.filter);
+        if (!file.isEmpty()) {
+            files.append(file);
+        }
+    }
+    for (QString& file : files) {
+        file = QDir::toNativeSeparators(file);
+    }
+    return files;
+}
+
+QString QtPrompter::ChooseFolder(QWidget* parent, const FolderRequest& request) {
+    const QString folder =
+        QFileDialog::getExistingDirectory(parent, request.title, request.startFolder);
+    return QDir::toNativeSeparators(folder);
+}
+
+} // namespace velmora

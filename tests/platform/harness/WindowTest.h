@@ -1,0 +1,51 @@
+#pragma once
+
+#include "harness/ScriptedPrompter.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class QWidget;
+
+namespace velmora::testing {
+
+// Base of every window test. Each test gets its own temporary folder holding
+// its configuration home (XDG_CONFIG_HOME and the settings path), its home
+// folder with an existing Pictures folder, and its working folder (the current
+// folder during the test), plus a scripted prompter.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The folders of this test, with native separators.
+    QString ConfigHome() const;
+    QString PicturesPath() const;
+    QString WorkFolder() const;
+    // The settings file of this test (it may not exist).
+    QString SettingsFile() const;
+
+    // Creates the folder `relative` under the working folder; returns its path.
+    QString MakeFolder(const QString& relative) const;
+
+    // Runs queued events (posted messages, deferred deletes) until none is left.
+    static void ProcessEvents();
+
+    ScriptedPrompter prompter;
+
+private:
+    QTemporaryDir root;
+    QString previousFolder;
+    QByteArray previousConfigHome;
+    QByteArray previousHome;
+};
+
+// Saves a picture of `window` as <name>.png in the folder for rendered windows
+// (VELMORA_RENDER_DIR, under the build folder) and returns the file's path.
+QString RenderToPng(QWidget& window, const QString& name);
+
+} // namespace velmora::testing
