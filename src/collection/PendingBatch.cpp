@@ -1,27 +1,76 @@
 #include "collection/PendingBatch.h"
 
+#include <algorithm>
+#include <bit>
+#include <functional>
 #include <utility>
 
 namespace velmora {
 
+namespace {
+
+std::size_t HashOf(std::u16string_view path) {
+    return std::hash<std::u16string_view>{}(path);
+}
+
+} // namespace
+
 PendingBatch::PendingBatch(const PictureList& loaded, PictureList& pending) : pendingList(pending) {
-    knownPaths.reserve(loaded.size() + pending.size());
-    for (const PictureEntry& entry : loaded) {
-        knownPaths.insert(entry.sourcePath);
-    }
-    for (const PictureEntry& entry : pending) {
-        knownPaths.insert(entry.sourcePath);
+    // Room for everything known now and a batch of the same size, half full.
+    slots.resize(std::bit_ceil(std::max<std::size_t>(16, 4 * (loaded.size() + pending.size()))));
+    for (const PictureList* list : {&loaded, static_cast<const PictureList*>(&pending)}) {
+        for (const PictureEntry& entry : *list) {
+            const std::size_t hash = HashOf(entry.sourcePath);
+            if (!isKnown(entry.sourcePath, hash)) {
+                insertKnown(entry.sourcePath, hash);
+            }
+        }
     }
 }
 
 bool PendingBatch::add(std::u16string sourcePath) {
-    if (knownPaths.contains(sourcePath)) {
+    const std::size_t hash = HashOf(sourcePath);
+    if (isKnown(sourcePath, hash)) {
         return false;
     }
     const PictureEntry& stored = pendingList.append(PictureEntry{std::move(sourcePath), 0, {}});
-    knownPaths.insert(stored.sourcePath);
+    insertKnown(stored.sourcePath, hash);
     ++added;
     return true;
+}
+
+bool PendingBatch::isKnown(std::u16string_view path, std::size_t hash) const {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask; slots[i].used; i = (i + 1) & mask) {
+        if (slots[i].hash == hash && slots[i].path == path) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PendingBatch::insertKnown(std::u16string_view path, std::size_t hash) {
+    if (2 * (knownCount + 1) > slots.size()) {
+        grow();
+    }
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots[i].used) {
+        i = (i + 1) & mask;
+    }
+    slots[i] = Slot{hash, path, true};
+    ++knownCount;
+}
+
+void PendingBatch::grow() {
+    std::vector<Slot> old(slots.size() * 2);
+    old.swap(slots);
+    knownCount = 0;
+    for (const Slot& slot : old) {
+        if (slot.used) {
+            insertKnown(slot.path, slot.hash);
+        }
+    }
 }
 
 } // namespace velmora

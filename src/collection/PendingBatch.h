@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 namespace velmora {
 
@@ -37,9 +37,23 @@ public:
     std::size_t addedCount() const { return added; }
 
 private:
+    // One slot of the open-addressing table of known paths. The view refers
+    // to the source path of an entry of one of the lists; entries never move.
+    struct Slot {
+        std::size_t hash = 0;
+        std::u16string_view path;
+        bool used = false;
+    };
+
+    bool isKnown(std::u16string_view path, std::size_t hash) const;
+    void insertKnown(std::u16string_view path, std::size_t hash);
+    void grow();
+
     PictureList& pendingList;
-    // Views of the source paths of entries of both lists; entries never move.
-    std::unordered_set<std::u16string_view> knownPaths;
+    // A flat table (size a power of two, at most half full) instead of a
+    // node-based set: one allocation for the whole batch, not one per path.
+    std::vector<Slot> slots;
+    std::size_t knownCount = 0;
     std::size_t added = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -21,12 +22,28 @@ bool PictureList::contains(const PictureEntry& entry) const {
     return std::find(entries.begin(), entries.end(), entry) != entries.end();
 }
 
-// std::list::sort is stable and std::list::merge puts the elements of *this
-// first among equivalent ones; both relink nodes instead of moving entries.
+// Sorting relinks the nodes; entries never move. The order is computed on a
+// compact array of (time, position) pairs, which is much kinder to the cache
+// than std::list::sort chasing node pointers through the merge passes, and a
+// list that is already in order (the loaded pictures, after every load) is
+// only walked once.
 void PictureList::sort() {
-    entries.sort(TakenEarlier);
+    if (std::is_sorted(entries.begin(), entries.end(), TakenEarlier)) {
+        return;
+    }
+    std::vector<std::pair<CaptureTime, iterator>> order;
+    order.reserve(entries.size());
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        order.emplace_back(entry->captureTime, entry);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [time, entry] : order) {
+        entries.splice(entries.end(), entries, entry);
+    }
 }
 
+// std::list::merge puts the elements of *this first among equivalent ones.
 void PictureList::merge(PictureList& other) {
     if (this == &other) {
         return;

@@ -130,5 +130,22 @@ TEST(PendingBatch, AddsOnlyPathsNeitherListHolds) {
     }
 }
 
+TEST(PendingBatch, KeepsEveryPathKnownWhileTheBatchOutgrowsTheLists) {
+    PictureList pictureList = ListOf("p0 p7 p42");
+    PictureList pendingList;
+    PendingBatch batch(pictureList, pendingList);
+    std::size_t accepted = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 5000; ++i) {
+            const std::string name = "p" + std::to_string(i);
+            accepted += batch.add(std::u16string(name.begin(), name.end())) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(accepted, 4997u);
+    EXPECT_EQ(pendingList.size(), 4997u);
+    EXPECT_EQ(batch.addedCount(), 4997u);
+    EXPECT_EQ(pendingList.begin()->sourcePath, u"p1");
+}
+
 } // namespace
 } // namespace velmora
