@@ -68,14 +68,19 @@ private:
 
 // Scans year, month, day, hour, minute and second separated by `separators`
 // (five of them); fields the scan does not reach stay 0.
-CaptureTime ParseDateTime(std::u16string_view text, std::u16string_view separators) {
-    std::array<int, 6> fields{};
+DateTimeFields ScanDateTime(std::u16string_view text, std::u16string_view separators) {
+    DateTimeFields fields{};
     DateTimeScanner scanner(text);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if ((i > 0 && !scanner.Literal(separators[i - 1])) || !scanner.Number(fields[i])) {
             break;
         }
     }
+    return fields;
+}
+
+CaptureTime ParseDateTime(std::u16string_view text, std::u16string_view separators) {
+    const DateTimeFields fields = ScanDateTime(text, separators);
     return LocalCaptureTime(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
 }
 
@@ -126,6 +131,10 @@ CaptureTime ParseExifDateTime(std::u16string_view text) {
 
 CaptureTime ParseDisplayDateTime(std::u16string_view text) {
     return ParseDateTime(text, u"-- ::");
+}
+
+DateTimeFields ScanDisplayDateTime(std::u16string_view text) {
+    return ScanDateTime(text, u"-- ::");
 }
 
 std::u16string FormatCaptureTime(CaptureTime time) {

@@ -7,6 +7,7 @@
 // settings (plus the file's bytes for ReadCaptureTime); they touch no shared
 // state and may run on any thread, several at once.
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -38,6 +39,15 @@ CaptureTime CaptureTimeOf(const ExifInfo& info);
 // read as local wall-clock time; -1 when the local-time conversion fails.
 CaptureTime ParseExifDateTime(std::u16string_view text);
 CaptureTime ParseDisplayDateTime(std::u16string_view text);
+
+// Year, month, day, hour, minute and second as a display text spells them.
+using DateTimeFields = std::array<int, 6>;
+
+// The six numbers of a display text ("2011-09-26 16:15:09"), read as the C
+// library's "%d-%d-%d %d:%d:%d" scan reads them: the scan stops at the first
+// field or separator that does not match, and the fields it does not reach
+// stay 0. Numbers beyond the int range are held at its ends.
+DateTimeFields ScanDisplayDateTime(std::u16string_view text);
 
 // The local date and time of `time` as "%Y-%m-%d %H:%M:%S"; an empty text for
 // a time outside the range that LocalCaptureTime produces.
