@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace velmora {
 
@@ -84,26 +85,92 @@ CaptureTime ParseDateTime(std::u16string_view text, std::u16string_view separato
     return LocalCaptureTime(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
 }
 
+// Days from 1970-01-01 to the first day of `month` (1-12) of `year` in the
+// proleptic Gregorian calendar.
+std::int64_t DaysFromCivil(std::int64_t year, std::int64_t month) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+#ifndef _WIN32
+// The local zone's offset from UTC at `time`, in seconds east.
+std::optional<std::int64_t> UtcOffset(std::int64_t time) {
+    const auto value = static_cast<std::time_t>(time);
+    std::tm local{};
+    if (localtime_r(&value, &local) == nullptr) {
+        return std::nullopt;
+    }
+    return local.tm_gmtoff;
+}
+#endif
+
+// The moment at which the local clock shows `wall` (a reading counted like
+// UTC seconds), daylight saving decided by the zone's rules for that date. Of
+// a reading that the clock shows twice (the hour repeated when daylight saving
+// ends), the first moment is taken. A reading that the clock skips (the hour
+// lost when it starts) is taken with the offset in force before the change,
+// so 02:30 on such a day becomes 03:30. Assumes at most one offset change in
+// the two days around the reading, as every zone's rules have it.
+//
+// This is mktime with daylight saving left to the system, without mktime's
+// cost: glibc's mktime looks at /etc/localtime again on every call (a
+// file-system call per picture), localtime_r does not.
+std::optional<CaptureTime> WallClockToTime(std::int64_t wall) {
+#ifdef _WIN32
+    std::tm fields{};
+    const std::int64_t days = wall >= 0 ? wall / 86400 : (wall - 86399) / 86400;
+    fields.tm_year = 70;
+    fields.tm_mday = 1 + static_cast<int>(days);
+    fields.tm_sec = static_cast<int>(wall - days * 86400);
+    fields.tm_isdst = -1;
+    const std::time_t time = _mktime64(&fields);
+    return time == -1 ? std::nullopt : std::optional<CaptureTime>(time);
+#else
+    constexpr std::int64_t Day = 86400;
+    const auto before = UtcOffset(wall - Day);
+    const auto after = UtcOffset(wall + Day);
+    if (!before || !after) {
+        return std::nullopt;
+    }
+    const auto shows = [wall](std::int64_t offset) { return UtcOffset(wall - offset) == offset; };
+    const bool early = shows(*before);
+    const bool late = *after != *before && shows(*after);
+    if (early && late) {
+        return std::min(wall - *before, wall - *after);
+    }
+    return late ? wall - *after : wall - *before;
+#endif
+}
+
 } // namespace
 
 CaptureTime LocalCaptureTime(int year, int month, int day, int hour, int minute, int second) {
-    constexpr long long IntMin = std::numeric_limits<int>::min();
-    if (year == 0 || year - 1900LL < IntMin || month - 1LL < IntMin) {
+    if (year == 0) {
         return -1;
     }
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    fields.tm_isdst = -1;
-    const std::time_t time = std::mktime(&fields);
-    if (time < 0 || time > LatestCaptureTime) {
+    // The wall-clock reading as if it were UTC, normalised the way mktime
+    // normalises (month 13 is January of the next year, day 0 the last day of
+    // the month before, hour 24 midnight of the next day).
+    const std::int64_t months = std::int64_t{month} - 1;
+    const std::int64_t wholeYears = months >= 0 ? months / 12 : (months - 11) / 12;
+    const std::int64_t wall =
+        (DaysFromCivil(year + wholeYears, months - wholeYears * 12 + 1) + std::int64_t{day} - 1) *
+            86400 +
+        std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
+    // No zone is more than a day away from UTC.
+    constexpr std::int64_t Day = 86400;
+    if (wall < -Day || wall > LatestCaptureTime + Day) {
         return -1;
     }
-    return time;
+    const std::optional<CaptureTime> time = WallClockToTime(wall);
+    if (!time || *time < 0 || *time > LatestCaptureTime) {
+        return -1;
+    }
+    return *time;
 }
 
 bool BreakDownCaptureTime(CaptureTime time, std::tm& fields) {

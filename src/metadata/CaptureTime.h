@@ -58,9 +58,12 @@ inline constexpr CaptureTime LatestCaptureTime = 32535215999;
 
 // The local wall-clock time given by the fields (month 1-12, day 1-31, ...),
 // by the C library's mktime rule: out-of-range fields are normalised (month 13
-// is January of the next year), daylight saving is decided for that date.
-// -1 when the year is 0 or the result lies before 1970-01-01 00:00:00 UTC or
-// after LatestCaptureTime.
+// is January of the next year, day 0 the last day of the month before, hour
+// 24 midnight of the next day) and daylight saving is decided by the zone's
+// rules for that date. A reading the clock shows twice gives its first
+// moment; a reading it skips moves forward by the skipped time (02:30 on the
+// day clocks jump from 02:00 to 03:00 gives 03:30). -1 when the year is 0 or
+// the result lies before 1970-01-01 00:00:00 UTC or after LatestCaptureTime.
 CaptureTime LocalCaptureTime(int year, int month, int day, int hour, int minute, int second);
 
 // Breaks `time` down into local calendar fields (std::tm conventions); false,

@@ -1,6 +1,7 @@
 #pragma once
 
-// UTF-8 to UTF-16 conversion of the texts found in EXIF data. Pure; any thread.
+// Conversions between UTF-8 (EXIF texts, file names on Linux) and UTF-16 (the
+// program's texts). Pure; any thread.
 
 #include <string>
 #include <string_view>
@@ -13,5 +14,8 @@ namespace velmora {
 // per maximal invalid subpart, as Unicode recommends; valid text around it is
 // kept. An empty input gives an empty text.
 std::u16string Utf8ToWide(std::string_view bytes);
+
+// Converts UTF-16 `text` to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string WideToUtf8(std::u16string_view text);
 
 } // namespace velmora

@@ -15,6 +15,7 @@
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifPropertyList.h"
 #include "metadata/PictureHeader.h"
+#include "metadata/Utf8ToWide.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,36 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ToUtf8(std::u16string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00u);
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = 0xFFFD;
-        }
-        if (code < 0x80) {
-            bytes += static_cast<char>(code);
-        } else if (code < 0x800) {
-            bytes += static_cast<char>(0xC0 | code >> 6);
-            bytes += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            bytes += static_cast<char>(0xE0 | code >> 12);
-            bytes += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            bytes += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            bytes += static_cast<char>(0xF0 | code >> 18);
-            bytes += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-            bytes += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            bytes += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return bytes;
-}
 
 // One field of a tab-separated line: backslash, tab, line feed, carriage
 // return and other control characters are written as escapes.
@@ -119,18 +90,18 @@ bool PrintFile(const fs::path& path) {
 
     Line("File", shown);
     Line("CaptureTime", std::to_string(time));
-    Line("Creation Time",
-         ToUtf8(velmora::IsCaptureTimeAvailable(time) ? velmora::FormatCaptureTime(time)
-                                                      : std::u16string(velmora::NotAvailableText)));
+    Line("Creation Time", velmora::WideToUtf8(velmora::IsCaptureTimeAvailable(time)
+                                                  ? velmora::FormatCaptureTime(time)
+                                                  : std::u16string(velmora::NotAvailableText)));
     Line("hasExif", info.hasExif ? "true" : "false");
     Line("lastError", reading.lastError);
     if (reading.opened && !info.hasExif) {
-        std::cout << ToUtf8(velmora::NoExifInformationText) << '\n';
+        std::cout << velmora::WideToUtf8(velmora::NoExifInformationText) << '\n';
     } else if (reading.opened) {
         velmora::ExifPropertyList rows;
         velmora::AppendExifProperties(info, rows);
         for (const auto& row : rows) {
-            Line(ToUtf8(row.name), ToUtf8(row.value));
+            Line(velmora::WideToUtf8(row.name), velmora::WideToUtf8(row.value));
         }
     }
     std::cout << '\n';

@@ -137,19 +137,49 @@ TEST(CaptureTimeText, DaylightSavingGapsAndRepeatsStayUsable) {
     } else {
         GTEST_SKIP() << "no daylight saving in " << TimeZone();
     }
+    // A skipped reading moves forward by the hour the clock skipped.
     const CaptureTime inGap = ParseExifDateTime(Text(skipped));
-    ASSERT_NE(inGap, -1);
-    const std::string shown = LocalText(inGap);
-    const std::string day = shown.substr(0, 11);
-    EXPECT_TRUE(shown == day + "01:30:00" || shown == day + "03:30:00") << shown;
-    // One hour after the gap is on the clock again and converts exactly.
-    EXPECT_EQ(ParseExifDateTime(Text(skipped.substr(0, 11) + "03:30:00")),
-              ParseExifDateTime(Text(skipped.substr(0, 11) + "01:30:00")) + 3600);
+    std::string shown = skipped.substr(0, 11) + "03:30:00";
+    shown[4] = shown[7] = '-';
+    EXPECT_EQ(LocalText(inGap), shown);
+    EXPECT_EQ(ParseExifDateTime(Text(skipped.substr(0, 11) + "03:30:00")), inGap);
+    EXPECT_EQ(ParseExifDateTime(Text(skipped.substr(0, 11) + "01:30:00")), inGap - 3600);
 
+    // A repeated reading is taken the first time the clock shows it.
     const CaptureTime twice = ParseExifDateTime(Text(repeated));
     std::string expected = repeated;
     expected[4] = expected[7] = '-';
     EXPECT_EQ(LocalText(twice), expected);
+    EXPECT_EQ(LocalText(twice + 3600), expected);
+}
+
+TEST(CaptureTimeText, AgreesWithMktimeOnEveryReadingTheClockShowsOnce) {
+    int compared = 0;
+    for (const int year : {1970, 1990, 2011, 2024, 2038, 2100, 2999}) {
+        for (int hour = 0; hour < 366 * 24; hour += 1) {
+            std::tm fields{};
+            fields.tm_year = year - 1900;
+            fields.tm_mday = 1;
+            fields.tm_hour = hour;
+            fields.tm_min = 30;
+            fields.tm_isdst = -1;
+            const std::time_t reference = std::mktime(&fields); // normalises `fields`
+            const CaptureTime ours = LocalCaptureTime(year, 1, 1, hour, 30, 0);
+            if (reference < 0 || ours < 0) {
+                EXPECT_EQ(ours < 0, reference < 0) << year << " " << hour;
+                continue;
+            }
+            std::tm back{};
+            ASSERT_TRUE(BreakDownCaptureTime(ours, back));
+            const bool repeated = BreakDownCaptureTime(ours + 3600, back) &&
+                                  back.tm_hour == fields.tm_hour && back.tm_mday == fields.tm_mday;
+            if (!repeated && fields.tm_hour == (hour % 24) && fields.tm_min == 30) {
+                EXPECT_EQ(ours, reference) << year << " " << hour;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 7 * 365 * 24 - 100);
 }
 
 TEST(CaptureTimeThreshold, IsTheFirstSecondOf1990PlusOneHourLocal) {

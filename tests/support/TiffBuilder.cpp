@@ -1,6 +1,7 @@
 #include "support/TiffBuilder.h"
 
 #include <algorithm>
+#include <array>
 
 namespace velmora::fixture {
 
@@ -99,8 +100,10 @@ void TiffBuilder::Place(const TiffDirectory& directory, std::vector<std::uint8_t
 }
 
 std::vector<std::uint8_t> ExifPayload(const std::vector<std::uint8_t>& tiff) {
-    std::vector<std::uint8_t> payload{'E', 'x', 'i', 'f', 0, 0};
-    payload.insert(payload.end(), tiff.begin(), tiff.end());
+    constexpr std::array<std::uint8_t, 6> Header{'E', 'x', 'i', 'f', 0, 0};
+    std::vector<std::uint8_t> payload(Header.size() + tiff.size());
+    std::copy(Header.begin(), Header.end(), payload.begin());
+    std::copy(tiff.begin(), tiff.end(), payload.begin() + Header.size());
     return payload;
 }
 
