@@ -318,3 +318,54 @@ TEST(JpegSections, CameraFixtureScansLikeACamera) {
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Every prefix of a camera header and thousands of single-byte corruptions of
+// it: the reader must stop cleanly on each (the address sanitizer watches the
+// reads), and whatever it reports must be one of its own texts.
+TEST(JpegSections, CutAndCorruptedHeadersAreReadSafely) {
+    fixture::CameraPicture picture;
+    picture.scanBytes = 16;
+    picture.thumbnailBytes = 64;
+    const auto camera = fixture::CameraJpeg(picture);
+    const std::vector<std::string> texts{"",
+                                         "invalid marker",
+                                         "Premature end of file?",
+                                         "Too many sections in jpg file",
+                                         "Incorrect Exif header",
+                                         "Invalid Exif alignment marker.",
+                                         "Invalid Exif start (1)",
+                                         "Suspicious offset of first IFD value",
+                                         "Illegally sized directory",
+                                         "Illegal format code in EXIF dir",
+                                         "Illegal pointer offset value in EXIF.",
+                                         "Illegal subdirectory link",
+                                         "Undefined rotation value"};
+    const auto check = [&texts](const std::vector<std::uint8_t>& bytes) {
+        ScanBytes scan(bytes);
+        EXPECT_THAT(texts, testing::Contains(scan.LastError()));
+        EXPECT_LE(scan.reader->SectionCount(), SectionLimit);
+        EXPECT_LT(TextOf(scan.info.comments).size(), scan.info.comments.size());
+    };
+    for (std::size_t length = 0; length < camera.size(); length += 7) {
+        check(
+            std::vector<std::uint8_t>(camera.begin(), camera.begin() + static_cast<long>(length)));
+    }
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525 + 1013904223;
+        return state >> 8;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        auto bytes = camera;
+        for (int flips = 1 + i % 3; flips > 0; --flips) {
+            bytes[2 + next() % (bytes.size() - 2)] = static_cast<std::uint8_t>(next());
+        }
+        check(bytes);
+    }
+}
+
+} // namespace
+} // namespace velmora

@@ -21,7 +21,9 @@ struct ScanBytes {
         if (file == nullptr) {
             throw std::runtime_error("no temporary file");
         }
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        if (!bytes.empty()) {
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+        }
         std::rewind(file);
         if (std::getc(file) == 0xFF) {
             scanned = true;
