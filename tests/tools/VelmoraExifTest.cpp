@@ -111,5 +111,26 @@ TEST(VelmoraExif, MarksPicturesWithoutExifAndEscapesControlCharacters) {
     EXPECT_EQ(VelmoraExif("").status, 2);
 }
 
+TEST(VelmoraExif, ReadsTheGoexifCameraHeaders) {
+    const std::filesystem::path samples = VELMORA_GOEXIF_CORPUS "/samples";
+    ASSERT_TRUE(std::filesystem::is_directory(samples)) << samples;
+    const ToolRun run = VelmoraExif(Quoted(samples));
+    EXPECT_EQ(run.status, 0);
+    std::size_t blocks = 0;
+    for (std::size_t at = run.output.find("File\t"); at != std::string::npos;
+         at = run.output.find("\nFile\t", at + 1)) {
+        ++blocks;
+    }
+    EXPECT_EQ(blocks, 57U); // every *.jpg; raw.exif is not one
+    EXPECT_THAT(run.output, HasSubstr("/samples/2004-01-11-22-45-15-sep-2004-01-11-22-45-15a.jpg\n"
+                                      "CaptureTime\t1073861115\n"
+                                      "Creation Time\t2004-01-11 22:45:15\n"
+                                      "hasExif\ttrue\n"
+                                      "lastError\tPremature end of file?\n"
+                                      "Version\t0220\n"
+                                      "Camera Maker\tSamsung Techwin\n"
+                                      "Camera Model\tU-CA 501\n"));
+}
+
 } // namespace
 } // namespace velmora
