@@ -136,9 +136,12 @@ std::optional<CaptureTime> WallClockToTime(std::int64_t wall) {
     if (!before || !after) {
         return std::nullopt;
     }
+    if (*before == *after) {
+        return wall - *before; // no change of offset near this reading
+    }
     const auto shows = [wall](std::int64_t offset) { return UtcOffset(wall - offset) == offset; };
     const bool early = shows(*before);
-    const bool late = *after != *before && shows(*after);
+    const bool late = shows(*after);
     if (early && late) {
         return std::min(wall - *before, wall - *after);
     }
