@@ -57,4 +57,9 @@ std::size_t PictureList::remove(const PictureEntry& entry) {
     return entries.remove(key);
 }
 
+std::size_t PictureList::remove(const std::unordered_set<std::u16string>& sourcePaths) {
+    return entries.remove_if(
+        [&](const PictureEntry& entry) { return sourcePaths.contains(entry.sourcePath); });
+}
+
 } // namespace velmora

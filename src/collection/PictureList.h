@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <list>
+#include <string>
+#include <unordered_set>
 
 namespace velmora {
 
@@ -42,6 +44,11 @@ public:
 
     // Removes every entry with the same source path as `entry`; returns how many.
     std::size_t remove(const PictureEntry& entry);
+
+    // Removes every entry whose source path is one of `sourcePaths` (exact
+    // comparison, as for a single entry); returns how many. One pass over the
+    // list, so removing many pictures at once stays linear.
+    std::size_t remove(const std::unordered_set<std::u16string>& sourcePaths);
 
     void clear() { entries.clear(); }
 

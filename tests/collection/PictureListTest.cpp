@@ -96,6 +96,14 @@ TEST(PictureList, RemoveTakesEveryEntryWithTheSamePath) {
     EXPECT_TRUE(list.empty());
 }
 
+TEST(PictureList, RemoveManyTakesEveryEntryWhosePathIsGiven) {
+    PictureList list = ListOf("a:1 b:2 a:3 c:4 A:5 d:6");
+    EXPECT_EQ(list.remove(std::unordered_set<std::u16string>{u"a", u"c", u"zz"}), 3u);
+    EXPECT_EQ(NamesOf(list), u"b|A|d|");
+    EXPECT_EQ(list.remove(std::unordered_set<std::u16string>{}), 0u);
+    EXPECT_EQ(NamesOf(list), u"b|A|d|");
+}
+
 TEST(PendingBatch, AddsOnlyPathsNeitherListHolds) {
     struct Case {
         const char* what;
