@@ -139,14 +139,14 @@ void ExifReader::DiscardSection() {
     sections[sectionCount] = JpegSection{};
 }
 
-bool ExifReader::ReadSections(std::FILE* file) {
-    if (std::getc(file) != 0xD8) {
+bool ExifReader::ReadSections(PictureFile& file) {
+    if (file.Get() != 0xD8) {
         return false;
     }
     while (sectionCount < SectionLimit) {
         int marker = 0;
         for (int fill = 0;; ++fill) {
-            marker = std::getc(file);
+            marker = file.Get();
             if (marker != 0xFF) {
                 break;
             }
@@ -160,8 +160,8 @@ bool ExifReader::ReadSections(std::FILE* file) {
         JpegSection& section = sections[sectionCount];
         section.marker = marker;
 
-        const int hi = std::getc(file);
-        const int lo = std::getc(file);
+        const int hi = file.Get();
+        const int lo = file.Get();
         if (hi == EOF || lo == EOF || hi * 256 + lo < 2) {
             return Fail("invalid marker");
         }
@@ -175,7 +175,7 @@ bool ExifReader::ReadSections(std::FILE* file) {
         data[0] = static_cast<std::uint8_t>(hi);
         data[1] = static_cast<std::uint8_t>(lo);
         const auto payload = static_cast<std::size_t>(length - 2);
-        if (std::fread(data + 2, 1, payload, file) != payload) {
+        if (file.Read(data + 2, payload) != payload) {
             return Fail("Premature end of file?");
         }
         ++sectionCount;

@@ -4,7 +4,7 @@
 // data, and decodes its EXIF segment into the caller's ExifInfo record.
 //
 // Calling protocol (every caller follows it; ReadPictureHeader does it for you):
-//   1. open the file in binary mode; if that fails, create no reader;
+//   1. open the file (PictureFile); if that fails, create no reader;
 //   2. read the first byte and call ReadSections only when it is 0xFF;
 //   3. close the file as soon as ReadSections returns;
 //   4. trust the record only when info.hasExif is true. The result of
@@ -14,10 +14,10 @@
 
 #include "metadata/ExifInfo.h"
 #include "metadata/JpegSection.h"
+#include "metadata/PictureFile.h"
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -47,7 +47,7 @@ public:
     // end of image, excess fill bytes or the 20th retained section without a
     // start of scan (see LastError()). What was decoded before a failure stays
     // in the record.
-    bool ReadSections(std::FILE* file);
+    bool ReadSections(PictureFile& file);
 
     // Copies a comment section (`length` bytes with its two length bytes) into
     // info.comments: at most 998 payload bytes, CR LF becomes LF, control bytes

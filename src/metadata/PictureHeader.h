@@ -1,15 +1,12 @@
 #pragma once
 
 // Reads the header sections of one picture file by the ExifReader's calling
-// protocol: open in binary mode, check the first byte, read the sections,
-// close. Used for capture times, the property listing and velmora-exif.
-// Any thread; calls on different threads share nothing.
+// protocol: open, check the first byte, read the sections, close. Used for capture times, the
+// property listing and velmora-exif. Any thread; calls on different threads share nothing.
 
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifReader.h"
 
-#include <cstdio>
-#include <memory>
 #include <string>
 
 namespace velmora {
@@ -22,16 +19,6 @@ struct HeaderReading {
     bool completed = false; // the scan reached the start of the image data
     std::string lastError;  // the reader's last failure text, or empty
 };
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens the file at `path` (UTF-16) for binary reading; empty when it cannot
-// be opened. A path holding a zero character or unpaired surrogates names no
-// file and is refused.
-FileHandle OpenForReading(const std::u16string& path);
 
 // Reads the header sections of the file at `path` into `info`, which must be
 // value-initialised. The file is closed before the function returns and the

@@ -53,7 +53,7 @@ TEST(JpegSections, KeepsSectionsByTheMarkerTableAndStopsAtStartOfScan) {
     EXPECT_EQ(scan.info.width, 640);
     EXPECT_EQ(scan.info.isColor, 1);
     EXPECT_EQ(scan.info.process, 0xC2);
-    EXPECT_EQ(scan.stoppedAt, static_cast<long>(scanStart)) << "read past the start of scan";
+    EXPECT_EQ(scan.stoppedAt, scanStart) << "read past the start of scan";
     EXPECT_EQ(scan.LastError(), "");
     EXPECT_TRUE(scan.output.empty());
     // A retained section holds its length bytes as they stood in the file.

@@ -1,12 +1,14 @@
 #pragma once
 
 // Runs an ExifReader over bytes built in a test, by the reader's calling
-// protocol, through a temporary stdio stream.
+// protocol, through a file in a temporary folder.
 
 #include "metadata/ExifReader.h"
+#include "metadata/PictureFile.h"
+#include "support/PictureFiles.h"
+#include "support/TemporaryFolder.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,22 +17,17 @@ namespace velmora {
 
 struct ScanBytes {
     explicit ScanBytes(const std::vector<std::uint8_t>& bytes) {
+        static const fixture::TemporaryFolder folder("velmora-scan");
+        const auto path = folder / "scan.jpg";
+        fixture::WriteBytes(path, bytes);
         reader = std::make_unique<ExifReader>(
             info, [this](std::string_view line) { output.emplace_back(line); });
-        std::FILE* file = std::tmpfile();
-        if (file == nullptr) {
-            throw std::runtime_error("no temporary file");
-        }
-        if (!bytes.empty()) {
-            std::fwrite(bytes.data(), 1, bytes.size(), file);
-        }
-        std::rewind(file);
-        if (std::getc(file) == 0xFF) {
+        PictureFile file(path.u16string());
+        if (file.Get() == 0xFF) {
             scanned = true;
             result = reader->ReadSections(file);
         }
-        stoppedAt = std::ftell(file);
-        std::fclose(file);
+        stoppedAt = file.Position();
     }
     ScanBytes(const ScanBytes&) = delete;
     ScanBytes& operator=(const ScanBytes&) = delete;
@@ -49,7 +46,7 @@ struct ScanBytes {
     std::unique_ptr<ExifReader> reader;
     bool scanned = false;
     bool result = false;
-    long stoppedAt = 0; // stream position when the reader returned
+    std::uint64_t stoppedAt = 0; // bytes the reader took from the file
 };
 
 } // namespace velmora

@@ -1,0 +1,62 @@
+#pragma once
+
+// A picture file opened for reading, with a read buffer of its own: single
+// bytes come from the buffer, longer reads are served from it and then
+// straight from the file. One read of the file brings in the header sections
+// of most camera pictures. Nothing is read ahead beyond one buffer.
+//
+// An object belongs to one thread; objects on different threads share nothing.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace velmora {
+
+class PictureFile {
+public:
+    static constexpr std::size_t BufferSize = 16 * 1024;
+
+    // Opens the file at `path` (UTF-16) for reading. A path holding a zero
+    // character or unpaired surrogates names no file and is not opened.
+    explicit PictureFile(const std::u16string& path);
+    ~PictureFile();
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    bool IsOpen() const { return descriptor >= 0; }
+
+    // The next byte (0-255), or EOF at the end of the file, after a read
+    // error or once the file is closed.
+    int Get() {
+        if (next < end) {
+            ++position;
+            return buffer[next++];
+        }
+        return Refill() ? Get() : EOF;
+    }
+
+    // Copies up to `count` bytes into `bytes`; fewer only at the end of the
+    // file or after a read error.
+    std::size_t Read(std::uint8_t* bytes, std::size_t count);
+
+    // Closes the file now rather than at destruction.
+    void Close();
+
+    // Bytes handed out by Get and Read so far.
+    std::uint64_t Position() const { return position; }
+
+private:
+    bool Refill();
+    std::size_t ReadFromFile(std::uint8_t* bytes, std::size_t count);
+
+    int descriptor = -1;
+    std::size_t next = 0;
+    std::size_t end = 0;
+    std::uint64_t position = 0;
+    std::array<std::uint8_t, BufferSize> buffer;
+};
+
+} // namespace velmora
