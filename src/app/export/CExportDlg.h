@@ -1,0 +1,42 @@
+#pragma once
+
+// The invisible host of the export wizard: it takes the main window's
+// destination path as the program's main folder, runs the wizard modally and
+// closes without ever appearing.
+//
+// UI thread only.
+
+#include "collection/PictureList.h"
+#include "platform/UserMessages.h"
+
+#include <QDialog>
+
+namespace velmora {
+
+class Prompter;
+struct ExportState;
+
+class CExportDlg final : public QDialog {
+    Q_OBJECT
+
+public:
+    // `destinationPath` is the main window's destination path text; when it is
+    // not empty it becomes the program's main folder (with the separator
+    // appended). `mainWindow` receives the wizard's messages.
+    CExportDlg(const QString& destinationPath, MessageSink* mainWindow, Prompter& prompts,
+               ExportState& state, QWidget* parent);
+
+    void SetPictureList(PictureList* list) { pictureList = list; }
+
+    // Runs the wizard modally; returns when it has closed. The result is of no use.
+    int DoModal();
+
+private:
+    QString destination;
+    MessageSink* window;
+    Prompter& prompts;
+    ExportState& exportState;
+    PictureList* pictureList = nullptr;
+};
+
+} // namespace velmora

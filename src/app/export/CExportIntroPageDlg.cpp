@@ -1,0 +1,269 @@
+#include "app/export/CExportIntroPageDlg.h"
+
+#include "app/export/CExportWizard.h"
+#include "app/export/WizardArt.h"
+#include "app/export/WizardSettings.h"
+#include "collection/NativePath.h"
+#include "export/DateFolders.h"
+#include "export/ExportState.h"
+#include "platform/ControlIds.h"
+#include "platform/Prompter.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <thread>
+
+namespace velmora {
+
+namespace {
+
+constexpr int OneFolderRadioId = 1037;
+constexpr int DateFoldersRadioId = 1038;
+constexpr int MainFolderEditId = 1039;
+constexpr int BrowseButtonId = 1040;
+
+const QString DestinationUnavailableText =
+    QStringLiteral("Cannot export data. The destination path is not available.");
+
+bool Exists(const QString& path) {
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+QString WithSeparator(const QString& folder) {
+    return QString::fromStdU16String(WithTrailingSeparator(folder.toStdU16String()));
+}
+
+} // namespace
+
+CExportIntroPageDlg::CExportIntroPageDlg(Prompter& prompter, ExportState& state)
+    : prompts(prompter), exportState(state),
+      dateFoldersRadio(new QRadioButton(QStringLiteral("Export pictures to date time folders"))),
+      oneFolderRadio(new QRadioButton(QStringLiteral("Export all pictures to one folder"))),
+      mainFolderEdit(new QLineEdit), browseButton(new QPushButton(QStringLiteral("Browse"))) {
+    setPixmap(QWizard::WatermarkPixmap, DrawExportWatermark());
+    SetControlId(dateFoldersRadio, DateFoldersRadioId);
+    SetControlId(oneFolderRadio, OneFolderRadioId);
+    SetControlId(mainFolderEdit, MainFolderEditId);
+    SetControlId(browseButton, BrowseButtonId);
+    mainFolderEdit->setReadOnly(true);
+    mainFolderEdit->installEventFilter(this);
+
+    auto* folderBox = new QGroupBox(QStringLiteral("Export Main Folder:"));
+    auto* folderRow = new QHBoxLayout(folderBox);
+    folderRow->addWidget(mainFolderEdit, 1);
+    folderRow->addWidget(browseButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addSpacing(16);
+    layout->addWidget(dateFoldersRadio);
+    layout->addWidget(oneFolderRadio);
+    layout->addSpacing(12);
+    layout->addWidget(folderBox);
+    layout->addStretch(1);
+
+    connect(oneFolderRadio, &QRadioButton::clicked, this, &CExportIntroPageDlg::OnOneFolderChosen);
+    connect(dateFoldersRadio, &QRadioButton::clicked, this,
+            &CExportIntroPageDlg::OnDateFoldersChosen);
+    connect(browseButton, &QPushButton::clicked, this, &CExportIntroPageDlg::OnBrowse);
+
+    // Initialisation: the page starts from the program's main folder.
+    mainFolder = QString::fromStdU16String(exportState.exportDestination.folder());
+    ShowMainFolder();
+}
+
+CExportIntroPageDlg::~CExportIntroPageDlg() = default;
+
+CExportWizard* CExportIntroPageDlg::Wizard() const {
+    return qobject_cast<CExportWizard*>(wizard());
+}
+
+void CExportIntroPageDlg::ShowMainFolder() {
+    mainFolderEdit->setText(mainFolder);
+}
+
+void CExportIntroPageDlg::SetAllDestinations(const QString& folder) {
+    if (!pictureList) {
+        return;
+    }
+    const std::u16string destination = WithTrailingSeparator(folder.toStdU16String());
+    for (PictureEntry& entry : *pictureList) {
+        entry.destinationPath = destination;
+    }
+}
+
+void CExportIntroPageDlg::initializePage() {
+    mainFolder = ReadDestinationPathSetting();
+    if (const std::optional<int> stored = ReadLastExportTypeSetting()) {
+        exportType = *stored;
+    }
+    if (exportType == OneFolder) {
+        oneFolderRadio->setChecked(true);
+        Wizard()->SetWizardButtons(CExportWizard::WizardButton::Finish);
+    } else {
+        dateFoldersRadio->setChecked(true);
+    }
+    ShowMainFolder();
+
+    const QString destination = QString::fromStdU16String(exportState.exportDestination.folder());
+    if (!Exists(destination)) {
+        prompts.ShowMessage(this, {QStringLiteral("Destination path file is invalid or does not "
+                                                  "exists. Please enter a valid destination path "
+                                                  "and try again."),
+                                   MessageButtons::Ok, MessageIcon::Information, std::nullopt});
+        const QString chosen =
+            prompts.ChooseFolder(this, {QStringLiteral("Select Export Folder"), QString()});
+        if (!chosen.isEmpty()) {
+            mainFolder = WithSeparator(chosen);
+            exportState.exportDestination.set(mainFolder.toStdU16String());
+            ShowMainFolder();
+            WriteDestinationPathSetting(mainFolder);
+            if (CExportWizard* sheet = Wizard(); sheet && sheet->mainWindow) {
+                sheet->mainWindow->Send(UM_RELOAD_SETTINGS, 0, 0);
+            }
+        }
+    }
+    planReadyEvent = std::make_unique<AutoResetEvent>();
+}
+
+void CExportIntroPageDlg::OnOneFolderChosen() {
+    oneFolderRadio->setChecked(true);
+    exportType = OneFolder;
+    WriteLastExportTypeSetting(OneFolder);
+    Wizard()->SetWizardButtons(CExportWizard::WizardButton::Finish);
+}
+
+void CExportIntroPageDlg::OnDateFoldersChosen() {
+    dateFoldersRadio->setChecked(true);
+    exportType = DateFolders;
+    WriteLastExportTypeSetting(DateFolders);
+    Wizard()->SetWizardButtons(CExportWizard::WizardButton::Next);
+}
+
+void CExportIntroPageDlg::OnBrowse() {
+    const QString chosen =
+        prompts.ChooseFolder(this, {QStringLiteral("Select a Destination Folder"), mainFolder});
+    if (!chosen.isEmpty()) {
+        mainFolder = chosen;
+        Wizard()->destinationBrowsed = true;
+    }
+    mainFolder = WithSeparator(mainFolder);
+    WriteDestinationPathSetting(mainFolder);
+    if (mainFolder.toStdU16String() != exportState.exportDestination.folder()) {
+        exportState.exportDestination.set(mainFolder.toStdU16String());
+        SetAllDestinations(QString::fromStdU16String(exportState.exportDestination.folder()));
+    }
+    ShowMainFolder();
+}
+
+void CExportIntroPageDlg::OnMainFolderEditLeft() {
+    if (recheckingFolder) {
+        return; // the box below takes the focus itself
+    }
+    recheckingFolder = true;
+    mainFolder = mainFolderEdit->text();
+    if (Exists(mainFolder)) {
+        mainFolder = WithSeparator(mainFolder);
+        WriteDestinationPathSetting(mainFolder);
+    } else {
+        prompts.ShowMessage(this, {QStringLiteral("Destination folder path does not exist. Please "
+                                                  "enter a valid path string and try again."),
+                                   MessageButtons::Ok, MessageIcon::Information, std::nullopt});
+        mainFolder = ReadDestinationPathSetting();
+    }
+    ShowMainFolder();
+    recheckingFolder = false;
+}
+
+bool CExportIntroPageDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mainFolderEdit && event->type() == QEvent::FocusOut) {
+        OnMainFolderEditLeft();
+    }
+    return QWizardPage::eventFilter(watched, event);
+}
+
+int CExportIntroPageDlg::nextId() const {
+    const CExportWizard* sheet = Wizard();
+    return sheet && sheet->FinishRequested() ? -1 : CExportWizard::DateFoldersPageId;
+}
+
+bool CExportIntroPageDlg::validatePage() {
+    return Wizard()->FinishRequested() ? FinishHere() : NextToDateFolders();
+}
+
+bool CExportIntroPageDlg::NextToDateFolders() {
+    mainFolder = QString::fromStdU16String(exportState.exportDestination.folder());
+    if (mainFolder.isEmpty()) {
+        prompts.ShowMessage(this, {DestinationUnavailableText, MessageButtons::Ok,
+                                   MessageIcon::Error, std::nullopt});
+        Wizard()->SetWizardButtons(CExportWizard::WizardButton::Finish);
+        return false;
+    }
+    if (!Exists(mainFolder)) {
+        prompts.ShowMessage(this, {DestinationUnavailableText, MessageButtons::Ok,
+                                   MessageIcon::Error, std::nullopt});
+        return false;
+    }
+    SetAllDestinations(mainFolder);
+    CExportWizard* sheet = Wizard();
+    if (sheet->mainWindow && sheet->destinationBrowsed) {
+        sheet->mainWindow->Send(UM_RELOAD_SETTINGS, 0, 0);
+    }
+    exportState.dateFolderPlan.clear();
+    RunPlanThread();
+    return true;
+}
+
+void CExportIntroPageDlg::RunPlanThread() {
+    if (!planReadyEvent) {
+        planReadyEvent = std::make_unique<AutoResetEvent>();
+    }
+    PictureList emptyList;
+    PictureList& pictures = pictureList ? *pictureList : emptyList;
+    const std::u16string folder = mainFolder.toStdU16String();
+    std::thread planThread([this, &pictures, &folder] {
+        PlanDateFolders(pictures, folder, exportState);
+        planReadyEvent->Set();
+    });
+    planReadyEvent->Wait(AutoResetEvent::Infinite);
+    planReadyEvent->Reset();
+    planThread.join();
+}
+
+bool CExportIntroPageDlg::FinishHere() {
+    mainFolder = QString::fromStdU16String(exportState.exportDestination.folder());
+    if (exportState.exportDestination.empty()) {
+        prompts.ShowMessage(this, {DestinationUnavailableText, MessageButtons::Ok,
+                                   MessageIcon::Error, std::nullopt});
+        return true; // the wizard closes without an export
+    }
+    if (!Exists(mainFolder)) {
+        const MessageAnswer answer = prompts.ShowMessage(
+            this, {QStringLiteral("Destination folder path does not exists. If it's possible, the "
+                                  "new path will be created. Do you wish to continue?"),
+                   MessageButtons::YesNo, MessageIcon::Error, MessageAnswer::Yes});
+        if (answer != MessageAnswer::Yes) {
+            return false;
+        }
+    }
+    SetAllDestinations(mainFolder);
+    CExportWizard* sheet = Wizard();
+    if (sheet->mainWindow) {
+        if (sheet->destinationBrowsed) {
+            sheet->mainWindow->Send(UM_RELOAD_SETTINGS, 0, 0);
+        }
+        if (planReadyEvent) {
+            planReadyEvent->Reset();
+        }
+        sheet->mainWindow->Send(UM_START_EXPORT, 0, 0);
+    }
+    return true;
+}
+
+} // namespace velmora

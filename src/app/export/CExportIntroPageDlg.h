@@ -1,0 +1,80 @@
+#pragma once
+
+// The export wizard's first page: the export type (one folder, or one folder
+// per capture date) and the main folder, with its checks. Next (date folders)
+// plans the date folders on a short plan thread; Finish (one folder) sends
+// every picture to the main folder and starts the export.
+//
+// UI thread only; the plan thread runs while the UI thread waits for it.
+
+#include "collection/PictureList.h"
+#include "platform/AutoResetEvent.h"
+
+#include <QWizardPage>
+
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace velmora {
+
+class CExportWizard;
+class Prompter;
+struct ExportState;
+
+class CExportIntroPageDlg final : public QWizardPage {
+    Q_OBJECT
+
+public:
+    enum ExportType { DateFolders = 0, OneFolder = 1 };
+
+    CExportIntroPageDlg(Prompter& prompts, ExportState& state);
+    ~CExportIntroPageDlg() override;
+
+    // 0 date folders, 1 one folder; stored as LastExportType.
+    int exportType = DateFolders;
+    // The folder shown in edit 1039.
+    QString mainFolder;
+    // The main window's list, set by the host before the wizard runs.
+    PictureList* pictureList = nullptr;
+    // Signalled by the plan thread when the plan is ready; exists while the
+    // page is active.
+    std::unique_ptr<AutoResetEvent> planReadyEvent;
+
+    // Radios 1037 ("Export all pictures to one folder") and 1038 ("Export
+    // pictures to date time folders"), as the user would click them.
+    void OnOneFolderChosen();
+    void OnDateFoldersChosen();
+    // Button 1040 "Browse".
+    void OnBrowse();
+    // Edit 1039 losing the keyboard focus: re-checks the shown folder.
+    void OnMainFolderEditLeft();
+
+    void initializePage() override;
+    int nextId() const override;
+    // Next or Finish, whichever is offered; false keeps the wizard on this page.
+    bool validatePage() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CExportWizard* Wizard() const;
+    void ShowMainFolder();
+    void SetAllDestinations(const QString& folder);
+    bool NextToDateFolders();
+    bool FinishHere();
+    void RunPlanThread();
+
+    Prompter& prompts;
+    ExportState& exportState;
+    QRadioButton* dateFoldersRadio;
+    QRadioButton* oneFolderRadio;
+    QLineEdit* mainFolderEdit;
+    QPushButton* browseButton;
+    bool recheckingFolder = false;
+};
+
+} // namespace velmora

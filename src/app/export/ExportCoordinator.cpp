@@ -1,0 +1,244 @@
+#include "app/export/ExportCoordinator.h"
+
+#include "app/export/CExportDlg.h"
+#include "app/export/ExportHost.h"
+#include "app/export/ExportWorker.h"
+#include "export/ExportLog.h"
+#include "export/ExportNaming.h"
+#include "platform/ControlIds.h"
+#include "platform/Prompter.h"
+#include "platform/WorkerThread.h"
+
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <limits>
+
+namespace velmora {
+
+namespace {
+
+constexpr int ExportButtonId = 1012;
+constexpr int PrefixEditId = 1006;
+constexpr int ProgressBarId = 1016;
+
+const QString StartExportText = QStringLiteral("Start Export");
+const QString StopExportText = QStringLiteral("Stop Export");
+
+bool PathExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+} // namespace
+
+ExportCoordinator::ExportCoordinator(ExportHost& exportHost, ExportSignals shared,
+                                     WorkerThread& thread)
+    : host(exportHost), exportSignals(shared), worker(thread) {}
+
+ExportCoordinator::~ExportCoordinator() {
+    EndWorker();
+}
+
+void ExportCoordinator::EndWorker() {
+    if (worker.IsAlive()) {
+        windowGone = true;
+        exportSignals.exportPaused = true;
+        exportSignals.exportCloseEvent.Set();
+    }
+    worker.Join();
+}
+
+void ExportCoordinator::OnExportButton() {
+    if (exportSignals.exportRunning) {
+        host.Messages().Send(UM_START_EXPORT, 0, 0);
+        return;
+    }
+    if (CancelledWorkerFinishing()) {
+        return; // the wizard must not change the list under it
+    }
+    CExportDlg dialog(host.DestinationPath(), &host.Messages(), host.Prompts(),
+                      host.ProgramExportState(), host.Window());
+    dialog.SetPictureList(&host.Pictures());
+    dialog.DoModal();
+}
+
+MessageResult ExportCoordinator::StartExport() {
+    if (CancelledWorkerFinishing()) {
+        // Never two workers: the start is made again, with all its checks,
+        // once FinishExport has run for the cancelled one.
+        startDeferred = true;
+        return 1;
+    }
+    Prompter& prompts = host.Prompts();
+    if (!exportSignals.exportPaused) {
+        if (host.Pictures().empty()) {
+            prompts.ShowMessage(host.Window(),
+                                {QStringLiteral("You have no files selected. Please, browse for "
+                                                "source files and try again."),
+                                 MessageButtons::Ok, MessageIcon::Information, std::nullopt});
+            return 0;
+        }
+        if (!PathExists(host.DestinationPath())) {
+            const MessageAnswer answer = prompts.ShowMessage(
+                host.Window(),
+                {QStringLiteral("Destination folder path does not exists. If it's possible, the "
+                                "new path will be created. Do you wish to continue?"),
+                 MessageButtons::YesNo, MessageIcon::Error, MessageAnswer::Yes});
+            if (answer != MessageAnswer::Yes) {
+                return 0;
+            }
+        }
+    }
+
+    const std::u16string prefix = host.Prefix().toStdU16String();
+    int invalidCount = 0;
+    std::u16string invalidList;
+    if (!CheckPrefix(prefix, invalidCount, invalidList)) {
+        const std::u16string text =
+            PrefixProblemText(prefix.empty(), invalidCount, invalidList, PrefixTextForm::Box);
+        prompts.ShowMessage(host.Window(), {QString::fromStdU16String(text), MessageButtons::Ok,
+                                            MessageIcon::Warning, std::nullopt});
+        if (QWidget* prefixEdit = FindControl(host.Window(), PrefixEditId)) {
+            prefixEdit->setFocus();
+        }
+        return 0;
+    }
+
+    host.SaveSettings();
+
+    if (!exportSignals.exportActive) {
+        StartWorker();
+    } else {
+        AskToCancel();
+    }
+    return 1;
+}
+
+void ExportCoordinator::StartWorker() {
+    exportSignals.exportActive = true;
+    host.ClearLoadStopRequest();
+    if (QProgressBar* bar = ProgressBar()) {
+        const auto count = host.Pictures().size();
+        bar->setRange(0, static_cast<int>(std::min<std::size_t>(
+                             count, static_cast<std::size_t>(std::numeric_limits<int>::max()))));
+        bar->setValue(0);
+    }
+    exportSignals.exportPaused = false;
+    // Answers given to an earlier export must not decide this one.
+    exportSignals.ResetEvents();
+
+    QPushButton* button = ExportButton();
+    if (button) {
+        button->setText(StopExportText);
+    }
+    host.EnableInputControls(false);
+    if (button) {
+        button->setEnabled(true);
+    }
+
+    // The prefix and start index as saved just now; the worker never reads
+    // the controls.
+    workerPrefix = host.Prefix().toStdU16String();
+    const ExportTask task{host.Pictures(), workerPrefix,    host.StartIndex(),
+                          exportSignals,   host.Messages(), windowGone};
+    finishPending = true;
+    // Set before the thread runs, so that the button already asks to stop.
+    exportSignals.exportRunning = true;
+    worker.Start([task] { ExportWorker(task); });
+}
+
+void ExportCoordinator::AskToCancel() {
+    exportSignals.exportPaused = true;
+    const MessageAnswer answer = host.Prompts().ShowMessage(
+        host.Window(), {QStringLiteral("Are you sure you want to cancel copy process?"),
+                        MessageButtons::YesNo, MessageIcon::Question, MessageAnswer::Yes});
+    if (!finishPending) {
+        // The worker finished its last picture while the question was open
+        // and the export has ended; there is nothing left to stop or resume.
+        exportSignals.exportPaused = false;
+        return;
+    }
+    if (answer == MessageAnswer::Yes) {
+        exportSignals.exportRunning = false;
+        exportSignals.exportActive = false;
+        if (QPushButton* button = ExportButton()) {
+            button->setText(StartExportText);
+        }
+        exportSignals.exportAbortEvent.Set();
+        host.EnableInputControls(true);
+        // The worker may still be finishing its picture: the button opens the
+        // wizard again only once FinishExport has run.
+        if (QPushButton* button = ExportButton()) {
+            button->setEnabled(false);
+        }
+    } else {
+        exportSignals.exportRunning = true;
+        exportSignals.exportPaused = false;
+        exportSignals.exportActive = true;
+        exportSignals.exportContinueEvent.Set();
+    }
+}
+
+MessageResult ExportCoordinator::FinishExport() {
+    exportSignals.exportPaused = false;
+    exportSignals.exportStoppedEvent.Reset();
+    // The worker posts UM_EXPORT_FINISHED as its last act.
+    worker.Join();
+    if (exportSignals.exportActive) {
+        host.AppendToStatusLog(QString::fromStdU16String(
+            FinishedSummaryText(exportSignals.copiedCount, exportSignals.failedCount,
+                                host.ShownPictureCount(), exportSignals.elapsedSeconds)));
+    }
+    exportSignals.exportActive = false;
+    finishPending = false;
+
+    if (QProgressBar* bar = ProgressBar()) {
+        bar->setValue(bar->minimum());
+        bar->hide();
+        bar->show();
+    }
+    if (QPushButton* button = ExportButton()) {
+        button->setText(StartExportText);
+    }
+    host.EnableInputControls(true);
+    if (startDeferred) {
+        startDeferred = false;
+        host.Messages().Post(UM_START_EXPORT, 0, 0);
+    }
+    return 0;
+}
+
+void ExportCoordinator::ShowProgress(MessageParam handled) {
+    if (QProgressBar* bar = ProgressBar()) {
+        bar->setValue(static_cast<int>(std::min<MessageParam>(handled, bar->maximum())));
+    }
+}
+
+bool ExportCoordinator::RequestStopForClose() {
+    if (!exportSignals.exportActive) {
+        return false;
+    }
+    exportSignals.exportPaused = true;
+    exportSignals.exportCloseEvent.Set();
+    return true;
+}
+
+void ExportCoordinator::ResetAfterCloseWait() {
+    exportSignals.exportStoppedEvent.Reset();
+    exportSignals.exportCloseEvent.Reset();
+}
+
+bool ExportCoordinator::CancelledWorkerFinishing() const {
+    return finishPending && !exportSignals.exportActive;
+}
+
+QPushButton* ExportCoordinator::ExportButton() const {
+    return qobject_cast<QPushButton*>(FindControl(host.Window(), ExportButtonId));
+}
+
+QProgressBar* ExportCoordinator::ProgressBar() const {
+    return qobject_cast<QProgressBar*>(FindControl(host.Window(), ProgressBarId));
+}
+
+} // namespace velmora

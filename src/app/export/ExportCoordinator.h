@@ -1,0 +1,93 @@
+#pragma once
+
+// The main window's side of an export: the "Start Export" / "Stop Export"
+// button, the start of an export and the stop request (UM_START_EXPORT), the
+// end of an export (UM_EXPORT_FINISHED) and the export's part of closing. The
+// window owns the flags, events and thread it works with.
+//
+// States: idle, copying, asking (the cancel question is open), aborting (Yes
+// was answered, the worker has not ended yet) and closing (the window waits
+// for the worker's acknowledgement).
+//
+// UI thread only, unless a member says otherwise.
+
+#include "app/export/ExportSignals.h"
+#include "platform/UserMessages.h"
+#include "platform/WorkerThread.h"
+
+#include <atomic>
+#include <string>
+
+class QProgressBar;
+class QPushButton;
+
+namespace velmora {
+
+class ExportHost;
+
+class ExportCoordinator {
+public:
+    // `shared` and `thread` are the window's; all three outlive the coordinator.
+    ExportCoordinator(ExportHost& host, ExportSignals shared, WorkerThread& thread);
+    // Ends a worker that is still there and waits for it (EndWorker).
+    ~ExportCoordinator();
+    ExportCoordinator(const ExportCoordinator&) = delete;
+    ExportCoordinator& operator=(const ExportCoordinator&) = delete;
+
+    // Button 1012: a stop request while the worker runs, otherwise the export
+    // wizard. After a confirmed cancel the button stays disabled until the
+    // cancelled worker has ended.
+    void OnExportButton();
+
+    // UM_START_EXPORT. Checks the list, the destination and the prefix, saves
+    // the settings, then starts a worker or, while an export is active, asks
+    // whether to cancel it. While a cancelled worker is still finishing its
+    // picture, the start is made again (checks included) right after its
+    // FinishExport. 1 when it started (or put off) a worker or dealt with a
+    // stop request, 0 when it refused.
+    MessageResult StartExport();
+
+    // UM_EXPORT_FINISHED: writes the finished summary of an export that was not
+    // cancelled and returns the window to idle. Returns 0.
+    MessageResult FinishExport();
+
+    // UM_PROGRESS while an export runs: the bar shows `handled` of the pictures.
+    void ShowProgress(MessageParam handled);
+
+    // True from the start of a worker until FinishExport has run for it.
+    bool ExportInProgress() const { return finishPending; }
+
+    // Closing, step 1: while an export is active, pauses the worker and asks it
+    // to stop; true when it did (the window then waits for
+    // ExportStoppedEvent() or WorkerEnded()).
+    bool RequestStopForClose();
+    AutoResetEvent& ExportStoppedEvent() { return exportSignals.exportStoppedEvent; }
+    // Any thread. True once the worker has returned (or none was started).
+    bool WorkerEnded() const { return !worker.IsAlive(); }
+    // Closing, after the wait ended by the worker's acknowledgement.
+    void ResetAfterCloseWait();
+
+    // When the window is going: a worker that still waits (after a close
+    // request) ends without another word to the window, and is joined. The
+    // window must have stopped answering cross-thread sends first.
+    void EndWorker();
+
+private:
+    void StartWorker();
+    void AskToCancel();
+    // True after a confirmed cancel until FinishExport has run for the worker.
+    bool CancelledWorkerFinishing() const;
+    QPushButton* ExportButton() const;
+    QProgressBar* ProgressBar() const;
+
+    ExportHost& host;
+    ExportSignals exportSignals;
+    std::atomic<bool> windowGone{false};
+    std::u16string workerPrefix;
+    bool finishPending = false;
+    // A start that came while a cancelled worker was finishing.
+    bool startDeferred = false;
+    WorkerThread& worker;
+};
+
+} // namespace velmora

@@ -1,0 +1,100 @@
+#include "app/export/ExportWorker.h"
+
+#include "app/export/ExportSignals.h"
+#include "export/ExportJob.h"
+#include "export/ExportLog.h"
+#include "platform/ThreadAffinity.h"
+
+#include <chrono>
+
+namespace velmora {
+
+namespace {
+
+enum class PauseOutcome { Continue, Abort, Close };
+
+// Waits for the window's answer to a pause. A close request is acknowledged at
+// once; the worker then copies nothing more and waits for the window to go.
+PauseOutcome AwaitAnswer(const ExportTask& task) {
+    const ExportSignals& exportSignals = task.exportSignals;
+    bool closing = false;
+    for (;;) {
+        const int answer = AutoResetEvent::WaitForAny({&exportSignals.exportAbortEvent,
+                                                       &exportSignals.exportContinueEvent,
+                                                       &exportSignals.exportCloseEvent},
+                                                      AutoResetEvent::Infinite);
+        if (answer == 2) {
+            closing = true;
+            exportSignals.exportStoppedEvent.Set();
+        }
+        if (closing && task.windowGone.load()) {
+            return PauseOutcome::Close;
+        }
+        if (closing) {
+            continue; // no picture is copied after a close request
+        }
+        if (answer == 0) {
+            return PauseOutcome::Abort;
+        }
+        if (answer == 1) {
+            exportSignals.exportPaused = false;
+            return PauseOutcome::Continue;
+        }
+    }
+}
+
+} // namespace
+
+int ExportWorker(const ExportTask& task) {
+    using Clock = std::chrono::steady_clock;
+    const ExportSignals& exportSignals = task.exportSignals;
+
+    exportSignals.exportRunning = true;
+    exportSignals.copiedCount = 0;
+    exportSignals.failedCount = 0;
+    bool aborted = false;
+    bool closed = false;
+
+    RestrictToFirstProcessor();
+    const Clock::time_point start = Clock::now();
+
+    task.pictureList.sort();
+    ExportJob job(task.pictureList, task.prefix, task.startIndex);
+    long handled = 0;
+    for (const PictureEntry& picture : task.pictureList) {
+        if (exportSignals.exportPaused) {
+            const PauseOutcome outcome = AwaitAnswer(task);
+            aborted = outcome == PauseOutcome::Abort;
+            closed = outcome == PauseOutcome::Close;
+            if (aborted || closed) {
+                break;
+            }
+        }
+        const PictureCopy copy = job.copyPicture(picture);
+        exportSignals.copiedCount = static_cast<std::int32_t>(job.copiedCount());
+        exportSignals.failedCount = static_cast<std::int32_t>(job.failedCount());
+        ++handled;
+        if (!exportSignals.exportPaused) {
+            task.window.Post(UM_PROGRESS, 0, handled);
+        }
+        if (!exportSignals.exportPaused) {
+            task.window.Send(UM_APPEND_LOG, 0, reinterpret_cast<MessageParam>(&copy.logLine));
+        }
+    }
+
+    exportSignals.elapsedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    exportSignals.exportRunning = false;
+    if (closed) {
+        return 0;
+    }
+    if (aborted) {
+        const std::u16string summary = AbortSummaryText(
+            exportSignals.copiedCount, exportSignals.failedCount,
+            static_cast<int>(task.pictureList.size()), exportSignals.elapsedSeconds);
+        task.window.Send(UM_APPEND_LOG, 0, reinterpret_cast<MessageParam>(&summary));
+    }
+    task.window.Post(UM_EXPORT_FINISHED, 0, 0);
+    return 0;
+}
+
+} // namespace velmora

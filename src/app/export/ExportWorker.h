@@ -1,0 +1,47 @@
+#pragma once
+
+// The export worker: copies every picture of the collection, in capture-time
+// order and under its new name, one after another, and reports each one to
+// the main window.
+
+#include "app/export/ExportSignals.h"
+#include "collection/PictureList.h"
+#include "platform/UserMessages.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+// What one export works on. The list, the exportSignals and the window outlive the
+// worker; the list is left alone by every other thread while it runs.
+struct ExportTask {
+    PictureList& pictureList;
+    // The prefix and start index as they were when the export started.
+    std::u16string prefix;
+    std::int64_t startIndex = 0;
+    ExportSignals exportSignals;
+    MessageSink& window;
+    // Set by the window when it is being destroyed: a worker that stopped on a
+    // close request then ends without another word to the window.
+    std::atomic<bool>& windowGone;
+};
+
+// The thread routine of one export (export worker thread). It
+// - sets exportRunning, zeroes the counts, pins itself to the first processor
+//   and times itself with the steady clock;
+// - sorts the list by capture time (stable) and hands every picture to an
+//   ExportJob, which names and copies it;
+// - before each picture, while exportPaused is set, waits for the window's
+//   answer: abort ends the loop, continue goes on with that same picture,
+//   close is acknowledged with exportStoppedEvent and ends all copying;
+// - after each picture posts UM_PROGRESS (pictures handled so far) and sends
+//   the picture's log line with UM_APPEND_LOG, both only while not paused;
+// - at the end stores elapsedSeconds, clears exportRunning, sends the abort
+//   summary after an abort and posts UM_EXPORT_FINISHED. After a close request
+//   it sends and posts nothing more.
+// Returns 0.
+int ExportWorker(const ExportTask& task);
+
+} // namespace velmora
