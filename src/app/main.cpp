@@ -1,10 +1,6 @@
-#include <QApplication>
-#include <QDialog>
+#include "app/CVelmoraApp.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QDialog window;
-    window.setWindowTitle(QStringLiteral("Velmora"));
-    window.show();
-    return QApplication::exec();
+    velmora::CVelmoraApp application(argc, argv);
+    return application.Run();
 }

@@ -30,4 +30,14 @@ QSize DialogSize(int width, int height) {
     return {DialogUnitsToPixelsX(width), DialogUnitsToPixelsY(height)};
 }
 
+QFont DialogFont() {
+    QFont font;
+    font.setFamilies(QStringList{QStringLiteral("MS Shell Dlg 2"), QStringLiteral("Tahoma"),
+                                 QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                 QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11); // 8 points at 96 DPI
+    return font;
+}
+
 } // namespace velmora

@@ -5,8 +5,10 @@
 // are rounded half away from zero, as the system's conversion does. Qt scales
 // these logical pixels on high-DPI screens.
 
+#include <QFont>
 #include <QRect>
 #include <QSize>
+#include <QStringList>
 
 namespace velmora {
 
@@ -21,5 +23,9 @@ int DialogUnitsToPixelsY(int units);
 // units, in pixels; position and size are converted each on its own.
 QRect DialogRect(int x, int y, int width, int height);
 QSize DialogSize(int width, int height);
+
+// UI thread. The font of every window: the system's 8-point dialog font where
+// it exists, otherwise a sans-serif face of the same size and similar widths.
+QFont DialogFont();
 
 } // namespace velmora

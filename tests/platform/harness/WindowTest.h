@@ -8,8 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 class QWidget;
+
+// Lets test failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace velmora::testing {
 

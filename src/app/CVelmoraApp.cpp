@@ -1,0 +1,49 @@
+#include "app/CVelmoraApp.h"
+
+#include "app/CVelmoraDlg.h"
+#include "platform/ApplicationName.h"
+#include "platform/QtPrompter.h"
+
+#include <QApplication>
+#include <QIcon>
+
+namespace velmora {
+
+CVelmoraApp::CVelmoraApp(int& argc, char** argv)
+    : application(std::make_unique<QApplication>(argc, argv)) {}
+
+CVelmoraApp::~CVelmoraApp() = default;
+
+int CVelmoraApp::Run() {
+    InitInstance();
+    return ExitInstance();
+}
+
+bool CVelmoraApp::InitInstance() {
+    // 1-2. Common controls, the rich edit library and control containers: the
+    //      QApplication created above provides all widgets; names and icon for
+    //      the desktop.
+    QApplication::setApplicationName(ApplicationName);
+    QApplication::setOrganizationName(SettingsOrganisation);
+    QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/velmora/velmora-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
+    // 3. Graphics start-up: nothing beyond the QApplication.
+    // 4. Shell services for the folder field: the prompter.
+    QtPrompter prompter;
+    // 5. The main window, run modally until it is closed.
+    CVelmoraDlg window(prompter);
+    window.exec();
+    // 6. The window is gone; no further event loop runs.
+    return false;
+}
+
+int CVelmoraApp::ExitInstance() {
+    // Graphics shut-down: nothing to do.
+    return 0;
+}
+
+} // namespace velmora

@@ -1,0 +1,286 @@
+#include "app/CVelmoraDlg.h"
+
+#include "app/CPleaseWaitDlg.h"
+#include "app/CenterOnMainWindow.h"
+#include "platform/ApplicationName.h"
+#include "platform/FolderBrowseEdit.h"
+#include "platform/Prompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextCursor>
+
+namespace velmora {
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString AboutEntryText = QStringLiteral("&About Velmora...");
+} // namespace
+
+CVelmoraDlg::CVelmoraDlg(Prompter& prompterToUse, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      prompter(prompterToUse), controls(*this),
+      dispatcher(std::make_unique<MessageDispatcher>(
+          [this](UserMessage message, MessageParam wParam, MessageParam lParam) {
+              return WindowProc(message, wParam, lParam);
+          })) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(ApplicationName);
+    InitDialog();
+}
+
+CVelmoraDlg::~CVelmoraDlg() {
+    qApp->removeEventFilter(this);
+    dispatcher->RefuseCrossThreadSends();
+    loaderThread.Join();
+    exportThread.Join();
+}
+
+void CVelmoraDlg::InitDialog() {
+    // The About entry: where the system menu has no place for it, in the
+    // window's context menu and on F1.
+    aboutAction = new QAction(AboutEntryText, this);
+    aboutAction->setShortcut(QKeySequence(Qt::Key_F1));
+    aboutAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(aboutAction);
+    connect(aboutAction, &QAction::triggered, this, &CVelmoraDlg::ShowAboutWindow);
+
+    setWindowIcon(QApplication::windowIcon());
+
+    if (!LoadSettings()) {
+        SaveSettings();
+    }
+    CheckSettings();
+
+    SetUpGrid();
+
+    controls.destination->SetFolderChooser([this](const QString& current) {
+        return prompter.ChooseFolder(this, {QString(), current});
+    });
+
+    connect(controls.addFiles, &QPushButton::clicked, this, &CVelmoraDlg::OnAddFiles);
+    connect(controls.browseForFolder, &QPushButton::clicked, this, &CVelmoraDlg::OnBrowseForFolder);
+    connect(controls.startExport, &QPushButton::clicked, this, &CVelmoraDlg::OnStartExportButton);
+    connect(controls.clear, &QPushButton::clicked, this, &CVelmoraDlg::OnClear);
+    connect(controls.pictureInformation, &QPushButton::clicked, this,
+            &CVelmoraDlg::OnPictureInformation);
+    connect(controls.exit, &QPushButton::clicked, this, &CVelmoraDlg::OnExit);
+    // Sees the events of every control: Enter and Escape are taken away from
+    // all of them, and leaving a settings field saves it.
+    qApp->installEventFilter(this);
+
+    UpdateStartExportState();
+    TransferToControls();
+    controls.addFiles->setFocus();
+}
+
+// ---- Commands ----
+
+void CVelmoraDlg::OnAddFiles() {
+    // Choosing and loading files arrives with the loader.
+}
+
+void CVelmoraDlg::OnBrowseForFolder() {
+    // Choosing and loading a folder arrives with the loader.
+}
+
+void CVelmoraDlg::OnStartExportButton() {
+    if (exportRunning) {
+        dispatcher->Send(UM_START_EXPORT, 0, 0);
+        return;
+    }
+    // Otherwise the export wizard runs here once it exists.
+}
+
+void CVelmoraDlg::OnClear() {
+    // Clearing the lists arrives with list editing.
+}
+
+void CVelmoraDlg::OnPictureInformation() {
+    // The EXIF information window opens here once it exists.
+}
+
+void CVelmoraDlg::ShowAboutWindow() {
+    // The About window opens here once it exists.
+}
+
+void CVelmoraDlg::OnExit() {
+    // Exactly like the caption's close button: a close request, queued.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void CVelmoraDlg::SetUpGrid() {
+    // The picture grid replaces the placeholder here. Every grid set-up ends
+    // with a loader run over the (empty) pending list.
+    StartLoaderRun();
+}
+
+void CVelmoraDlg::StartLoaderRun() {
+    controls.progress->setRange(0, static_cast<int>(pendingList.size()));
+    if (modernSystem) {
+        controls.progress->setRange(0, 0); // marquee
+    }
+    controls.progress->setValue(0);
+    loaderRunning = true;
+    // Until the loader thread exists, a run over the pending list ends at once.
+    dispatcher->Post(UM_LOAD_FINISHED, 0, 0);
+}
+
+void CVelmoraDlg::AddPictureRow(const PictureEntry&) {
+    // The grid adds the picture's row here.
+}
+
+void CVelmoraDlg::ResetProgress() {
+    controls.progress->setRange(0, std::max<int>(1, static_cast<int>(pendingList.size())));
+    controls.progress->setValue(0);
+    controls.progress->hide();
+    controls.progress->show();
+}
+
+void CVelmoraDlg::UpdateStartExportState() {
+    controls.startExport->setEnabled(!pictureList.empty() || !pendingList.empty());
+}
+
+// ---- Busy state ----
+
+void CVelmoraDlg::EnableInputControls(bool enable) {
+    for (QWidget* control : controls.InputControls()) {
+        control->setEnabled(enable);
+    }
+    if (!enable) {
+        if (!pleaseWait) {
+            pleaseWait = std::make_unique<CPleaseWaitDlg>(this);
+            pleaseWait->show();
+            CenterOnMainWindow(*pleaseWait, this);
+        }
+    } else if (pleaseWait) {
+        pleaseWait->close();
+        pleaseWait.reset();
+    }
+}
+
+// ---- Status log ----
+
+void CVelmoraDlg::AppendLog(const QString& text) {
+    statusLog += text;
+    ShowNewLogText();
+}
+
+void CVelmoraDlg::ShowNewLogText() {
+    if (shownLogLength > statusLog.size()) {
+        controls.statusLog->clear();
+        shownLogLength = 0;
+    }
+    // A "\r" at the very end may be the first half of a line break still to
+    // come; it is shown with the next text.
+    qsizetype end = statusLog.size();
+    if (end > shownLogLength && statusLog.at(end - 1) == u'\r') {
+        --end;
+    }
+    if (end == shownLogLength) {
+        return;
+    }
+    QString added = statusLog.mid(shownLogLength, end - shownLogLength);
+    added.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    added.replace(u'\r', u'\n');
+    QTextCursor cursor(controls.statusLog->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(added);
+    // Show the newest line from its start.
+    controls.statusLog->moveCursor(QTextCursor::End);
+    controls.statusLog->moveCursor(QTextCursor::StartOfLine);
+    controls.statusLog->ensureCursorVisible();
+    shownLogLength = end;
+}
+
+// ---- Keys, context menu, closing ----
+
+bool CVelmoraDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enterOrEscape =
+            key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+        if (enterOrEscape && widget != nullptr && widget->window() == this) {
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut && !savingField && !closing && isVisible()) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason) {
+            if (watched == controls.prefix) {
+                OnPrefixLeft();
+            } else if (watched == controls.startIndex) {
+                OnStartIndexLeft();
+            } else if (watched == controls.destination) {
+                OnDestinationLeft();
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CVelmoraDlg::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.addAction(aboutAction);
+    menu.exec(event->globalPos());
+}
+
+void CVelmoraDlg::closeEvent(QCloseEvent* event) {
+    closing = true;
+    const bool exportAsked = exportActive;
+    const bool loaderAsked = loaderRunning;
+    if (exportAsked || loaderAsked) {
+        // The workers may be about to send us something while we wait for
+        // them: refuse those sends instead of deadlocking.
+        dispatcher->RefuseCrossThreadSends();
+        if (exportAsked) {
+            exportPaused = true;
+            exportCloseEvent.Set();
+        }
+        if (loaderAsked) {
+            loadStopRequested = true;
+            loadStopEvent.Set();
+        }
+        WaitForStoppedWorkers(loaderAsked, exportAsked);
+    }
+    QDialog::closeEvent(event);
+}
+
+void CVelmoraDlg::WaitForStoppedWorkers(bool loaderAsked, bool exportAsked) {
+    const auto askedWorkersEnded = [&] {
+        return (!loaderAsked || !loaderThread.IsAlive()) &&
+               (!exportAsked || !exportThread.IsAlive());
+    };
+    for (;;) {
+        switch (AutoResetEvent::WaitForAny({&loaderStoppedEvent, &exportStoppedEvent}, 10ms)) {
+        case 0:
+            loaderStoppedEvent.Reset();
+            loadStopEvent.Reset();
+            return;
+        case 1:
+            exportStoppedEvent.Reset();
+            exportCloseEvent.Reset();
+            return;
+        default:
+            if (askedWorkersEnded()) {
+                exportStoppedEvent.Reset();
+                exportCloseEvent.Reset();
+                return;
+            }
+        }
+    }
+}
+
+} // namespace velmora

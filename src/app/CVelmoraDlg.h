@@ -1,0 +1,189 @@
+#pragma once
+
+// Velmora's main window: the picture lists, the three export settings, the
+// status log, the progress bar and the total, the busy state, and the flags
+// and events through which the loader and the export worker talk to it.
+//
+// The class is split over several files by topic:
+//   CVelmoraDlg.cpp          start-up, commands, keys, busy state, closing
+//   CVelmoraDlgMessages.cpp  the user messages (UM_*) and their handlers
+//   CVelmoraDlgSettings.cpp  loading, checking and saving the settings
+//   MainDialogControls.*     the controls and their layout
+
+#include "app/MainDialogControls.h"
+#include "app/SettingsStore.h"
+#include "collection/PictureList.h"
+#include "platform/AutoResetEvent.h"
+#include "platform/MessageDispatcher.h"
+#include "platform/WorkerThread.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class QAction;
+
+namespace velmora {
+
+class CPleaseWaitDlg;
+class Prompter;
+
+class CVelmoraDlg final : public QDialog {
+public:
+    // UI thread. Builds the window and runs its initialisation: settings
+    // loaded, checked and saved as needed, grid set up, tooltips, events. The
+    // window is not shown yet. `prompter` asks the user everything and must
+    // outlive the window.
+    explicit CVelmoraDlg(Prompter& prompter, QWidget* parent = nullptr);
+
+    // UI thread. Joins the workers (the closing protocol has asked them to
+    // stop) and deletes the please-wait indicator.
+    ~CVelmoraDlg() override;
+
+    // Any thread: how workers and dialogs post and send the UM_* messages.
+    MessageSink& Messages() { return *dispatcher; }
+
+    // ---- State shared with the worker threads (any thread) ----
+    // Plain flags that only move between set and clear; see the workers for
+    // who sets and clears each one.
+    std::atomic<bool> loaderRunning{false};
+    std::atomic<bool> loadStopRequested{false};
+    std::atomic<bool> exportActive{false};
+    std::atomic<bool> exportRunning{false};
+    std::atomic<bool> exportPaused{false};
+    // True on every supported system: marquee progress and the modern dialogs.
+    const bool modernSystem = true;
+
+    AutoResetEvent loadStopEvent;
+    AutoResetEvent exportAbortEvent;
+    AutoResetEvent exportContinueEvent;
+    AutoResetEvent exportCloseEvent;
+    AutoResetEvent loaderStoppedEvent;
+    AutoResetEvent exportStoppedEvent;
+
+    // The threads of a loader run and of an export. Their liveness tells the
+    // closing wait that a worker ended without acknowledging a stop request.
+    WorkerThread loaderThread;
+    WorkerThread exportThread;
+
+    // ---- UI thread only ----
+
+    // The three settings (destination, prefix, start index; see SettingsStore).
+    // LoadSettings is true when all three values were loaded.
+    bool LoadSettings();
+    void SaveSettings();
+    void CheckSettings();
+
+    // Data exchange between the values and the controls. TransferFromControls
+    // is false when the start index field does not hold an integer: the user
+    // is told "Enter an integer.", the field gets the focus, and the values
+    // after it in the exchange order keep what they held.
+    bool TransferFromControls();
+    void TransferToControls();
+
+    // Busy state: `enable` false disables the eight input controls and shows
+    // the please-wait indicator (created once); true enables them and removes
+    // the indicator.
+    void EnableInputControls(bool enable);
+
+    // The values.
+    const QString& DestinationPath() const { return destinationPath; }
+    const QString& Prefix() const { return prefix; }
+    std::int32_t StartIndex() const { return startIndex; }
+    const QString& StatusLog() const { return statusLog; }
+
+    // Appends `text` to the status log exactly as given (each text carries its
+    // own "\r\n") and shows it.
+    void AppendLog(const QString& text);
+
+    const MainDialogControls& Controls() const { return controls; }
+    CPleaseWaitDlg* PleaseWait() const { return pleaseWait.get(); }
+
+    // The pictures: `pictureList` holds the loaded collection, `pendingList`
+    // the batch of the running load.
+    PictureList pictureList;
+    PictureList pendingList;
+    std::int32_t shownPictureCount = 0;
+    double elapsedSeconds = 0.0;
+    std::int32_t copiedCount = 0;
+    std::int32_t failedCount = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Initialisation steps, in order.
+    void InitDialog();
+
+    // The message map of the UM_* messages.
+    MessageResult WindowProc(UserMessage message, MessageParam wParam, MessageParam lParam);
+    MessageResult OnAppendLog(MessageParam lParam);
+    MessageResult OnProgress(MessageParam lParam);
+    MessageResult OnPictureLoaded(MessageParam lParam);
+    MessageResult OnLoadFinished();
+    MessageResult OnExportFinished();
+    MessageResult OnStartExport();
+    MessageResult OnReloadSettings();
+    MessageResult OnUpdateTotal(MessageParam lParam);
+
+    // Commands.
+    void OnAddFiles();
+    void OnBrowseForFolder();
+    void OnStartExportButton();
+    void OnClear();
+    void OnPictureInformation();
+    void OnExit();
+    void ShowAboutWindow();
+
+    // Saving each setting when the user leaves its field.
+    void OnPrefixLeft();
+    void OnStartIndexLeft();
+    void OnDestinationLeft();
+
+    // Grid and loading; the grid's own operations fill these in.
+    void SetUpGrid();
+    void StartLoaderRun();
+    void AddPictureRow(const PictureEntry& entry);
+
+    // Progress bar moments.
+    void ResetProgress();
+
+    // "Start Export" is enabled exactly when there are pictures.
+    void UpdateStartExportState();
+
+    // Appends through UM_APPEND_LOG sent to the window itself.
+    void SendLog(const QString& text);
+
+    // Shows the part of statusLog that the log control does not show yet.
+    void ShowNewLogText();
+
+    // The closing wait: until a stopped worker acknowledges, or every worker
+    // asked to stop has ended.
+    void WaitForStoppedWorkers(bool loaderAsked, bool exportAsked);
+
+    Prompter& prompter;
+    SettingsStore settingsStore;
+    MainDialogControls controls;
+    std::unique_ptr<MessageDispatcher> dispatcher;
+    std::unique_ptr<CPleaseWaitDlg> pleaseWait;
+    QAction* aboutAction = nullptr;
+
+    QString destinationPath;
+    QString prefix = QStringLiteral("image_");
+    std::int32_t startIndex = 1;
+    QString statusLog;
+    // How much of statusLog the log control shows.
+    qsizetype shownLogLength = 0;
+
+    // Set while a field-leaving save runs: the focus moves it causes (message
+    // boxes, the focus sent back to a wrong field) start no second save.
+    bool savingField = false;
+    bool closing = false;
+};
+
+} // namespace velmora

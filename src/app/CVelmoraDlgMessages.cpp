@@ -1,0 +1,98 @@
+// CVelmoraDlg: the user messages (UM_*) and their handlers.
+
+#include "app/CVelmoraDlg.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+
+#include <string>
+
+namespace velmora {
+
+MessageResult CVelmoraDlg::WindowProc(UserMessage message, MessageParam, MessageParam lParam) {
+    switch (message) {
+    case UM_APPEND_LOG:
+        return OnAppendLog(lParam);
+    case UM_PROGRESS:
+        return OnProgress(lParam);
+    case UM_PICTURE_LOADED:
+        return OnPictureLoaded(lParam);
+    case UM_LOAD_FINISHED:
+        return OnLoadFinished();
+    case UM_EXPORT_FINISHED:
+        return OnExportFinished();
+    case UM_START_EXPORT:
+        return OnStartExport();
+    case UM_RELOAD_SETTINGS:
+        return OnReloadSettings();
+    case UM_UPDATE_TOTAL:
+        return OnUpdateTotal(lParam);
+    }
+    return 0;
+}
+
+MessageResult CVelmoraDlg::OnAppendLog(MessageParam lParam) {
+    TransferFromControls();
+    if (lParam != 0) {
+        const auto* text = reinterpret_cast<const std::u16string*>(lParam);
+        statusLog += QString::fromStdU16String(*text);
+    }
+    TransferToControls();
+    return 0;
+}
+
+MessageResult CVelmoraDlg::OnProgress(MessageParam lParam) {
+    TransferFromControls();
+    const auto handled = static_cast<std::int32_t>(lParam);
+    if (modernSystem) {
+        // The marquee shows no position; the position is kept all the same.
+        controls.progress->setValue(controls.progress->value() + handled);
+    } else {
+        controls.progress->setValue(handled);
+    }
+    TransferToControls();
+    return 1;
+}
+
+MessageResult CVelmoraDlg::OnPictureLoaded(MessageParam lParam) {
+    if (lParam != 0) {
+        const PictureEntry entry = *reinterpret_cast<const PictureEntry*>(lParam);
+        AddPictureRow(entry);
+    }
+    return 0;
+}
+
+MessageResult CVelmoraDlg::OnLoadFinished() {
+    loadStopRequested = false;
+    loaderRunning = false;
+    loadStopEvent.Reset();
+    // The load summary and the chronological merge arrive with the loader.
+    ResetProgress();
+    EnableInputControls(true);
+    controls.total->setText(QString::number(shownPictureCount));
+    UpdateStartExportState();
+    TransferToControls();
+    return 0;
+}
+
+MessageResult CVelmoraDlg::OnExportFinished() {
+    // The export summary arrives with the export worker.
+    return 0;
+}
+
+MessageResult CVelmoraDlg::OnStartExport() {
+    // Starting and stopping an export arrive with the export worker; until
+    // then every request is refused.
+    return 0;
+}
+
+MessageResult CVelmoraDlg::OnReloadSettings() {
+    return LoadSettings() ? 1 : 0;
+}
+
+MessageResult CVelmoraDlg::OnUpdateTotal(MessageParam lParam) {
+    controls.total->setText(QString::number(static_cast<std::int32_t>(lParam)));
+    return 1;
+}
+
+} // namespace velmora

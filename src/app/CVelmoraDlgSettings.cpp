@@ -1,0 +1,189 @@
+// CVelmoraDlg: the three settings. Loaded at start-up, checked once, saved
+// when the user leaves a field and when an export starts.
+
+#include "app/CVelmoraDlg.h"
+#include "export/ExportNaming.h"
+#include "platform/FolderBrowseEdit.h"
+#include "platform/IntegerExchange.h"
+#include "platform/KnownFolders.h"
+#include "platform/Prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <string>
+
+namespace velmora {
+
+namespace {
+
+const QString SaveFailedSuffix = QStringLiteral(" registry key save action fail");
+
+bool IsValidPrefix(const QString& prefix) {
+    return velmora::IsValidPrefix(prefix.toStdU16String());
+}
+
+bool PathExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+} // namespace
+
+bool CVelmoraDlg::LoadSettings() {
+    QString text;
+    const bool destinationRead = settingsStore.ReadSettingText(DestinationPathValue, text);
+    if (!text.isEmpty()) {
+        destinationPath = text;
+    }
+    const bool destinationLoaded = destinationRead && !text.isEmpty();
+
+    settingsStore.ReadSettingText(PicturePrefixValue, text);
+    const bool prefixLoaded = IsValidPrefix(text);
+    if (prefixLoaded) {
+        prefix = text;
+    }
+
+    const bool indexRead = settingsStore.ReadSettingNumber(StartIndexValue, startIndex);
+    const bool indexLoaded = indexRead && startIndex >= 0;
+
+    TransferToControls();
+    return destinationLoaded && prefixLoaded && indexLoaded;
+}
+
+void CVelmoraDlg::SaveSettings() {
+    TransferFromControls();
+    if (!settingsStore.WriteSettingText(DestinationPathValue, destinationPath)) {
+        SendLog(DestinationPathValue + SaveFailedSuffix);
+    }
+    if (IsValidPrefix(prefix) && !settingsStore.WriteSettingText(PicturePrefixValue, prefix)) {
+        SendLog(PicturePrefixValue + SaveFailedSuffix);
+    }
+    if (!settingsStore.WriteSettingNumber(StartIndexValue, startIndex)) {
+        SendLog(StartIndexValue + SaveFailedSuffix);
+    }
+    TransferToControls();
+}
+
+void CVelmoraDlg::CheckSettings() {
+    TransferFromControls();
+    const QString pictures = PicturesFolder();
+    if (destinationPath.isEmpty()) {
+        if (!statusLog.isEmpty()) {
+            AppendLog(QStringLiteral("\r\nDestination path is invalid. A default path to your "
+                                     "user pictures folder is set. Please change as you wish. "));
+        }
+        destinationPath = pictures;
+    } else if (!PathExists(destinationPath)) {
+        // Always on a line of its own, opening quote included, also after
+        // earlier texts.
+        AppendLog(QStringLiteral("\r\n'") + destinationPath +
+                  QStringLiteral("' path does not exists. A default path to your user pictures "
+                                 "folder is set. Please change as you wish."));
+        destinationPath = pictures;
+    }
+
+    QString stored;
+    if (settingsStore.ReadSettingText(PicturePrefixValue, stored)) {
+        int count = 0;
+        std::u16string list;
+        const std::u16string text = stored.toStdU16String();
+        if (text.empty() || !CheckPrefix(text, count, list)) {
+            AppendLog(QString::fromStdU16String(
+                PrefixProblemText(text.empty(), count, list, PrefixTextForm::Log)));
+        }
+    }
+    TransferToControls();
+}
+
+void CVelmoraDlg::OnPrefixLeft() {
+    savingField = true;
+    TransferFromControls();
+    int count = 0;
+    std::u16string list;
+    const std::u16string text = prefix.toStdU16String();
+    if (CheckPrefix(text, count, list)) {
+        if (!settingsStore.WriteSettingText(PicturePrefixValue, prefix)) {
+            SendLog(PicturePrefixValue + SaveFailedSuffix);
+        }
+    } else {
+        MessageBoxRequest box;
+        box.text = QString::fromStdU16String(
+            PrefixProblemText(text.empty(), count, list, PrefixTextForm::Box));
+        box.icon = MessageIcon::Warning;
+        prompter.ShowMessage(this, box);
+    }
+    TransferToControls();
+    savingField = false;
+}
+
+void CVelmoraDlg::OnStartIndexLeft() {
+    savingField = true;
+    TransferFromControls();
+    if (!settingsStore.WriteSettingNumber(StartIndexValue, startIndex)) {
+        SendLog(StartIndexValue + SaveFailedSuffix);
+    }
+    TransferToControls();
+    savingField = false;
+}
+
+void CVelmoraDlg::OnDestinationLeft() {
+    savingField = true;
+    destinationPath = controls.destination->text();
+    if (!PathExists(destinationPath)) {
+        MessageBoxRequest box;
+        box.text = QStringLiteral("Destination path file is invalid or does not exists. Please "
+                                  "enter a valid destination path and try again.");
+        box.icon = MessageIcon::Information;
+        prompter.ShowMessage(this, box);
+    } else {
+        if (!destinationPath.endsWith(QDir::separator())) {
+            destinationPath += QDir::separator();
+        }
+        if (!settingsStore.WriteSettingText(DestinationPathValue, destinationPath)) {
+            SendLog(DestinationPathValue + SaveFailedSuffix);
+        }
+        TransferToControls();
+    }
+    savingField = false;
+}
+
+bool CVelmoraDlg::TransferFromControls() {
+    destinationPath = controls.destination->text();
+    prefix = controls.prefix->text();
+    const std::optional<std::int32_t> index = ParseFieldInteger(controls.startIndex->text());
+    if (!index) {
+        const bool wasSaving = savingField;
+        savingField = true; // the box and the focus move below start no field save
+        MessageBoxRequest box;
+        box.text = EnterAnIntegerText;
+        prompter.ShowMessage(this, box);
+        controls.startIndex->setFocus();
+        controls.startIndex->selectAll();
+        savingField = wasSaving;
+        return false;
+    }
+    startIndex = *index;
+    // The status log is read-only: statusLog is always what it shows.
+    return true;
+}
+
+void CVelmoraDlg::TransferToControls() {
+    // Unchanged texts are left alone, so that the caret of a field stays put.
+    const auto show = [](QLineEdit* field, const QString& text) {
+        if (field->text() != text) {
+            field->setText(text);
+        }
+    };
+    show(controls.destination, destinationPath);
+    show(controls.prefix, prefix);
+    show(controls.startIndex, QString::number(startIndex));
+    ShowNewLogText();
+}
+
+void CVelmoraDlg::SendLog(const QString& text) {
+    const std::u16string message = text.toStdU16String();
+    dispatcher->Send(UM_APPEND_LOG, 0, reinterpret_cast<MessageParam>(&message));
+}
+
+} // namespace velmora

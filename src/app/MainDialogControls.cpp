@@ -1,0 +1,136 @@
+#include "app/MainDialogControls.h"
+
+#include "platform/ControlIds.h"
+#include "platform/DialogUnits.h"
+#include "platform/FolderBrowseEdit.h"
+#include "platform/GroupFrame.h"
+#include "platform/IntegerExchange.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace velmora {
+
+namespace {
+
+// Places `control` at its template position, records its identifier and name.
+template <class Control>
+Control* Place(Control* control, int id, const char* name, int x, int y, int width, int height) {
+    control->setGeometry(DialogRect(x, y, width, height));
+    control->setObjectName(QString::fromLatin1(name));
+    SetControlId(control, id);
+    return control;
+}
+
+GroupFrame* GroupBox(QDialog& dialog, const QString& title, int id, const char* name, int x, int y,
+                     int width, int height) {
+    return Place(new GroupFrame(title, &dialog), id, name, x, y, width, height);
+}
+
+QLabel* StaticText(QDialog& dialog, const QString& text, const char* name, int x, int y, int width,
+                   int height) {
+    return Place(new QLabel(text, &dialog), -1, name, x, y, width, height);
+}
+
+QPushButton* Button(QDialog& dialog, const QString& text, int id, const char* name, int x, int y,
+                    const QString& tooltip) {
+    auto* button = Place(new QPushButton(text, &dialog), id, name, x, y, 83, 19);
+    // Enter must never press a button: no button is the dialog's default.
+    button->setAutoDefault(false);
+    button->setToolTip(tooltip);
+    return button;
+}
+
+} // namespace
+
+MainDialogControls::MainDialogControls(QDialog& dialog) {
+    dialog.setFixedSize(DialogSize(MainDialogWidthUnits, MainDialogHeightUnits));
+    dialog.setFont(DialogFont());
+
+    // Group boxes first, so that the controls inside them lie above them.
+    GroupBox(dialog, QStringLiteral(" Source: "), -1, "sourceGroup", 6, 3, 114, 58);
+    GroupBox(dialog, QStringLiteral(" Destination: "), -1, "destinationGroup", 135, 3, 329, 58);
+    GroupBox(dialog, QStringLiteral("Initial Files List:"), -1, "filesGroup", 6, 61, 370, 158);
+    GroupBox(dialog, QString(), -1, "commandGroup", 378, 61, 86, 130);
+    GroupBox(dialog, QStringLiteral("Total pictures:"), -1, "totalGroup", 379, 188, 84, 29);
+    GroupBox(dialog, QString(), -1, "logGroup", 6, 217, 370, 114);
+    thumbnailFrame = GroupBox(dialog, QStringLiteral("Tumbnail"), IdcThumbnailFrame,
+                              "thumbnailFrame", 378, 217, 87, 113);
+
+    addFiles = Button(dialog, QStringLiteral("Add Files..."), IdcAddFiles, "addFiles", 20, 13,
+                      QStringLiteral("Add files - individual browse for file"));
+    browseForFolder =
+        Button(dialog, QStringLiteral("Browse for Folder"), IdcBrowseForFolder, "browseForFolder",
+               20, 37, QStringLiteral("Add files - browse for folder (non-recursive)"));
+
+    StaticText(dialog, QStringLiteral("Prefix name:"), "prefixLabel", 146, 16, 42, 8);
+    prefix = Place(new QLineEdit(&dialog), IdcPrefix, "prefix", 197, 13, 91, 16);
+    prefix->setToolTip(QStringLiteral("New file name prefix"));
+
+    StaticText(dialog, QStringLiteral("Start Index:"), "startIndexLabel", 346, 16, 41, 8);
+    startIndex = Place(new QLineEdit(&dialog), IdcStartIndex, "startIndex", 391, 12, 60, 16);
+    startIndex->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    AcceptTypedDigitsOnly(startIndex);
+    startIndex->setToolTip(QStringLiteral("Started index"));
+
+    StaticText(dialog, QStringLiteral("Path:"), "pathLabel", 147, 40, 18, 8);
+    destination =
+        Place(new FolderBrowseEdit(&dialog), IdcDestination, "destination", 197, 37, 254, 16);
+    destination->setToolTip(QStringLiteral("Browse for export/destination folder"));
+
+    auto* gridFrame = Place(new QFrame(&dialog), IdcGrid, "grid", 9, 70, 364, 146);
+    gridFrame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    gridFrame->setToolTip(QStringLiteral("Import files using Source region buttons"));
+    grid = gridFrame;
+
+    startExport = Button(dialog, QStringLiteral("Start Export"), IdcStartExport, "startExport", 386,
+                         72, QStringLiteral("Start data export"));
+    clear = Button(dialog, QStringLiteral("Clear"), IdcClear, "clear", 386, 95,
+                   QStringLiteral("Clear the list"));
+    pictureInformation =
+        Button(dialog, QStringLiteral("Picture Information"), IdcPictureInformation,
+               "pictureInformation", 386, 119, QStringLiteral("External picture EXIF information"));
+    exit = Button(dialog, QStringLiteral("E&xit"), IdcExit, "exit", 386, 163,
+                  QStringLiteral("Close application"));
+    for (QPushButton* button : {startExport, clear, pictureInformation, exit}) {
+        button->resize(DialogSize(73, 19));
+    }
+
+    total = Place(new QLineEdit(&dialog), IdcTotal, "total", 392, 198, 61, 15);
+    total->setReadOnly(true);
+    total->setAlignment(Qt::AlignCenter);
+
+    statusLog = Place(new QPlainTextEdit(&dialog), IdcStatusLog, "statusLog", 8, 223, 366, 106);
+    statusLog->setReadOnly(true);
+    statusLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    statusLog->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    statusLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    statusLog->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    progress = Place(new QProgressBar(&dialog), IdcProgress, "progress", 7, 332, 457, 14);
+    progress->setTextVisible(false);
+    progress->setRange(0, 100);
+    progress->setValue(0);
+
+    // Keyboard order as in the template.
+    QWidget::setTabOrder(addFiles, browseForFolder);
+    QWidget::setTabOrder(browseForFolder, prefix);
+    QWidget::setTabOrder(prefix, startIndex);
+    QWidget::setTabOrder(startIndex, destination);
+    QWidget::setTabOrder(destination, startExport);
+    QWidget::setTabOrder(startExport, clear);
+    QWidget::setTabOrder(clear, pictureInformation);
+    QWidget::setTabOrder(pictureInformation, exit);
+}
+
+std::array<QWidget*, 8> MainDialogControls::InputControls() const {
+    return {addFiles,    browseForFolder, prefix, startIndex,
+            destination, startExport,     clear,  pictureInformation};
+}
+
+} // namespace velmora

@@ -1,0 +1,70 @@
+#pragma once
+
+// The controls of the main window, laid out as its dialog template gives them:
+// every control at its position and size in dialog units, with its text, its
+// identifier (platform/ControlIds.h) and its tooltip.
+
+#include <array>
+
+class QDialog;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace velmora {
+
+class FolderBrowseEdit;
+class GroupFrame;
+
+// Control identifiers of the main window.
+enum MainControlId : int {
+    IdcAddFiles = 1000,
+    IdcPrefix = 1006,
+    IdcStartIndex = 1007,
+    IdcDestination = 1008,
+    IdcStartExport = 1012,
+    IdcExit = 1013,
+    IdcClear = 1014,
+    IdcStatusLog = 1015,
+    IdcProgress = 1016,
+    IdcBrowseForFolder = 1017,
+    IdcPictureInformation = 1018,
+    IdcTotal = 1019,
+    IdcGrid = 1025,
+    IdcThumbnailFrame = 1032,
+};
+
+// The main window's size in dialog units.
+inline constexpr int MainDialogWidthUnits = 471;
+inline constexpr int MainDialogHeightUnits = 354;
+
+// The controls, created as children of the main window. UI thread only.
+struct MainDialogControls {
+    // Creates every control on `dialog` and fixes the dialog's size.
+    explicit MainDialogControls(QDialog& dialog);
+
+    // The eight controls that the busy state switches off, in a fixed order:
+    // 1000, 1017, 1006, 1007, 1008, 1012, 1014, 1018.
+    std::array<QWidget*, 8> InputControls() const;
+
+    QPushButton* addFiles;
+    QPushButton* browseForFolder;
+    QLineEdit* prefix;
+    QLineEdit* startIndex;
+    FolderBrowseEdit* destination;
+    // Where the picture grid goes: a plain frame at the grid's place until the
+    // grid widget is installed by SetUpGrid.
+    QWidget* grid;
+    QPushButton* startExport;
+    QPushButton* clear;
+    QPushButton* pictureInformation;
+    QPushButton* exit;
+    QLineEdit* total;
+    QPlainTextEdit* statusLog;
+    GroupFrame* thumbnailFrame;
+    QProgressBar* progress;
+};
+
+} // namespace velmora

@@ -1,0 +1,139 @@
+// Closing the main window, also while a worker runs.
+
+#include "MainWindowTestBase.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+
+#include <string>
+#include <thread>
+
+namespace velmora::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ClosingTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        window = OpenMainWindow();
+    }
+
+    // Runs the window's events until `count` log texts from the worker arrived.
+    void WaitForLogTexts(int count) {
+        QElapsedTimer timer;
+        timer.start();
+        while (window->StatusLog().count('.') < count && timer.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        ASSERT_GE(window->StatusLog().count('.'), count);
+    }
+
+    // Closes the window and returns how long the close took.
+    std::chrono::milliseconds Close() {
+        const auto start = std::chrono::steady_clock::now();
+        window->close();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+    }
+
+    std::unique_ptr<CVelmoraDlg> window;
+};
+
+// A loader that reports pictures through sent messages and stops when asked,
+// as the real one does.
+void FakeLoader(CVelmoraDlg& window, std::atomic<int>& picturesAfterStop) {
+    window.loadStopRequested = false;
+    for (;;) {
+        if (window.loadStopRequested) {
+            window.loadStopEvent.Wait(0ms);
+            window.loaderStoppedEvent.Set();
+            return;
+        }
+        const std::u16string text = u".";
+        window.Messages().Send(UM_APPEND_LOG, 0, reinterpret_cast<MessageParam>(&text));
+        if (window.loadStopRequested) {
+            ++picturesAfterStop; // a send that raced with the close request
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+TEST_F(ClosingTest, ClosingStopsARunningLoaderWhichAcknowledges) {
+    std::atomic<int> picturesAfterStop{0};
+    window->loaderRunning = true;
+    window->loaderThread.Start([&] { FakeLoader(*window, picturesAfterStop); });
+    WaitForLogTexts(3);
+
+    EXPECT_LT(Close(), 2000ms);
+
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->loadStopRequested);
+    EXPECT_FALSE(window->loaderStoppedEvent.IsSet()) << "reset after the wait";
+    EXPECT_FALSE(window->loadStopEvent.IsSet());
+    window->loaderThread.Join();
+    EXPECT_LE(picturesAfterStop, 1);
+}
+
+TEST_F(ClosingTest, ClosingStopsARunningExportWhichAcknowledges) {
+    window->exportActive = true;
+    window->exportThread.Start([this] {
+        // Copies until paused, then waits for the window's decision.
+        while (!window->exportPaused) {
+            std::this_thread::sleep_for(1ms);
+        }
+        const int which = AutoResetEvent::WaitForAny(
+            {&window->exportAbortEvent, &window->exportContinueEvent, &window->exportCloseEvent},
+            AutoResetEvent::Infinite);
+        if (which == 2) {
+            window->exportStoppedEvent.Set();
+        }
+    });
+
+    EXPECT_LT(Close(), 2000ms);
+
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->exportPaused);
+    EXPECT_FALSE(window->exportStoppedEvent.IsSet());
+    EXPECT_FALSE(window->exportCloseEvent.IsSet());
+}
+
+TEST_F(ClosingTest, ClosingEndsWhenTheWorkerFinishedWithoutAcknowledging) {
+    // The loader finished its last picture just before the close request; its
+    // completion message has not been handled yet, so loaderRunning is still set.
+    window->loaderRunning = true;
+    window->loaderThread.Start([] {});
+    window->loaderThread.Join();
+
+    EXPECT_LT(Close(), 1000ms);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ClosingTest, ClosingEndsWhenTheWorkerEndsLaterWithoutAcknowledging) {
+    window->exportActive = true;
+    window->exportThread.Start([this] {
+        // Never looks at the events: ends on its own a little later.
+        while (!window->exportPaused) {
+            std::this_thread::sleep_for(1ms);
+        }
+        std::this_thread::sleep_for(50ms);
+    });
+
+    const auto took = Close();
+    EXPECT_GE(took, 40ms);
+    EXPECT_LT(took, 2000ms);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ClosingTest, ExitPostsACloseLikeTheCaptionButton) {
+    QTest::mouseClick(window->Controls().exit, Qt::LeftButton);
+    EXPECT_TRUE(window->isVisible()) << "the close request is queued";
+    ProcessEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+}
+
+} // namespace
+} // namespace velmora::testing

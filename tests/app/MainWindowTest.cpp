@@ -1,0 +1,106 @@
+// The main window's controls, keys and About entry.
+
+#include "MainWindowTestBase.h"
+#include "platform/ControlIds.h"
+#include "platform/DialogUnits.h"
+#include "platform/FolderBrowseEdit.h"
+#include "platform/GroupFrame.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace velmora::testing {
+namespace {
+
+using MainWindowLayoutTest = MainWindowTest;
+
+TEST_F(MainWindowLayoutTest, ControlsSitWhereTheTemplatePutsThem) {
+    struct Control {
+        int id;
+        QString text;
+        QRect units;
+        QString tooltip;
+    };
+    const Control table[] = {
+        {1000, "Add Files...", {20, 13, 83, 19}, "Add files - individual browse for file"},
+        {1017,
+         "Browse for Folder",
+         {20, 37, 83, 19},
+         "Add files - browse for folder (non-recursive)"},
+        {1006, "", {197, 13, 91, 16}, "New file name prefix"},
+        {1007, "", {391, 12, 60, 16}, "Started index"},
+        {1008, "", {197, 37, 254, 16}, "Browse for export/destination folder"},
+        {1025, "", {9, 70, 364, 146}, "Import files using Source region buttons"},
+        {1012, "Start Export", {386, 72, 73, 19}, "Start data export"},
+        {1014, "Clear", {386, 95, 73, 19}, "Clear the list"},
+        {1018, "Picture Information", {386, 119, 73, 19}, "External picture EXIF information"},
+        {1013, "E&xit", {386, 163, 73, 19}, "Close application"},
+        {1019, "", {392, 198, 61, 15}, ""},
+        {1015, "", {8, 223, 366, 106}, ""},
+        {1032, "Tumbnail", {378, 217, 87, 113}, ""},
+        {1016, "", {7, 332, 457, 14}, ""},
+    };
+    auto window = OpenMainWindow();
+    EXPECT_EQ(window->windowTitle(), "Velmora");
+    EXPECT_EQ(window->size(), DialogSize(471, 354));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "fixed size";
+
+    for (const Control& c : table) {
+        SCOPED_TRACE(c.id);
+        QWidget* control = FindControl(window.get(), c.id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(),
+                  DialogRect(c.units.x(), c.units.y(), c.units.width(), c.units.height()));
+        EXPECT_EQ(control->toolTip(), c.tooltip);
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            EXPECT_EQ(button->text(), c.text);
+        } else if (auto* group = dynamic_cast<GroupFrame*>(control)) {
+            EXPECT_EQ(group->Title(), c.text);
+        }
+    }
+    EXPECT_TRUE(window->Controls().destination->isReadOnly());
+    EXPECT_TRUE(window->Controls().total->isReadOnly());
+    EXPECT_TRUE(window->Controls().statusLog->isReadOnly());
+}
+
+TEST_F(MainWindowLayoutTest, EnterAndEscapeDoNothingAnywhere) {
+    auto window = OpenMainWindow();
+    int clicks = 0;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    }
+    QWidget* targets[] = {window.get(),
+                          window->Controls().prefix,
+                          window->Controls().startIndex,
+                          window->Controls().exit,
+                          window->Controls().startExport,
+                          window->Controls().statusLog};
+    for (QWidget* target : targets) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        if (target->focusPolicy() != Qt::NoFocus) {
+            target->setFocus();
+        }
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            QTest::keyClick(target, key);
+            ProcessEvents();
+        }
+        EXPECT_TRUE(window->isVisible());
+    }
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(prompter.Shown().empty());
+}
+
+TEST_F(MainWindowLayoutTest, AboutEntryIsInTheWindowsActionsOnF1) {
+    auto window = OpenMainWindow();
+    const auto actions = window->actions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions[0]->text(), "&About Velmora...");
+    EXPECT_EQ(actions[0]->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+} // namespace
+} // namespace velmora::testing
