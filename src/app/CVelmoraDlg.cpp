@@ -1,5 +1,6 @@
 #include "app/CVelmoraDlg.h"
 
+#include "app/CAboutDlg.h"
 #include "app/CPleaseWaitDlg.h"
 #include "app/CenterOnMainWindow.h"
 #include "platform/ApplicationName.h"
@@ -112,7 +113,8 @@ void CVelmoraDlg::OnPictureInformation() {
 }
 
 void CVelmoraDlg::ShowAboutWindow() {
-    // The About window opens here once it exists.
+    CAboutDlg about(this);
+    about.exec();
 }
 
 void CVelmoraDlg::OnExit() {
