@@ -5,6 +5,7 @@
 #include "app/CenterOnMainWindow.h"
 #include "platform/ApplicationName.h"
 #include "platform/FolderBrowseEdit.h"
+#include "platform/GridWidget.h"
 #include "platform/Prompter.h"
 
 #include <QAction>
@@ -44,6 +45,7 @@ CVelmoraDlg::CVelmoraDlg(Prompter& prompterToUse, QWidget* parent)
 CVelmoraDlg::~CVelmoraDlg() {
     qApp->removeEventFilter(this);
     dispatcher->RefuseCrossThreadSends();
+    loadStopRequested = true; // a loader still running stops before its next picture
     loaderThread.Join();
     exportThread.Join();
 }
@@ -64,6 +66,10 @@ void CVelmoraDlg::InitDialog() {
     }
     CheckSettings();
 
+    FillContextMenuTable();
+    connect(controls.grid, &GridWidget::LeftClicked, this, &CVelmoraDlg::OnGridLeftClick);
+    connect(controls.grid, &GridWidget::RightClicked, this, &CVelmoraDlg::OnGridRightClick);
+    connect(controls.grid, &GridWidget::KeyHandled, this, &CVelmoraDlg::OnGridKeyHandled);
     SetUpGrid();
 
     controls.destination->SetFolderChooser([this](const QString& current) {
@@ -87,14 +93,6 @@ void CVelmoraDlg::InitDialog() {
 }
 
 // ---- Commands ----
-
-void CVelmoraDlg::OnAddFiles() {
-    // Choosing and loading files arrives with the loader.
-}
-
-void CVelmoraDlg::OnBrowseForFolder() {
-    // Choosing and loading a folder arrives with the loader.
-}
 
 void CVelmoraDlg::OnStartExportButton() {
     if (exportRunning) {
@@ -120,27 +118,6 @@ void CVelmoraDlg::ShowAboutWindow() {
 void CVelmoraDlg::OnExit() {
     // Exactly like the caption's close button: a close request, queued.
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-}
-
-void CVelmoraDlg::SetUpGrid() {
-    // The picture grid replaces the placeholder here. Every grid set-up ends
-    // with a loader run over the (empty) pending list.
-    StartLoaderRun();
-}
-
-void CVelmoraDlg::StartLoaderRun() {
-    controls.progress->setRange(0, static_cast<int>(pendingList.size()));
-    if (modernSystem) {
-        controls.progress->setRange(0, 0); // marquee
-    }
-    controls.progress->setValue(0);
-    loaderRunning = true;
-    // Until the loader thread exists, a run over the pending list ends at once.
-    dispatcher->Post(UM_LOAD_FINISHED, 0, 0);
-}
-
-void CVelmoraDlg::AddPictureRow(const PictureEntry&) {
-    // The grid adds the picture's row here.
 }
 
 void CVelmoraDlg::ResetProgress() {
@@ -216,6 +193,9 @@ bool CVelmoraDlg::eventFilter(QObject* watched, QEvent* event) {
             key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
         if (enterOrEscape && widget != nullptr && widget->window() == this) {
             return true;
+        }
+        if (watched == controls.grid) {
+            OnGridKeyDown(*static_cast<QKeyEvent*>(event));
         }
     }
     if (event->type() == QEvent::FocusOut && !savingField && !closing && isVisible()) {

@@ -8,8 +8,10 @@
 //   CVelmoraDlg.cpp          start-up, commands, keys, busy state, closing
 //   CVelmoraDlgMessages.cpp  the user messages (UM_*) and their handlers
 //   CVelmoraDlgSettings.cpp  loading, checking and saving the settings
+//   CVelmoraDlgFileList.cpp  loading pictures and the file list grid
 //   MainDialogControls.*     the controls and their layout
 
+#include "app/ContextMenu.h"
 #include "app/MainDialogControls.h"
 #include "app/SettingsStore.h"
 #include "collection/PictureList.h"
@@ -22,9 +24,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 
 namespace velmora {
 
@@ -111,6 +115,37 @@ public:
     std::int32_t copiedCount = 0;
     std::int32_t failedCount = 0;
 
+    // ---- The file list grid (UI thread only) ----
+
+    // Sets the grid up empty (columns, headers, look) for the pictures of both
+    // lists and starts a loader run over pendingList; outside a load that run
+    // only completes at once.
+    void SetUpGrid();
+    // Appends the row of one loaded picture (its own copy of the entry).
+    void AddPictureRow(const PictureEntry& entry);
+    // Rebuilds every row from pictureList, numbered from 1 and striped.
+    void RefillGrid();
+
+    // True while a loader run or an export walks the lists: the commands that
+    // change pictureList are refused then.
+    bool IsBusy() const { return loaderRunning || exportActive; }
+
+    // Data row of the last right click on a data row; 0 when none.
+    std::int32_t contextRow = 0;
+    // The picture chosen for the thumbnail.
+    bool thumbnailShown = false;
+    QString thumbnailPath;
+    // The grid's context menu (commands 100 to 104).
+    ContextMenuTable contextMenuTable;
+    // How the context menu is shown and answered; tests replace it.
+    std::function<std::int32_t(const ContextMenuTable&, QPoint, QWidget*)> showContextMenu =
+        ShowContextMenu;
+
+    // The grid's context-menu commands.
+    static constexpr std::int32_t DeleteCommand = 100;
+    static constexpr std::int32_t ExifCommand = 102;
+    static constexpr std::int32_t AdjustCommand = 104;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -145,10 +180,23 @@ private:
     void OnStartIndexLeft();
     void OnDestinationLeft();
 
-    // Grid and loading; the grid's own operations fill these in.
-    void SetUpGrid();
+    // Loading: a loader run over pendingList, the wait cursor while it lasts.
     void StartLoaderRun();
-    void AddPictureRow(const PictureEntry& entry);
+    void SetWaitCursor(bool wait);
+
+    // The grid's notifications and keys.
+    void FillContextMenuTable();
+    void OnGridLeftClick(int row, int column);
+    void OnGridRightClick(int row, int column);
+    void RunContextCommand(std::int32_t command);
+    void OnGridKeyDown(const QKeyEvent& key);
+    void OnGridKeyHandled(int key);
+    void ChooseThumbnail(const QString& path);
+
+    // The operations behind the context-menu commands and the Delete key.
+    void DeleteSelectedPictures();
+    void ShowContextPictureExif();
+    void AdjustCaptureTime();
 
     // Progress bar moments.
     void ResetProgress();
@@ -184,6 +232,7 @@ private:
     // boxes, the focus sent back to a wrong field) start no second save.
     bool savingField = false;
     bool closing = false;
+    bool waitCursorShown = false;
 };
 
 } // namespace velmora

@@ -1,6 +1,13 @@
 // CVelmoraDlg: the user messages (UM_*) and their handlers.
 
+// clang-format off
+// The toolkit-free core first: its headers may use names such as "slots" that
+// Qt's keyword macros would rewrite.
+#include "collection/PictureLoading.h"
+// clang-format on
+
 #include "app/CVelmoraDlg.h"
+#include "platform/GridWidget.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -66,7 +73,16 @@ MessageResult CVelmoraDlg::OnLoadFinished() {
     loadStopRequested = false;
     loaderRunning = false;
     loadStopEvent.Reset();
-    // The load summary and the chronological merge arrive with the loader.
+    SetWaitCursor(false);
+    if (!pendingList.empty()) {
+        const QString summary =
+            QString::asprintf("Loaded %d files in %.03f seconds.",
+                              static_cast<int>(pendingList.size()), elapsedSeconds);
+        AppendLog(statusLog.isEmpty() ? summary + QStringLiteral("\r\n")
+                                      : QStringLiteral("\r\n") + summary);
+    }
+    CompleteLoad(pictureList, pendingList);
+    controls.grid->Refresh();
     ResetProgress();
     EnableInputControls(true);
     controls.total->setText(QString::number(shownPictureCount));

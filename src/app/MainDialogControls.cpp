@@ -3,6 +3,7 @@
 #include "platform/ControlIds.h"
 #include "platform/DialogUnits.h"
 #include "platform/FolderBrowseEdit.h"
+#include "platform/GridWidget.h"
 #include "platform/GroupFrame.h"
 #include "platform/IntegerExchange.h"
 
@@ -83,10 +84,8 @@ MainDialogControls::MainDialogControls(QDialog& dialog) {
         Place(new FolderBrowseEdit(&dialog), IdcDestination, "destination", 197, 37, 254, 16);
     destination->setToolTip(QStringLiteral("Browse for export/destination folder"));
 
-    auto* gridFrame = Place(new QFrame(&dialog), IdcGrid, "grid", 9, 70, 364, 146);
-    gridFrame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    gridFrame->setToolTip(QStringLiteral("Import files using Source region buttons"));
-    grid = gridFrame;
+    grid = Place(new GridWidget(&dialog), IdcGrid, "grid", 9, 70, 364, 146);
+    grid->setToolTip(QStringLiteral("Import files using Source region buttons"));
 
     startExport = Button(dialog, QStringLiteral("Start Export"), IdcStartExport, "startExport", 386,
                          72, QStringLiteral("Start data export"));

@@ -16,6 +16,7 @@ class QWidget;
 namespace velmora {
 
 class FolderBrowseEdit;
+class GridWidget;
 class GroupFrame;
 
 // Control identifiers of the main window.
@@ -54,9 +55,8 @@ struct MainDialogControls {
     QLineEdit* prefix;
     QLineEdit* startIndex;
     FolderBrowseEdit* destination;
-    // Where the picture grid goes: a plain frame at the grid's place until the
-    // grid widget is installed by SetUpGrid.
-    QWidget* grid;
+    // The file list grid; SetUpGrid gives it its columns and look.
+    GridWidget* grid;
     QPushButton* startExport;
     QPushButton* clear;
     QPushButton* pictureInformation;

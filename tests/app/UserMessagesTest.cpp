@@ -106,8 +106,6 @@ TEST_F(UserMessagesTest, ReloadSettingsReportsWhetherAllThreeWereLoaded) {
 }
 
 TEST_F(UserMessagesTest, MessagesOfLaterWorkAreAcceptedQuietly) {
-    PictureEntry entry{u"/pictures/a.jpg", 0, u""};
-    EXPECT_EQ(SendFromWorker(UM_PICTURE_LOADED, reinterpret_cast<MessageParam>(&entry)), 0);
     EXPECT_EQ(SendFromWorker(UM_START_EXPORT, 0), 0);
     window->Messages().Post(UM_EXPORT_FINISHED, 0, 0);
     ProcessEvents();

@@ -1,0 +1,346 @@
+// CVelmoraDlg: choosing pictures, the loader runs, and the file list grid.
+
+// clang-format off
+// The toolkit-free core first: its headers may use names such as "slots" that
+// Qt's keyword macros would rewrite.
+#include "collection/NativePath.h"
+#include "collection/PendingBatch.h"
+#include "collection/PictureLoading.h"
+#include "metadata/CaptureTime.h"
+// clang-format on
+
+#include "app/CVelmoraDlg.h"
+#include "app/LoaderThread.h"
+#include "platform/GridWidget.h"
+#include "platform/Prompter.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QProgressBar>
+
+#include <filesystem>
+#include <system_error>
+
+namespace velmora {
+
+namespace {
+
+constexpr int GridCellHeight = 18;
+
+struct GridColumn {
+    const char* header;
+    int width;
+};
+constexpr GridColumn GridColumns[] = {{"No.", 40}, {"Source File", 365}, {"Creation Time", 120}};
+
+const QColor OddRowBackground(202, 255, 202);
+const QColor EvenRowBackground(251, 251, 251);
+const QColor RebuiltRowText(14, 17, 52);
+const QColor NotAvailableColour(254, 0, 0);
+
+const QColor& RowBackground(int row) {
+    return row % 2 != 0 ? OddRowBackground : EvenRowBackground;
+}
+
+int Count(const PictureList& list) {
+    return static_cast<int>(list.size());
+}
+
+bool FileExists(const QString& path) {
+    const auto file = FileSystemPathOf(path.toStdU16String());
+    std::error_code error;
+    return file && std::filesystem::exists(*file, error);
+}
+
+} // namespace
+
+// ---- Choosing pictures ----
+
+void CVelmoraDlg::OnAddFiles() {
+    FileOpenRequest request;
+    request.filter = QStringLiteral("JPEG Image files (*.jpg)");
+    request.multipleFiles = true;
+    const QStringList files = prompter.ChooseFilesToOpen(this, request);
+    if (files.isEmpty()) {
+        return;
+    }
+    SetWaitCursor(true);
+    {
+        PendingBatch batch(pictureList, pendingList);
+        for (const QString& file : files) {
+            batch.add(file.toStdU16String());
+        }
+    }
+    if (pendingList.empty()) {
+        SetWaitCursor(false); // every file was known: no run restores the cursor
+        return;
+    }
+    EnableInputControls(false);
+    StartLoaderRun();
+}
+
+void CVelmoraDlg::OnBrowseForFolder() {
+    const QString folder =
+        prompter.ChooseFolder(this, {QStringLiteral("Select a Pictures Directory"), QString()});
+    if (!folder.isEmpty()) {
+        SetWaitCursor(true);
+        EnableInputControls(false);
+        PendingBatch batch(pictureList, pendingList);
+        const FolderScanResult scan = ScanFolder(folder.toStdU16String(), batch);
+        if (scan.skippedNames > 0) {
+            AppendLog(QStringLiteral("\r\n %1 files in %2 were left out: their names are not "
+                                     "valid UTF-8")
+                          .arg(scan.skippedNames)
+                          .arg(folder));
+        }
+        StartLoaderRun();
+    }
+    TransferToControls();
+}
+
+// ---- Loader runs ----
+
+void CVelmoraDlg::StartLoaderRun() {
+    // A run already walks pendingList: its completion takes whatever is
+    // pending, and a second thread over the same list would race with it.
+    if (loaderRunning) {
+        return;
+    }
+    controls.progress->setRange(0, Count(pendingList));
+    if (modernSystem) {
+        controls.progress->setRange(0, 0); // marquee
+    }
+    controls.progress->setValue(0);
+
+    loaderRunning = true;
+    loadStopRequested = false; // here, not in the thread: a close may ask at once
+    loaderThread.Start(
+        [run = LoaderRun{pendingList, destinationPath.toStdU16String(), *dispatcher, loaderRunning,
+                         loadStopRequested, loadStopEvent, loaderStoppedEvent,
+                         elapsedSeconds}]() mutable { LoaderThread(run); });
+}
+
+void CVelmoraDlg::SetWaitCursor(bool wait) {
+    if (wait == waitCursorShown) {
+        return;
+    }
+    waitCursorShown = wait;
+    if (wait) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+// ---- The grid ----
+
+void CVelmoraDlg::SetUpGrid() {
+    GridWidget& grid = *controls.grid;
+    grid.SetColumnCount(3);
+    grid.SetRowCount(0);
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColumnCount(1);
+    grid.SetListMode(true);
+    grid.SetEditable(false);
+    grid.SetHeaderSort(true);
+    grid.SetColumnComparison(0, GridComparison::Number);
+    grid.SetSingleColSelection(true);
+    grid.SetHandleTabKey(true);
+    grid.SetDefaultCellHeight(GridCellHeight);
+    for (int column = 0; column < 3; ++column) {
+        grid.SetColumnWidth(column, GridColumns[column].width);
+        grid.SetItemText(0, column, QString::fromLatin1(GridColumns[column].header));
+    }
+    grid.SetRowCount(1 + Count(pictureList) + Count(pendingList));
+    StartLoaderRun();
+}
+
+namespace {
+
+// Column 2 of `row`: the capture time, or "Not Available" in red. False when
+// the time is not available; the caller logs that.
+bool ShowCaptureTime(GridWidget& grid, int row, CaptureTime time) {
+    if (IsCaptureTimeAvailable(time)) {
+        grid.SetItemText(row, 2, QString::fromStdU16String(FormatCaptureTime(time)));
+        return true;
+    }
+    grid.SetItemFgColour(row, 2, NotAvailableColour);
+    grid.SetItemText(row, 2,
+                     QString::fromUtf16(NotAvailableText.data(),
+                                        static_cast<qsizetype>(NotAvailableText.size())));
+    return false;
+}
+
+QString NoCaptureTimeLine(const std::u16string& sourcePath) {
+    return QStringLiteral("\r\n %1 file contains no create date time data (EXIF info)")
+        .arg(QString::fromStdU16String(sourcePath));
+}
+
+} // namespace
+
+void CVelmoraDlg::AddPictureRow(const PictureEntry& entry) {
+    GridWidget& grid = *controls.grid;
+    if (shownPictureCount < Count(pictureList) + Count(pendingList)) {
+        ++shownPictureCount;
+    }
+    const int row = shownPictureCount;
+    grid.SetRowCount(row + 1);
+    grid.SetItemBkColour(row, 1, RowBackground(row));
+    grid.SetItemBkColour(row, 2, RowBackground(row));
+    grid.SetItemText(row, 0, QString::number(row));
+    grid.SetItemText(row, 1, QString::fromStdU16String(entry.sourcePath));
+    if (!ShowCaptureTime(grid, row, entry.captureTime)) {
+        AppendLog(NoCaptureTimeLine(entry.sourcePath));
+    }
+    grid.Refresh();
+    dispatcher->Post(UM_UPDATE_TOTAL, 0, shownPictureCount);
+    TransferToControls();
+}
+
+void CVelmoraDlg::RefillGrid() {
+    GridWidget& grid = *controls.grid;
+    SaveSettings();
+    TransferFromControls();
+    grid.DeleteAllItems();
+    SetUpGrid();
+
+    grid.SetRedraw(false);
+    grid.SetRowCount(1 + Count(pictureList));
+    for (int row = 1; row <= Count(pictureList); ++row) {
+        for (int column : {1, 2}) {
+            grid.SetItemBkColour(row, column, RowBackground(row));
+            grid.SetItemFgColour(row, column, RebuiltRowText);
+        }
+    }
+    int row = 1;
+    for (PictureEntry& entry : pictureList) {
+        grid.SetItemText(row, 0, QString::number(row));
+        grid.SetItemText(row, 1, QString::fromStdU16String(entry.sourcePath));
+        if (!ShowCaptureTime(grid, row, entry.captureTime)) {
+            entry.captureTime = 0;
+            AppendLog(NoCaptureTimeLine(entry.sourcePath));
+        }
+        ++row;
+    }
+    grid.SetRedraw(true);
+
+    shownPictureCount = Count(pictureList);
+    controls.progress->setRange(0, shownPictureCount);
+    controls.progress->setValue(0);
+    controls.progress->hide();
+    controls.progress->show();
+    contextRow = 0;
+    grid.Refresh();
+    TransferToControls();
+}
+
+// ---- Mouse and keys ----
+
+void CVelmoraDlg::OnGridLeftClick(int row, int /*column*/) {
+    if (row == 0) {
+        return; // a header click: the grid sorts by that column itself
+    }
+    ChooseThumbnail(controls.grid->GetItemText(row, 1));
+}
+
+void CVelmoraDlg::ChooseThumbnail(const QString& path) {
+    if (path.isEmpty()) {
+        return;
+    }
+    thumbnailShown = true;
+    thumbnailPath = path;
+    update(); // the thumbnail paints over the window's own background
+}
+
+void CVelmoraDlg::FillContextMenuTable() {
+    const auto item = [](std::int32_t command, const char* text) {
+        return MenuEntry{command, QString::fromLatin1(text), true, false, false};
+    };
+    const auto separator = [](std::int32_t command) {
+        return MenuEntry{command, QString(), true, false, true};
+    };
+    contextMenuTable = {
+        {DeleteCommand, item(DeleteCommand, "Delete")},
+        {101, separator(101)},
+        {ExifCommand, item(ExifCommand, "Picture Information (EXIF)")},
+        {103, separator(103)},
+        {AdjustCommand, item(AdjustCommand, "Picture Creation Time Adjustment")},
+    };
+}
+
+void CVelmoraDlg::OnGridRightClick(int row, int /*column*/) {
+    if (row <= 0) {
+        return;
+    }
+    contextRow = row;
+    const QString path = controls.grid->GetItemText(row, 1);
+    if (path.isEmpty() || !FileExists(path)) {
+        return;
+    }
+    // The file's own time, not the one in pictureList, which may be adjusted.
+    const bool available = IsCaptureTimeAvailable(ReadCaptureTime(path.toStdU16String()));
+    const bool idle = !IsBusy();
+    contextMenuTable[DeleteCommand].enabled = idle;
+    contextMenuTable[ExifCommand].enabled = available;
+    contextMenuTable[AdjustCommand].enabled = available && idle;
+    const std::int32_t command = showContextMenu(contextMenuTable, QCursor::pos(), controls.grid);
+    if (command > 0) {
+        RunContextCommand(command);
+    }
+}
+
+void CVelmoraDlg::RunContextCommand(std::int32_t command) {
+    switch (command) {
+    case DeleteCommand:
+        DeleteSelectedPictures();
+        break;
+    case ExifCommand:
+        ShowContextPictureExif();
+        break;
+    case AdjustCommand:
+        AdjustCaptureTime();
+        break;
+    default:
+        break;
+    }
+}
+
+void CVelmoraDlg::OnGridKeyDown(const QKeyEvent& key) {
+    if (key.key() == Qt::Key_Delete) {
+        DeleteSelectedPictures();
+    }
+}
+
+void CVelmoraDlg::OnGridKeyHandled(int key) {
+    if (key != Qt::Key_Up && key != Qt::Key_Down) {
+        return;
+    }
+    const GridRange selected = controls.grid->GetSelectedCellRange();
+    if (selected.IsValid() && controls.grid->IsCellSelected(selected.minRow, 1)) {
+        ChooseThumbnail(controls.grid->GetItemText(selected.minRow, 1));
+    }
+}
+
+// ---- The commands that change pictureList ----
+// Each is refused while a loader run or an export walks the lists.
+
+void CVelmoraDlg::DeleteSelectedPictures() {
+    if (IsBusy()) {
+        return;
+    }
+    // Removing the selected pictures arrives with list editing.
+}
+
+void CVelmoraDlg::ShowContextPictureExif() {
+    // The EXIF information window of the row of contextRow opens here once it exists.
+}
+
+void CVelmoraDlg::AdjustCaptureTime() {
+    if (IsBusy()) {
+        return;
+    }
+    // Adjusting the capture time of the row of contextRow arrives with its dialog.
+}
+
+} // namespace velmora

@@ -1,0 +1,398 @@
+// Loading pictures into the main window and the file list grid, on real
+// folders of generated JPEG files, with every picker scripted.
+
+#include "MainWindowTestBase.h"
+#include "platform/GridWidget.h"
+#include "support/PictureFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <filesystem>
+#include <set>
+
+namespace velmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Waits for the loader's pause and the window's work, then for the completion.
+constexpr int LoadTimeoutMs = 20000;
+
+class FileListTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        window = OpenMainWindow();
+        WaitForLoad();
+        window->showContextMenu = [this](const ContextMenuTable& table, QPoint, QWidget* owner) {
+            EXPECT_EQ(owner, &Grid());
+            shownMenus.push_back(table);
+            return menuAnswer;
+        };
+    }
+
+    void TearDown() override {
+        window.reset();
+        MainWindowTest::TearDown();
+    }
+
+    // Runs the window's events until the current loader run has completed.
+    void WaitForLoad() {
+        QElapsedTimer timer;
+        timer.start();
+        while (window->loaderRunning && timer.elapsed() < LoadTimeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        ProcessEvents();
+        ASSERT_FALSE(window->loaderRunning) << "the load did not complete";
+    }
+
+    // Writes a camera picture named `name` into `folder` (the working folder
+    // when empty); an empty date leaves DateTimeOriginal out.
+    QString Picture(const QString& name, std::string_view date, const QString& folder = {}) {
+        const fs::path where = (folder.isEmpty() ? WorkFolder() : folder).toStdU16String();
+        const auto order =
+            name.size() % 2 == 0 ? fixture::ByteOrder::Intel : fixture::ByteOrder::Motorola;
+        return QString::fromStdU16String(
+            fixture::WritePicture(where, name.toStdString(), date, order).u16string());
+    }
+
+    void AddFiles(const QStringList& files) {
+        prompter.QueueFilesToOpen(files);
+        QTest::mouseClick(window->Controls().addFiles, Qt::LeftButton);
+        WaitForLoad();
+    }
+
+    void BrowseFolder(const QString& folder) {
+        prompter.QueueFolder(folder);
+        QTest::mouseClick(window->Controls().browseForFolder, Qt::LeftButton);
+        WaitForLoad();
+    }
+
+    GridWidget& Grid() const { return *window->Controls().grid; }
+
+    QStringList GridColumn(int column) const {
+        QStringList texts;
+        for (int row = 1; row < Grid().GetRowCount(); ++row) {
+            texts << Grid().GetItemText(row, column);
+        }
+        return texts;
+    }
+
+    QStringList ListPaths() const {
+        QStringList paths;
+        for (const PictureEntry& entry : window->pictureList) {
+            paths << QString::fromStdU16String(entry.sourcePath);
+        }
+        return paths;
+    }
+
+    QString Total() const { return window->Controls().total->text(); }
+    bool Idle() const {
+        return window->Controls().addFiles->isEnabled() && window->PleaseWait() == nullptr;
+    }
+
+    void RightClick(int row) {
+        QTest::mouseClick(Grid().viewport(), Qt::RightButton, {},
+                          Grid().visualRect(Grid().Model().IndexOf(row, 1)).center());
+    }
+    void LeftClick(int row) {
+        QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {},
+                          Grid().visualRect(Grid().Model().IndexOf(row, 1)).center());
+    }
+
+    std::unique_ptr<CVelmoraDlg> window;
+    std::vector<ContextMenuTable> shownMenus;
+    std::int32_t menuAnswer = 0;
+};
+
+const QRegularExpression Summary(QStringLiteral("Loaded (\\d+) files in \\d+\\.\\d{3} seconds\\."));
+
+TEST_F(FileListTest, StartUpEndsWithTheCompletionOfAnEmptyRun) {
+    EXPECT_EQ(Total(), "0");
+    EXPECT_FALSE(window->Controls().startExport->isEnabled());
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Grid().GetRowCount(), 1);
+    EXPECT_EQ(Grid().GetColumnCount(), 3);
+    EXPECT_EQ(Grid().Model().headerData(2, Qt::Horizontal, Qt::DisplayRole), "Creation Time");
+    EXPECT_EQ(window->StatusLog(), QString());
+}
+
+TEST_F(FileListTest, AddFilesLoadsOnlyNewPathsAndLogsExactSummaries) {
+    const QString a = Picture("a.jpg", "2011:09:26 16:15:09");
+    const QString b = Picture("b.jpg", "2011:09:26 16:15:10");
+    const QString c = Picture("c.jpg", "2011:09:26 16:15:11");
+
+    AddFiles({a, b});
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_EQ(prompter.Shown()[0].filter, "JPEG Image files (*.jpg)");
+    const QRegularExpressionMatch first = Summary.match(window->StatusLog());
+    ASSERT_TRUE(first.hasMatch()) << window->StatusLog().toStdString();
+    EXPECT_EQ(window->StatusLog(), first.captured(0) + "\r\n"); // no break before, one after
+    EXPECT_EQ(first.captured(1), "2");
+
+    // One known file, one new one chosen twice: one picture joins.
+    AddFiles({a, c, c});
+    const QString log = window->StatusLog();
+    const QRegularExpressionMatch second = Summary.match(log, first.captured(0).size() + 2);
+    ASSERT_TRUE(second.hasMatch()) << log.toStdString();
+    EXPECT_EQ(log, first.captured(0) + "\r\n\r\n" + second.captured(0));
+    EXPECT_EQ(second.captured(1), "1");
+    EXPECT_EQ(ListPaths(), (QStringList{a, b, c}));
+    EXPECT_EQ(Total(), "3");
+    EXPECT_TRUE(window->pendingList.empty());
+    EXPECT_TRUE(window->Controls().startExport->isEnabled());
+
+    // Only known files: no run, no summary, and the window is not left busy.
+    AddFiles({a, b});
+    EXPECT_EQ(window->StatusLog(), log);
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // A cancelled dialog adds nothing either.
+    AddFiles({});
+    EXPECT_EQ(window->StatusLog(), log);
+}
+
+TEST_F(FileListTest, RowsKeepLoadOrderWhileTheListBecomesChronological) {
+    // The threshold is 1990-01-01 01:00:00 local time: that second is not
+    // available, the next one is.
+    const QStringList files = {
+        Picture("late.jpg", "2012:06:01 10:00:00"),
+        Picture("early.jpg", "2010:01:02 03:04:05"),
+        Picture("nodate.jpg", ""),
+        Picture("edge.jpg", "1990:01:01 01:00:00"),
+        Picture("after.jpg", "1990:01:01 01:00:01"),
+        Picture("mid.jpg", "2011:01:01 00:00:00"),
+    };
+    const QString gone = QDir(WorkFolder()).filePath("gone.jpg");
+    AddFiles(files + QStringList{gone});
+
+    EXPECT_EQ(GridColumn(0), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(GridColumn(1), files + QStringList{gone});
+    EXPECT_EQ(GridColumn(2), (QStringList{"2012-06-01 10:00:00", "2010-01-02 03:04:05",
+                                          "Not Available", "Not Available", "1990-01-01 01:00:01",
+                                          "2011-01-01 00:00:00", "Not Available"}));
+    for (int row = 1; row <= 7; ++row) {
+        SCOPED_TRACE(row);
+        const QColor stripe = row % 2 != 0 ? QColor(202, 255, 202) : QColor(251, 251, 251);
+        EXPECT_EQ(Grid().GetItemBkColour(row, 1), stripe);
+        EXPECT_EQ(Grid().GetItemBkColour(row, 2), stripe);
+        EXPECT_FALSE(Grid().GetItemBkColour(row, 0).isValid());
+        const bool missing = GridColumn(2)[row - 1] == "Not Available";
+        EXPECT_EQ(Grid().GetItemFgColour(row, 2),
+                  missing ? QColor(254, 0, 0) : QColor()); // loaded rows: default text
+    }
+    for (const QString& path : {files[2], files[3], gone}) {
+        EXPECT_TRUE(window->StatusLog().contains(
+            "\r\n " + path + " file contains no create date time data (EXIF info)"));
+    }
+    EXPECT_EQ(window->StatusLog().count("file contains no create date time data"), 3);
+    EXPECT_EQ(Total(), "7");
+
+    // The export order is by the value held: -1 (EXIF without a date), 0 (no
+    // EXIF), then the times, the threshold second among them.
+    EXPECT_EQ(ListPaths(),
+              (QStringList{files[2], gone, files[3], files[4], files[1], files[5], files[0]}));
+}
+
+TEST_F(FileListTest, RebuildNumbersTheListOrderAndForgetsUnavailableTimes) {
+    const QStringList files = {Picture("b.jpg", "2012:06:01 10:00:00"), Picture("x.jpg", ""),
+                               Picture("a.jpg", "2010:01:02 03:04:05")};
+    AddFiles(files);
+    window->contextRow = 2;
+    const QString before = window->StatusLog();
+
+    window->RefillGrid();
+    WaitForLoad();
+    EXPECT_EQ(GridColumn(0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(GridColumn(1), (QStringList{files[1], files[2], files[0]}));
+    EXPECT_EQ(Grid().GetItemFgColour(1, 2), QColor(254, 0, 0));
+    EXPECT_EQ(Grid().GetItemFgColour(2, 1), QColor(14, 17, 52));
+    EXPECT_EQ(Grid().GetItemBkColour(3, 2), QColor(202, 255, 202));
+    EXPECT_EQ(window->pictureList.begin()->captureTime, 0); // was -1 (EXIF without a date)
+    EXPECT_EQ(window->contextRow, 0);
+    EXPECT_EQ(window->StatusLog(),
+              before + "\r\n " + files[1] + " file contains no create date time data (EXIF info)");
+    EXPECT_EQ(Total(), "3");
+}
+
+TEST_F(FileListTest, FolderScanLoadsOnlyTheFolderItselfInAnyLetterCase) {
+    const QString folder = MakeFolder("event");
+    const QString sub = MakeFolder("event/sub");
+    MakeFolder("event/folder.jpg");
+    const QString upper = Picture("B.JPG", "2011:09:26 16:15:09", folder);
+    const QString lower = Picture("a.jpg", "2011:09:26 16:15:10", folder);
+    Picture("c.jpg", "2011:09:26 16:15:11", sub);
+    fixture::WriteBytes(fs::path(folder.toStdU16String()) / "notes.txt", fixture::PlainJpeg());
+
+    BrowseFolder(folder);
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_EQ(prompter.Shown()[0].title, "Select a Pictures Directory");
+    EXPECT_EQ(GridColumn(1), (QStringList{upper, lower})); // code-unit order of the names
+    EXPECT_TRUE(Summary.match(window->StatusLog()).hasMatch());
+    EXPECT_EQ(Summary.match(window->StatusLog()).captured(1), "2");
+    EXPECT_TRUE(Idle());
+
+    // A folder without pictures: no summary, the busy state left, the total kept.
+    const QString log = window->StatusLog();
+    BrowseFolder(MakeFolder("empty"));
+    EXPECT_EQ(window->StatusLog(), log);
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Total(), "2");
+}
+
+TEST_F(FileListTest, HeaderSortsOnEachColumnAndToggles) {
+    QStringList files;
+    for (int i = 1; i <= 10; ++i) {
+        const std::string date = "2011:09:26 16:15:" + std::to_string(10 + (i * 7) % 10);
+        files << Picture(QString("p%1.jpg").arg(i, 2, 10, QChar('0')), i == 4 ? "" : date);
+    }
+    AddFiles(files);
+
+    Grid().ClickHeader(2);
+    Grid().ClickHeader(2);
+    QStringList times = GridColumn(2);
+    EXPECT_EQ(times.first(), "Not Available");
+    EXPECT_TRUE(std::is_sorted(times.begin() + 1, times.end(), std::greater<>()));
+
+    Grid().ClickHeader(0);
+    EXPECT_EQ(GridColumn(0), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(GridColumn(1), files);
+
+    Grid().ClickHeader(1);
+    Grid().ClickHeader(1);
+    QStringList reversed = files;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(GridColumn(1), reversed);
+    EXPECT_EQ(GridColumn(0).first(), "10");
+}
+
+TEST_F(FileListTest, SelectionRulesThatDeleteActsOn) {
+    AddFiles({Picture("a.jpg", "2011:09:26 16:15:09"), Picture("b.jpg", "2011:09:26 16:15:10"),
+              Picture("c.jpg", "2011:09:26 16:15:11")});
+    LeftClick(2);
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      Grid().visualRect(Grid().Model().IndexOf(3, 2)).center());
+    EXPECT_EQ(Grid().GetSelectedCellRange(), (GridRange{2, 1, 3, 2}));
+    RightClick(1); // a right click does not select
+    EXPECT_EQ(Grid().GetSelectedCellRange(), (GridRange{2, 1, 3, 2}));
+    Grid().ClickHeader(2); // only the clicked column
+    EXPECT_EQ(Grid().GetSelectedCellRange(), (GridRange{1, 2, 3, 2}));
+    EXPECT_FALSE(Grid().IsCellSelected(1, 1));
+    Grid().ClickHeader(0); // every data cell
+    EXPECT_EQ(Grid().GetSelectedCellRange(), (GridRange{1, 1, 3, 2}));
+}
+
+TEST_F(FileListTest, ContextMenuEntriesFollowTheFilesTimeAndTheBusyState) {
+    const QString dated = Picture("a.jpg", "2011:09:26 16:15:09");
+    const QString undated = Picture("b.jpg", "");
+    const QString removed = Picture("c.jpg", "2011:09:26 16:15:11");
+    AddFiles({dated, undated, removed});
+    fs::remove(fs::path(removed.toStdU16String()));
+
+    const auto enabled = [&](std::size_t menu) {
+        std::vector<std::int32_t> commands;
+        for (const auto& [command, entry] : shownMenus.at(menu)) {
+            if (!entry.separator && entry.enabled) {
+                commands.push_back(command);
+            }
+        }
+        return commands;
+    };
+    RightClick(1);
+    RightClick(2);
+    RightClick(3); // the file is gone: no menu
+    EXPECT_EQ(window->contextRow, 3);
+    window->exportActive = true; // an export walks the list
+    RightClick(1);
+    window->exportActive = false;
+
+    ASSERT_EQ(shownMenus.size(), 3u);
+    EXPECT_EQ(enabled(0), (std::vector<std::int32_t>{100, 102, 104}));
+    EXPECT_EQ(enabled(1), (std::vector<std::int32_t>{100}));
+    EXPECT_EQ(enabled(2), (std::vector<std::int32_t>{102}));
+    QStringList texts;
+    for (const auto& [command, entry] : shownMenus[0]) {
+        texts << (entry.separator ? "-" : entry.text);
+    }
+    EXPECT_EQ(texts, (QStringList{"Delete", "-", "Picture Information (EXIF)", "-",
+                                  "Picture Creation Time Adjustment"}));
+    EXPECT_FALSE(window->thumbnailShown); // right clicks never choose the thumbnail
+}
+
+TEST_F(FileListTest, ClicksAndArrowKeysChooseTheThumbnail) {
+    const QStringList files = {Picture("a.jpg", "2011:09:26 16:15:09"),
+                               Picture("b.jpg", "2011:09:26 16:15:10")};
+    AddFiles(files);
+    Grid().ClickHeader(1); // a header click never chooses
+    QTest::mouseClick(Grid().horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(window->thumbnailShown);
+
+    LeftClick(1);
+    EXPECT_TRUE(window->thumbnailShown);
+    EXPECT_EQ(window->thumbnailPath, files[0]);
+    QTest::keyClick(&Grid(), Qt::Key_Down);
+    EXPECT_EQ(window->thumbnailPath, files[1]);
+    QTest::keyClick(&Grid(), Qt::Key_Up);
+    EXPECT_EQ(window->thumbnailPath, files[0]);
+}
+
+TEST_F(FileListTest, ARebuildDuringALoadStartsNoSecondLoader) {
+    QStringList files;
+    for (int i = 0; i < 40; ++i) {
+        files << Picture(QString("p%1.jpg").arg(i), "2011:09:26 16:15:09");
+    }
+    prompter.QueueFilesToOpen(files);
+    QTest::mouseClick(window->Controls().addFiles, Qt::LeftButton);
+    while (Grid().GetRowCount() < 5) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    window->RefillGrid(); // would join the running loader, which waits for this thread
+    WaitForLoad();
+    const QRegularExpressionMatch summary = Summary.match(window->StatusLog());
+    ASSERT_TRUE(summary.hasMatch());
+    EXPECT_EQ(summary.captured(1), "40");
+    EXPECT_EQ(window->StatusLog().count("Loaded "), 1);
+    EXPECT_EQ(window->pictureList.size(), 40u);
+    EXPECT_TRUE(window->pendingList.empty());
+}
+
+TEST_F(FileListTest, ClosingDuringALongLoadStopsTheLoaderBeforeItsNextPicture) {
+    QStringList files;
+    for (int i = 0; i < 400; ++i) {
+        files << Picture(QString("p%1.jpg").arg(i), "2011:09:26 16:15:09");
+    }
+    prompter.QueueFilesToOpen(files);
+    QTest::mouseClick(window->Controls().addFiles, Qt::LeftButton);
+    while (Grid().GetRowCount() < 10) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(window->close());
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_LT(Grid().GetRowCount(), 400);
+    window.reset(); // joins the loader
+}
+
+TEST_F(FileListTest, RenderWithTwentyPictures) {
+    QStringList files;
+    for (int i = 1; i <= 20; ++i) {
+        files << Picture(QString("IMG_%1.jpg").arg(4000 + i),
+                         i == 7 ? "" : "2011:09:26 16:" + std::to_string(10 + i) + ":09");
+    }
+    AddFiles(files);
+    LeftClick(3);
+    EXPECT_TRUE(QFileInfo::exists(RenderToPng(*window, "main-window-20-pictures")));
+}
+
+} // namespace
+} // namespace velmora::testing
