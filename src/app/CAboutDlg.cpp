@@ -34,6 +34,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Velmora"));
     setFixedSize(DialogSize(276, 135));
     setModal(true);
+    setFont(DialogFont());
 
     auto* icon = new QLabel(this);
     icon->setGeometry(DialogRect(19, 14, 20, 20));

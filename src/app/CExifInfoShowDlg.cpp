@@ -52,6 +52,7 @@ CExifInfoShowDlg::CExifInfoShowDlg(Prompter& boxes, QWidget* parent)
     setWindowTitle(QStringLiteral("Image - EXIF Information"));
     setFixedSize(DialogSize(269, 233));
     setModal(true);
+    setFont(DialogFont());
 
     auto* pathGroup = new QGroupBox(QStringLiteral("Selected File Path:"), this);
     pathGroup->setGeometry(DialogRect(6, 3, 257, 28));

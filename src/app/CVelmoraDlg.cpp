@@ -1,6 +1,7 @@
 #include "app/CVelmoraDlg.h"
 
 #include "app/CAboutDlg.h"
+#include "app/CExifInfoShowDlg.h"
 #include "app/CPleaseWaitDlg.h"
 #include "app/CenterOnMainWindow.h"
 #include "platform/ApplicationName.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -106,8 +108,28 @@ void CVelmoraDlg::OnClear() {
     // Clearing the lists arrives with list editing.
 }
 
+void CVelmoraDlg::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    thumbnailPreview.Paint(painter, rect(), thumbnailShown, thumbnailPath);
+    painter.end();
+    QDialog::paintEvent(event);
+}
+
 void CVelmoraDlg::OnPictureInformation() {
-    // The EXIF information window opens here once it exists.
+    FileOpenRequest request;
+    request.filter = QStringLiteral("JPEG Image Files (*.jpg)");
+    request.multipleFiles = false;
+    const QStringList chosen = prompter.ChooseFilesToOpen(nullptr, request);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    ShowExifWindow(chosen.first());
+}
+
+void CVelmoraDlg::ShowExifWindow(const QString& path) {
+    CExifInfoShowDlg window(prompter, this);
+    window.picturePath = path;
+    window.exec();
 }
 
 void CVelmoraDlg::ShowAboutWindow() {

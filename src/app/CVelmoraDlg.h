@@ -14,6 +14,7 @@
 #include "app/ContextMenu.h"
 #include "app/MainDialogControls.h"
 #include "app/SettingsStore.h"
+#include "app/ThumbnailPreview.h"
 #include "collection/PictureList.h"
 #include "platform/AutoResetEvent.h"
 #include "platform/MessageDispatcher.h"
@@ -147,6 +148,8 @@ public:
     static constexpr std::int32_t AdjustCommand = 104;
 
 protected:
+    // Draws the thumbnail preview of the chosen picture, or its placeholder.
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -171,7 +174,10 @@ private:
     void OnBrowseForFolder();
     void OnStartExportButton();
     void OnClear();
+    // Button 1018: asks for a JPEG file and shows its EXIF window.
     void OnPictureInformation();
+    // Runs the EXIF information window of `path` modally.
+    void ShowExifWindow(const QString& path);
     void OnExit();
     void ShowAboutWindow();
 
@@ -215,6 +221,7 @@ private:
     void WaitForStoppedWorkers(bool loaderAsked, bool exportAsked);
 
     Prompter& prompter;
+    ThumbnailPreview thumbnailPreview;
     SettingsStore settingsStore;
     MainDialogControls controls;
     std::unique_ptr<MessageDispatcher> dispatcher;

@@ -33,6 +33,7 @@ CAdjustPictureTimeDlg::CAdjustPictureTimeDlg(QWidget* parent) : QDialog(parent) 
     setWindowTitle(QStringLiteral("Picture Creation Time Adjustment"));
     setFixedSize(DialogSize(263, 132));
     setModal(true);
+    setFont(DialogFont());
 
     // Group boxes first so that the controls inside them are drawn on top.
     AddGroup(this, QStringLiteral(" Info: "), DialogRect(6, 3, 251, 34));

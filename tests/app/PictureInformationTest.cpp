@@ -1,0 +1,78 @@
+// The main window's "Picture Information" button: a file-open dialog for one
+// JPEG file, then the EXIF window of the chosen file.
+
+#include "MainWindowTestBase.h"
+#include "ModalDialog.h"
+#include "app/CExifInfoShowDlg.h"
+#include "platform/ControlIds.h"
+#include "support/PictureFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace velmora::testing {
+namespace {
+
+using PictureInformation = MainWindowTest;
+
+TEST_F(PictureInformation, ButtonAsksForAFileAndShowsItsExifWindow) {
+    const auto window = OpenMainWindow();
+    const QString path = QString::fromStdU16String(
+        fixture::WritePicture(WorkFolder().toStdU16String(), "camera.jpg", "2011:09:26 16:15:09",
+                              fixture::ByteOrder::Motorola)
+            .u16string());
+    prompter.QueueFilesToOpen({path});
+
+    int rows = -1;
+    QString shownPath;
+    WhenModalShown<CExifInfoShowDlg>([&](CExifInfoShowDlg& exif) {
+        EXPECT_EQ(exif.parentWidget(), window.get());
+        shownPath = qobject_cast<QLineEdit*>(FindControl(&exif, 1023))->text();
+        rows = qobject_cast<QTableWidget*>(FindControl(&exif, 1024))->rowCount();
+        exif.accept();
+    });
+    window->Controls().pictureInformation->click();
+
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_EQ(prompter.Shown()[0].kind, ShownPrompt::Kind::FilesToOpen);
+    EXPECT_EQ(prompter.Shown()[0].filter, QStringLiteral("JPEG Image Files (*.jpg)"));
+    EXPECT_EQ(shownPath, path);
+    EXPECT_EQ(rows, 29);
+}
+
+TEST_F(PictureInformation, CancelledFileDialogOpensNoWindow) {
+    const auto window = OpenMainWindow();
+    prompter.QueueFilesToOpen({});
+    window->Controls().pictureInformation->click();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(prompter.Shown().size(), 1u);
+}
+
+TEST_F(PictureInformation, ThumbnailOfTheChosenPictureOrThePlaceholder) {
+    const auto window = OpenMainWindow();
+    const QRect preview = ThumbnailPreview::PreviewRect(window->rect());
+    const QPoint inside(preview.left() + 4, preview.top() + 4);
+    EXPECT_EQ(window->grab().toImage().pixelColor(inside), QColor(181, 181, 221)); // at start-up
+
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(20, 160, 20));
+    const QString path = QDir(WorkFolder()).filePath(QStringLiteral("green.jpg"));
+    ASSERT_TRUE(picture.save(path, "JPEG", 95));
+    window->thumbnailShown = true;
+    window->thumbnailPath = path;
+    window->update();
+    const QImage shown = window->grab().toImage();
+    EXPECT_NEAR(shown.pixelColor(inside).green(), 160, 12);
+    EXPECT_NEAR(shown.pixelColor(preview.right(), preview.bottom()).red(), 20, 12);
+    RenderToPng(*window, QStringLiteral("main-window-thumbnail"));
+
+    ASSERT_TRUE(QFile::remove(path)); // deleted from disk: the placeholder
+    window->update();
+    EXPECT_EQ(window->grab().toImage().pixelColor(inside), QColor(181, 181, 221));
+}
+
+} // namespace
+} // namespace velmora::testing
