@@ -27,7 +27,7 @@ public:
     JpegBuilder& Exif(const std::vector<std::uint8_t>& tiff); // APP1 "Exif\0\0" + TIFF block
     JpegBuilder& Comment(std::string_view text);              // COM
     // Frame header (baseline C0 by default): precision 8, height, width and
-    // `components` component specifications.
+    // `components` component entries (id, sampling, table).
     JpegBuilder& Frame(std::uint16_t height, std::uint16_t width, std::uint8_t components = 3,
                        std::uint8_t marker = 0xC0);
     JpegBuilder& QuantisationTables(); // DQT with two 8-bit tables
