@@ -77,10 +77,13 @@ TEST_F(SettingsStoreTest, NumbersReadOnlyWhenTheyFit32Bits) {
         {"\"1, 2\"", false, 0},
         {"1, 2", false, 0},
     };
-    QByteArray padding; // a new size each time, so that no cached reading is reused
+    // QSettings reuses a cached reading while the file's size and time stay the
+    // same, so every case's file must be larger than the one before: the padding
+    // grows by more than the stored texts differ in length.
+    QByteArray padding;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
-        padding += '\n';
+        padding += QByteArray(16, '\n');
         WriteFile("[General]\nStartIndex=" + c.stored + "\n" + padding);
         std::int32_t number = 77;
         EXPECT_EQ(store.ReadSettingNumber(StartIndexValue, number), c.read);
