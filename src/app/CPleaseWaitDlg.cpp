@@ -2,7 +2,6 @@
 
 #include "platform/DialogUnits.h"
 
-#include <QFontDatabase>
 #include <QPainter>
 
 namespace velmora {
@@ -22,18 +21,9 @@ CPleaseWaitDlg::CPleaseWaitDlg(QWidget* mainWindow)
 }
 
 QFont CPleaseWaitDlg::IndicatorFont() {
-    QFont font;
-    if (QFontDatabase::families().contains(QStringLiteral("Arial"))) {
-        font.setFamily(QStringLiteral("Arial"));
-    } else {
-        font.setFamily(QStringLiteral("sans-serif"));
-        font.setStyleHint(QFont::SansSerif);
-    }
     // 10 points at the dialog's 96 DPI, in pixels so that it does not depend on
     // the screen's own idea of its resolution.
-    font.setPixelSize(13);
-    font.setBold(true);
-    return font;
+    return BoldArialFont(13);
 }
 
 void CPleaseWaitDlg::paintEvent(QPaintEvent*) {

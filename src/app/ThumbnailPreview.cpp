@@ -1,7 +1,8 @@
 #include "app/ThumbnailPreview.h"
 
+#include "platform/DialogUnits.h"
+
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QImageReader>
 #include <QPainter>
 
@@ -18,16 +19,7 @@ const QColor PlaceholderText(254, 1, 1);
 // Arial, 12 points bold (16 pixels at 96 DPI, like the preview's fixed
 // pixel size); the generic sans-serif face where Arial is missing.
 QFont PlaceholderFont() {
-    QFont font;
-    if (QFontDatabase::families().contains(QStringLiteral("Arial"))) {
-        font.setFamily(QStringLiteral("Arial"));
-    } else {
-        font.setFamily(QStringLiteral("sans-serif"));
-        font.setStyleHint(QFont::SansSerif);
-    }
-    font.setPixelSize(16);
-    font.setBold(true);
-    return font;
+    return BoldArialFont(16);
 }
 
 // Draws `text` centred horizontally on `x`, its line's top at `y`.

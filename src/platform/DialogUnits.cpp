@@ -1,5 +1,7 @@
 #include "platform/DialogUnits.h"
 
+#include <QFontDatabase>
+
 namespace velmora {
 
 namespace {
@@ -37,6 +39,19 @@ QFont DialogFont() {
                                  QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11); // 8 points at 96 DPI
+    return font;
+}
+
+QFont BoldArialFont(int pixelSize) {
+    QFont font;
+    if (QFontDatabase::families().contains(QStringLiteral("Arial"))) {
+        font.setFamily(QStringLiteral("Arial"));
+    } else {
+        font.setFamily(QStringLiteral("sans-serif"));
+        font.setStyleHint(QFont::SansSerif);
+    }
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
     return font;
 }
 

@@ -28,4 +28,9 @@ QSize DialogSize(int width, int height);
 // it exists, otherwise a sans-serif face of the same size and similar widths.
 QFont DialogFont();
 
+// UI thread. Bold Arial of `pixelSize` pixels, or the generic sans-serif face
+// where Arial is missing: the font of the painted notices (please wait, no
+// picture).
+QFont BoldArialFont(int pixelSize);
+
 } // namespace velmora
