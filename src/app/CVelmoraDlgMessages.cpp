@@ -1,8 +1,8 @@
 // CVelmoraDlg: the user messages (UM_*) and their handlers.
 
 // clang-format off
-// The toolkit-free core first: its headers may use names such as "slots" that
-// Qt's keyword macros would rewrite.
+// The toolkit-free core first: its headers may use names that Qt's keyword
+// macros would rewrite.
 #include "collection/PictureLoading.h"
 // clang-format on
 

@@ -17,7 +17,7 @@ std::size_t HashOf(std::u16string_view path) {
 
 PendingBatch::PendingBatch(const PictureList& loaded, PictureList& pending) : pendingList(pending) {
     // Room for everything known now and a batch of the same size, half full.
-    slots.resize(std::bit_ceil(std::max<std::size_t>(16, 4 * (loaded.size() + pending.size()))));
+    table.resize(std::bit_ceil(std::max<std::size_t>(16, 4 * (loaded.size() + pending.size()))));
     for (const PictureList* list : {&loaded, static_cast<const PictureList*>(&pending)}) {
         for (const PictureEntry& entry : *list) {
             const std::size_t hash = HashOf(entry.sourcePath);
@@ -40,9 +40,9 @@ bool PendingBatch::add(std::u16string sourcePath) {
 }
 
 bool PendingBatch::isKnown(std::u16string_view path, std::size_t hash) const {
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t i = hash & mask; slots[i].used; i = (i + 1) & mask) {
-        if (slots[i].hash == hash && slots[i].path == path) {
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t i = hash & mask; table[i].used; i = (i + 1) & mask) {
+        if (table[i].hash == hash && table[i].path == path) {
             return true;
         }
     }
@@ -50,21 +50,21 @@ bool PendingBatch::isKnown(std::u16string_view path, std::size_t hash) const {
 }
 
 void PendingBatch::insertKnown(std::u16string_view path, std::size_t hash) {
-    if (2 * (knownCount + 1) > slots.size()) {
+    if (2 * (knownCount + 1) > table.size()) {
         grow();
     }
-    const std::size_t mask = slots.size() - 1;
+    const std::size_t mask = table.size() - 1;
     std::size_t i = hash & mask;
-    while (slots[i].used) {
+    while (table[i].used) {
         i = (i + 1) & mask;
     }
-    slots[i] = Slot{hash, path, true};
+    table[i] = Slot{hash, path, true};
     ++knownCount;
 }
 
 void PendingBatch::grow() {
-    std::vector<Slot> old(slots.size() * 2);
-    old.swap(slots);
+    std::vector<Slot> old(table.size() * 2);
+    old.swap(table);
     knownCount = 0;
     for (const Slot& slot : old) {
         if (slot.used) {

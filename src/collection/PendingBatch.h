@@ -52,7 +52,7 @@ private:
     PictureList& pendingList;
     // A flat table (size a power of two, at most half full) instead of a
     // node-based set: one allocation for the whole batch, not one per path.
-    std::vector<Slot> slots;
+    std::vector<Slot> table;
     std::size_t knownCount = 0;
     std::size_t added = 0;
 };
