@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -81,7 +82,7 @@ void CVelmoraDlg::InitDialog() {
     connect(controls.addFiles, &QPushButton::clicked, this, &CVelmoraDlg::OnAddFiles);
     connect(controls.browseForFolder, &QPushButton::clicked, this, &CVelmoraDlg::OnBrowseForFolder);
     connect(controls.startExport, &QPushButton::clicked, this, &CVelmoraDlg::OnStartExportButton);
-    connect(controls.clear, &QPushButton::clicked, this, &CVelmoraDlg::OnClear);
+    connect(controls.clear, &QPushButton::clicked, this, &CVelmoraDlg::ClearPictures);
     connect(controls.pictureInformation, &QPushButton::clicked, this,
             &CVelmoraDlg::OnPictureInformation);
     connect(controls.exit, &QPushButton::clicked, this, &CVelmoraDlg::OnExit);
@@ -104,10 +105,6 @@ void CVelmoraDlg::OnStartExportButton() {
     // Otherwise the export wizard runs here once it exists.
 }
 
-void CVelmoraDlg::OnClear() {
-    // Clearing the lists arrives with list editing.
-}
-
 void CVelmoraDlg::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     thumbnailPreview.Paint(painter, rect(), thumbnailShown, thumbnailPath);
@@ -124,6 +121,29 @@ void CVelmoraDlg::OnPictureInformation() {
         return;
     }
     ShowExifWindow(chosen.first());
+}
+
+void CVelmoraDlg::ShowContextPictureExif() {
+    // A right click does not select: the entry needs a selected row, but shows
+    // the picture of the row that was right-clicked.
+    const GridRange selected = controls.grid->GetSelectedCellRange();
+    if (!selected.IsValid() || controls.grid->GetItemText(selected.minRow, 1).isEmpty()) {
+        MessageBoxRequest box;
+        box.text = QStringLiteral("No item was selected. Please select a current list file.");
+        box.icon = MessageIcon::Warning;
+        prompter.ShowMessage(this, box);
+        return;
+    }
+    const QString path = controls.grid->GetItemText(contextRow, 1);
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        MessageBoxRequest box;
+        box.text = QStringLiteral(
+            "Sorry, the selected file doesn't exists. Please select a other file from list.");
+        box.icon = MessageIcon::Warning;
+        prompter.ShowMessage(this, box);
+        return;
+    }
+    ShowExifWindow(path);
 }
 
 void CVelmoraDlg::ShowExifWindow(const QString& path) {

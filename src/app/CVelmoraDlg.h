@@ -9,6 +9,7 @@
 //   CVelmoraDlgMessages.cpp  the user messages (UM_*) and their handlers
 //   CVelmoraDlgSettings.cpp  loading, checking and saving the settings
 //   CVelmoraDlgFileList.cpp  loading pictures and the file list grid
+//   CVelmoraDlgEditing.cpp   adjusting a capture time, deleting, clearing
 //   MainDialogControls.*     the controls and their layout
 
 #include "app/ContextMenu.h"
@@ -173,7 +174,6 @@ private:
     void OnAddFiles();
     void OnBrowseForFolder();
     void OnStartExportButton();
-    void OnClear();
     // Button 1018: asks for a JPEG file and shows its EXIF window.
     void OnPictureInformation();
     // Runs the EXIF information window of `path` modally.
@@ -199,10 +199,12 @@ private:
     void OnGridKeyHandled(int key);
     void ChooseThumbnail(const QString& path);
 
-    // The operations behind the context-menu commands and the Delete key.
+    // The operations behind the context-menu commands, the Delete key and
+    // "Clear". Deleting, adjusting and clearing are refused while busy.
     void DeleteSelectedPictures();
     void ShowContextPictureExif();
     void AdjustCaptureTime();
+    void ClearPictures();
 
     // Progress bar moments.
     void ResetProgress();

@@ -1,8 +1,8 @@
 // CVelmoraDlg: choosing pictures, the loader runs, and the file list grid.
 
 // clang-format off
-// The toolkit-free core first: its headers may use names such as "slots" that
-// Qt's keyword macros would rewrite.
+// The toolkit-free core first: its headers may use names that Qt's keyword
+// macros would rewrite.
 #include "collection/NativePath.h"
 #include "collection/PendingBatch.h"
 #include "collection/PictureLoading.h"
@@ -320,27 +320,6 @@ void CVelmoraDlg::OnGridKeyHandled(int key) {
     if (selected.IsValid() && controls.grid->IsCellSelected(selected.minRow, 1)) {
         ChooseThumbnail(controls.grid->GetItemText(selected.minRow, 1));
     }
-}
-
-// ---- The commands that change pictureList ----
-// Each is refused while a loader run or an export walks the lists.
-
-void CVelmoraDlg::DeleteSelectedPictures() {
-    if (IsBusy()) {
-        return;
-    }
-    // Removing the selected pictures arrives with list editing.
-}
-
-void CVelmoraDlg::ShowContextPictureExif() {
-    // The EXIF information window of the row of contextRow opens here once it exists.
-}
-
-void CVelmoraDlg::AdjustCaptureTime() {
-    if (IsBusy()) {
-        return;
-    }
-    // Adjusting the capture time of the row of contextRow arrives with its dialog.
 }
 
 } // namespace velmora

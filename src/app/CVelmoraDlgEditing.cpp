@@ -1,0 +1,127 @@
+// CVelmoraDlg: the edits of the picture collection. A new capture time for one
+// picture, deleting the selected pictures, clearing everything. None of them
+// touches a file on disk.
+
+// clang-format off
+// The toolkit-free core first: its headers may use names that Qt's keyword
+// macros would rewrite.
+#include "metadata/CaptureTime.h"
+// clang-format on
+
+#include "app/CVelmoraDlg.h"
+#include "app/collection/CAdjustPictureTimeDlg.h"
+#include "platform/GridWidget.h"
+#include "platform/Prompter.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace velmora {
+
+// The commands that change pictureList are refused while a loader run or an
+// export walks the lists (their menu entries are greyed then).
+
+void CVelmoraDlg::AdjustCaptureTime() {
+    if (IsBusy()) {
+        return;
+    }
+    const QString path = controls.grid->GetItemText(contextRow, 1);
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        return;
+    }
+    CAdjustPictureTimeDlg dialog(this);
+    dialog.filePath = path;
+    // The time recorded in the file, not the entry's: OK without a new pick
+    // undoes an earlier adjustment.
+    dialog.timeText =
+        QString::fromStdU16String(FormatCaptureTime(ReadCaptureTime(path.toStdU16String())));
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const std::u16string sourcePath = path.toStdU16String();
+    const auto entry =
+        std::find_if(pictureList.begin(), pictureList.end(),
+                     [&](const PictureEntry& e) { return e.sourcePath == sourcePath; });
+    if (entry == pictureList.end()) {
+        return;
+    }
+    const CaptureTime picked = ParseDisplayDateTime(dialog.timeText.toStdU16String());
+    if (!IsCaptureTimeAvailable(picked)) {
+        // The picker held no time (or one outside the supported range):
+        // the picture keeps the time it has rather than losing it.
+        return;
+    }
+    entry->captureTime = picked;
+    RefillGrid();
+}
+
+void CVelmoraDlg::DeleteSelectedPictures() {
+    if (IsBusy()) {
+        return;
+    }
+    const GridRange selected = controls.grid->GetSelectedCellRange();
+    if (selected.maxRow < 0) {
+        return;
+    }
+    if (controls.grid->GetItemText(selected.minRow, 1).isEmpty()) {
+        MessageBoxRequest box;
+        box.text = QStringLiteral("No item was selected in order to be deleted!");
+        box.icon = MessageIcon::Warning;
+        prompter.ShowMessage(this, box);
+        return;
+    }
+    MessageBoxRequest question;
+    question.text = QStringLiteral("Are you sure you want to delete this files from list?");
+    question.buttons = MessageButtons::YesNo;
+    question.icon = MessageIcon::Question;
+    if (prompter.ShowMessage(this, question) != MessageAnswer::Yes) {
+        return;
+    }
+
+    // Every selected row counts, whether or not its path is still listed.
+    std::unordered_set<std::u16string> paths;
+    int count = 0;
+    for (int row = selected.minRow; row <= selected.maxRow; ++row) {
+        if (controls.grid->IsCellSelected(row, 1)) {
+            paths.insert(controls.grid->GetItemText(row, 1).toStdU16String());
+            ++count;
+        }
+    }
+    pictureList.remove(paths);
+    RefillGrid();
+
+    TransferFromControls();
+    if (count > 1) {
+        statusLog +=
+            QStringLiteral("\r\n%1 files where successful deleted from files list!").arg(count);
+    } else if (count == 1) {
+        statusLog += QStringLiteral("\r\nOne file was successul deleted from files list!");
+    }
+    TransferToControls();
+}
+
+void CVelmoraDlg::ClearPictures() {
+    if (IsBusy()) {
+        return; // the button is disabled then; a queued click changes nothing
+    }
+    TransferFromControls();
+    statusLog.clear();
+    shownPictureCount = 0;
+    pictureList.clear();
+    ResetProgress();
+    thumbnailShown = false;
+    thumbnailPath.clear();
+    update(); // the placeholder replaces the thumbnail at once
+    if (!LoadSettings()) {
+        SaveSettings();
+    }
+    TransferToControls();
+    controls.grid->DeleteAllItems();
+    SetUpGrid();
+    statusLog += QStringLiteral("\r\nClean data...");
+    TransferToControls();
+}
+
+} // namespace velmora
