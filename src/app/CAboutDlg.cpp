@@ -1,5 +1,6 @@
 #include "app/CAboutDlg.h"
 
+#include "app/ApplicationIcon.h"
 #include "platform/ControlIds.h"
 #include "platform/DialogUnits.h"
 
@@ -38,8 +39,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 
     auto* icon = new QLabel(this);
     icon->setGeometry(DialogRect(19, 14, 20, 20));
-    // The application icon: the owner's, else the application's.
-    icon->setPixmap(windowIcon().pixmap(32, 32));
+    icon->setPixmap(ApplicationIcon().pixmap(32, 32));
     icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     versionLine = new QLabel(QStringLiteral("Velmora"), this);

@@ -1,11 +1,11 @@
 #include "app/CVelmoraApp.h"
 
+#include "app/ApplicationIcon.h"
 #include "app/CVelmoraDlg.h"
 #include "platform/ApplicationName.h"
 #include "platform/QtPrompter.h"
 
 #include <QApplication>
-#include <QIcon>
 
 namespace velmora {
 
@@ -26,11 +26,7 @@ bool CVelmoraApp::InitInstance() {
     QApplication::setApplicationName(ApplicationName);
     QApplication::setOrganizationName(SettingsOrganisation);
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/velmora/velmora-%1.png").arg(size), QSize(size, size));
-    }
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(ApplicationIcon());
     // 3. Graphics start-up: nothing beyond the QApplication.
     // 4. Shell services for the folder field: the prompter.
     QtPrompter prompter;

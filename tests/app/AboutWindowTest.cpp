@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace velmora {
 namespace {
 
@@ -41,6 +43,11 @@ TEST_F(AboutWindow, ShowsVersionLinkAndTermsWithTheirLineBreaks) {
     ASSERT_NE(terms, nullptr);
     EXPECT_TRUE(terms->isReadOnly());
     EXPECT_EQ(terms->toPlainText().split(QLatin1Char('\n')), pieces);
+
+    // The application's own icon, also without an owner window.
+    const auto labels = about.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel* label) { return !label->pixmap().isNull(); }));
 
     about.show();
     testing::RenderToPng(about, QStringLiteral("about-window"));
