@@ -1,46 +1,53 @@
-// An export of 1,000 generated pictures of 4 MB each into date folders through
-// the window side of an export (worker, messages, log, progress), on Qt's
-// offscreen platform, against the system's cp copying the same files in the
-// same run. Besides the throughput it reports the longest time the window's
-// event loop went without handling an event (longest_stall_ms).
+// An export of 1,000 generated pictures of 4 MB each into date folders
+// through the real main window (loaded with "Add Files...", started with
+// UM_START_EXPORT as the wizard's Finish starts it, worker, log, progress and
+// summary), on Qt's offscreen platform, against the system's cp copying the
+// same files in the same run onto the same file system.
+//
+// Every iteration copies twice, cp and the export, each from a clean start
+// (dirty pages written out first, sources in the page cache): the argument 0
+// runs cp first, 1 the export first. Reported: the export's and cp's
+// throughput, their ratio, and the longest time the window's event loop went
+// without handling an event during the export (longest_stall_ms).
+//
+// Runs with its own temporary home and settings, so it never touches the
+// user's settings or pictures.
 
-#include "app/export/ExportCoordinator.h"
-#include "app/export/ExportHost.h"
+#include "app/CVelmoraDlg.h"
 #include "export/DateFolders.h"
-#include "export/ExportState.h"
-#include "metadata/CaptureTime.h"
-#include "platform/ControlIds.h"
-#include "platform/MessageDispatcher.h"
+#include "platform/FolderBrowseEdit.h"
 #include "platform/Prompter.h"
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 constexpr int PictureCount = 1000;
 constexpr std::size_t PictureBytes = 4 << 20;
 constexpr int DayCount = 5;
 
-// The source pictures, written once for all benchmarks of the run: camera
-// JPEG files of 4 MB, taken over five days.
+// The source pictures, written once for the run: camera JPEG files of 4 MB,
+// taken over five days.
 const fixture::TemporaryFolder& Sources() {
     static const fixture::TemporaryFolder folder("velmora-export-bench");
     static const bool written = [] {
@@ -60,188 +67,141 @@ const fixture::TemporaryFolder& Sources() {
     return folder;
 }
 
-std::int64_t SourceBytes() {
-    std::int64_t total = 0;
+double SourceBytes() {
+    double total = 0;
     for (const auto& item : fs::directory_iterator(Sources().Path())) {
-        total += static_cast<std::int64_t>(item.file_size());
+        total += static_cast<double>(item.file_size());
     }
     return total;
 }
 
-// Answers every box with its default; the benchmark shows none.
-class SilentPrompter final : public Prompter {
+// Answers the file dialog with the source pictures; every box with its default.
+class BenchPrompter final : public Prompter {
 public:
     MessageAnswer ShowMessage(QWidget*, const MessageBoxRequest& request) override {
         return ShownDefaultAnswer(request);
     }
-    QStringList ChooseFilesToOpen(QWidget*, const FileOpenRequest&) override { return {}; }
+    QStringList ChooseFilesToOpen(QWidget*, const FileOpenRequest&) override {
+        QStringList files;
+        for (const auto& item : fs::directory_iterator(Sources().Path())) {
+            files << QString::fromStdU16String(item.path().u16string());
+        }
+        return files;
+    }
     QString ChooseFolder(QWidget*, const FolderRequest&) override { return {}; }
 };
 
-// The export's part of a main window: its controls, log and messages.
-class BenchWindow final : public QWidget, public ExportHost {
-public:
-    BenchWindow()
-        : exportButton(new QPushButton(QStringLiteral("Start Export"), this)),
-          progressBar(new QProgressBar(this)), logView(new QPlainTextEdit(this)),
-          dispatcher([this](UserMessage message, MessageParam, MessageParam lParam) {
-              return Handle(message, lParam);
-          }),
-          coordinator(*this,
-                      {exportRunning, exportActive, exportPaused, exportAbortEvent,
-                       exportContinueEvent, exportCloseEvent, exportStoppedEvent, copiedCount,
-                       failedCount, elapsedSeconds},
-                      exportThread) {
-        SetControlId(exportButton, 1012);
-        SetControlId(progressBar, 1016);
-        logView->setReadOnly(true);
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(exportButton);
-        layout->addWidget(logView);
-        layout->addWidget(progressBar);
-        resize(700, 500);
+void RunEvents(const std::function<bool()>& busy) {
+    while (busy()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    ~BenchWindow() override {
-        dispatcher.RefuseCrossThreadSends();
-        coordinator.EndWorker();
+    QCoreApplication::processEvents();
+}
+
+// The export of every loaded picture into date folders under `target`; its
+// duration in seconds. `longestStall` keeps the longest gap between two ticks
+// of a 1 ms timer while the export runs.
+double ExportInto(CVelmoraDlg& window, const fs::path& target, qint64& longestStall) {
+    const QString mainFolder = QString::fromStdU16String((target / "").u16string());
+    window.Controls().destination->setText(mainFolder);
+    window.TransferFromControls();
+    // What the wizard's Next does.
+    for (PictureEntry& entry : window.pictureList) {
+        entry.destinationPath = mainFolder.toStdU16String();
     }
+    PlanDateFolders(window.pictureList, mainFolder.toStdU16String(), window.exportState);
 
-    PictureList pictureList;
-    ExportState exportState;
-    QString destination;
-    std::atomic<bool> exportRunning{false};
-    std::atomic<bool> exportActive{false};
-    std::atomic<bool> exportPaused{false};
-    AutoResetEvent exportAbortEvent;
-    AutoResetEvent exportContinueEvent;
-    AutoResetEvent exportCloseEvent;
-    AutoResetEvent exportStoppedEvent;
-    std::int32_t copiedCount = 0;
-    std::int32_t failedCount = 0;
-    double elapsedSeconds = 0.0;
-    WorkerThread exportThread;
-
-    ExportCoordinator& Export() { return coordinator; }
-
-    QWidget* Window() override { return this; }
-    Prompter& Prompts() override { return prompter; }
-    MessageSink& Messages() override { return dispatcher; }
-    PictureList& Pictures() override { return pictureList; }
-    ExportState& ProgramExportState() override { return exportState; }
-    int ShownPictureCount() override { return static_cast<int>(pictureList.size()); }
-    QString DestinationPath() override { return destination; }
-    QString Prefix() override { return QStringLiteral("image_"); }
-    int StartIndex() override { return 1; }
-    void SaveSettings() override {}
-    void ClearLoadStopRequest() override {}
-    void EnableInputControls(bool enable) override { exportButton->setEnabled(enable); }
-    void AppendToStatusLog(const QString& text) override { logView->appendPlainText(text); }
-
-private:
-    MessageResult Handle(UserMessage message, MessageParam lParam) {
-        switch (message) {
-        case UM_APPEND_LOG:
-            if (lParam != 0) {
-                AppendToStatusLog(
-                    QString::fromStdU16String(*reinterpret_cast<const std::u16string*>(lParam)));
-            }
-            return 0;
-        case UM_PROGRESS:
-            coordinator.ShowProgress(lParam);
-            return 1;
-        case UM_EXPORT_FINISHED:
-            return coordinator.FinishExport();
-        case UM_START_EXPORT:
-            return coordinator.StartExport();
-        default:
-            return 0;
-        }
-    }
-
-    SilentPrompter prompter;
-    QPushButton* exportButton;
-    QProgressBar* progressBar;
-    QPlainTextEdit* logView;
-    MessageDispatcher dispatcher;
-    ExportCoordinator coordinator;
-};
-
-void BM_ExportIntoDateFolders(benchmark::State& state) {
-    const fixture::TemporaryFolder& sources = Sources();
-    BenchWindow window;
-    window.show();
-    for (const auto& item : fs::directory_iterator(sources.Path())) {
-        const std::u16string path = item.path().u16string();
-        window.pictureList.append({path, ReadCaptureTime(path), u""});
-    }
-
-    // The longest gap between two ticks of a 1 ms timer while the export runs.
-    qint64 longestStall = 0;
     QElapsedTimer sinceTick;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout,
                      [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+    const auto start = Clock::now();
+    sinceTick.start();
+    ticker.start();
+    window.Messages().Send(UM_START_EXPORT, 0, 0);
+    RunEvents([&] { return window.ExportInProgress(); });
+    ticker.stop();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
+double CpInto(const fs::path& target) {
+    const std::string command =
+        "cp '" + Sources().Path().string() + "'/* '" + target.string() + "'";
+    const auto start = Clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return status == 0 ? seconds : -1;
+}
+
+void BM_ExportAgainstCp(benchmark::State& state) {
+    const bool cpFirst = state.range(0) == 0;
+    const double bytes = SourceBytes();
+    BenchPrompter prompter;
+    CVelmoraDlg window(prompter);
+    window.show();
+    RunEvents([&] { return window.loaderRunning.load(); });
+    window.Controls().addFiles->click();
+    RunEvents([&] { return window.loaderRunning.load(); });
+    if (window.pictureList.size() != PictureCount) {
+        state.SkipWithError("not every picture was loaded");
+        return;
+    }
+
+    double exportSeconds = 0;
+    double cpSeconds = 0;
+    qint64 longestStall = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto target = std::make_unique<fixture::TemporaryFolder>("velmora-export-bench-out");
-        const QString mainFolder = QString::fromStdU16String((target->Path() / "").u16string());
-        window.destination = mainFolder;
-        for (PictureEntry& entry : window.pictureList) {
-            entry.destinationPath = mainFolder.toStdU16String();
+        double exportTime = 0;
+        double cpTime = 0;
+        for (const bool cpTurn : {cpFirst, !cpFirst}) {
+            auto target = std::make_unique<fixture::TemporaryFolder>("velmora-export-bench-out");
+            ::sync(); // the other copy's dirty pages are written out first
+            if (cpTurn) {
+                cpTime = CpInto(target->Path());
+            } else {
+                exportTime = ExportInto(window, target->Path(), longestStall);
+            }
         }
-        // What the wizard's Next does.
-        PlanDateFolders(window.pictureList, mainFolder.toStdU16String(), window.exportState);
-        state.ResumeTiming();
-
-        sinceTick.start();
-        ticker.start();
-        window.Messages().Send(UM_START_EXPORT, 0, 0);
-        while (window.Export().ExportInProgress()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (cpTime < 0) {
+            state.SkipWithError("cp failed");
+            break;
         }
-        ticker.stop();
-
-        state.PauseTiming();
         if (window.failedCount != 0 || window.copiedCount != PictureCount) {
             state.SkipWithError("some copies failed");
+            break;
         }
-        target.reset();
-        state.ResumeTiming();
+        state.SetIterationTime(exportTime);
+        exportSeconds += exportTime;
+        cpSeconds += cpTime;
     }
-    state.SetBytesProcessed(state.iterations() * SourceBytes());
+    const double iterations = static_cast<double>(state.iterations());
+    const double exportRate = bytes * iterations / exportSeconds / 1e6;
+    const double cpRate = bytes * iterations / cpSeconds / 1e6;
+    state.counters["export_MBps"] = exportRate;
+    state.counters["cp_MBps"] = cpRate;
+    state.counters["export_to_cp"] = exportRate / cpRate;
     state.counters["longest_stall_ms"] = static_cast<double>(longestStall);
 }
-BENCHMARK(BM_ExportIntoDateFolders)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_SystemCp(benchmark::State& state) {
-    const fixture::TemporaryFolder& sources = Sources();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto target = std::make_unique<fixture::TemporaryFolder>("velmora-export-bench-cp");
-        const std::string command =
-            "cp '" + sources.Path().string() + "'/* '" + target->Path().string() + "'";
-        state.ResumeTiming();
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("cp failed");
-        }
-        state.PauseTiming();
-        target.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * SourceBytes());
-}
-BENCHMARK(BM_SystemCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportAgainstCp)
+    ->ArgName("export_first")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velmora
 
 int main(int argc, char* argv[]) {
+    velmora::fixture::TemporaryFolder home("velmora-bench-home");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    qputenv("HOME", QByteArray::fromStdString(home.Path().string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home.Path() / "config").string()));
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -39,7 +39,11 @@ CVelmoraDlg::CVelmoraDlg(Prompter& prompterToUse, QWidget* parent)
       dispatcher(std::make_unique<MessageDispatcher>(
           [this](UserMessage message, MessageParam wParam, MessageParam lParam) {
               return WindowProc(message, wParam, lParam);
-          })) {
+          })),
+      coordinator(*this,
+                  {exportRunning, exportActive, exportPaused, exportAbortEvent, exportContinueEvent,
+                   exportCloseEvent, exportStoppedEvent, copiedCount, failedCount, elapsedSeconds},
+                  exportThread) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(ApplicationName);
     InitDialog();
@@ -50,6 +54,8 @@ CVelmoraDlg::~CVelmoraDlg() {
     dispatcher->RefuseCrossThreadSends();
     loadStopRequested = true; // a loader still running stops before its next picture
     loaderThread.Join();
+    // An export worker still waiting after a close request ends now.
+    coordinator.EndWorker();
     exportThread.Join();
 }
 
@@ -98,11 +104,7 @@ void CVelmoraDlg::InitDialog() {
 // ---- Commands ----
 
 void CVelmoraDlg::OnStartExportButton() {
-    if (exportRunning) {
-        dispatcher->Send(UM_START_EXPORT, 0, 0);
-        return;
-    }
-    // Otherwise the export wizard runs here once it exists.
+    coordinator.OnExportButton();
 }
 
 void CVelmoraDlg::paintEvent(QPaintEvent* event) {
@@ -215,6 +217,9 @@ void CVelmoraDlg::ShowNewLogText() {
     QString added = statusLog.mid(shownLogLength, end - shownLogLength);
     added.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     added.replace(u'\r', u'\n');
+    // Counted as shown before it is: whatever the control's change leads to
+    // shows only what is newer still.
+    shownLogLength = end;
     QTextCursor cursor(controls.statusLog->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(added);
@@ -222,7 +227,6 @@ void CVelmoraDlg::ShowNewLogText() {
     controls.statusLog->moveCursor(QTextCursor::End);
     controls.statusLog->moveCursor(QTextCursor::StartOfLine);
     controls.statusLog->ensureCursorVisible();
-    shownLogLength = end;
 }
 
 // ---- Keys, context menu, closing ----
@@ -263,20 +267,18 @@ void CVelmoraDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 void CVelmoraDlg::closeEvent(QCloseEvent* event) {
     closing = true;
-    const bool exportAsked = exportActive;
+    // Both workers are asked to stop first, so that a worker released from a
+    // refused send below stops before its next picture.
+    const bool exportAsked = coordinator.RequestStopForClose();
     const bool loaderAsked = loaderRunning;
+    if (loaderAsked) {
+        loadStopRequested = true;
+        loadStopEvent.Set();
+    }
     if (exportAsked || loaderAsked) {
         // The workers may be about to send us something while we wait for
         // them: refuse those sends instead of deadlocking.
         dispatcher->RefuseCrossThreadSends();
-        if (exportAsked) {
-            exportPaused = true;
-            exportCloseEvent.Set();
-        }
-        if (loaderAsked) {
-            loadStopRequested = true;
-            loadStopEvent.Set();
-        }
         WaitForStoppedWorkers(loaderAsked, exportAsked);
     }
     QDialog::closeEvent(event);
@@ -294,13 +296,11 @@ void CVelmoraDlg::WaitForStoppedWorkers(bool loaderAsked, bool exportAsked) {
             loadStopEvent.Reset();
             return;
         case 1:
-            exportStoppedEvent.Reset();
-            exportCloseEvent.Reset();
+            coordinator.ResetAfterCloseWait();
             return;
         default:
             if (askedWorkersEnded()) {
-                exportStoppedEvent.Reset();
-                exportCloseEvent.Reset();
+                coordinator.ResetAfterCloseWait();
                 return;
             }
         }

@@ -16,7 +16,10 @@
 #include "app/MainDialogControls.h"
 #include "app/SettingsStore.h"
 #include "app/ThumbnailPreview.h"
+#include "app/export/ExportCoordinator.h"
+#include "app/export/ExportHost.h"
 #include "collection/PictureList.h"
+#include "export/ExportState.h"
 #include "platform/AutoResetEvent.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/WorkerThread.h"
@@ -37,7 +40,10 @@ namespace velmora {
 class CPleaseWaitDlg;
 class Prompter;
 
-class CVelmoraDlg final : public QDialog {
+// The window is the export's host: ExportCoordinator runs the "Start Export"
+// button, the start, stop and end of an export and the export's part of
+// closing on the window's flags, events and thread.
+class CVelmoraDlg final : public QDialog, private ExportHost {
 public:
     // UI thread. Builds the window and runs its initialisation: settings
     // loaded, checked and saved as needed, grid set up, tooltips, events. The
@@ -45,12 +51,13 @@ public:
     // outlive the window.
     explicit CVelmoraDlg(Prompter& prompter, QWidget* parent = nullptr);
 
-    // UI thread. Joins the workers (the closing protocol has asked them to
-    // stop) and deletes the please-wait indicator.
+    // UI thread. Refuses cross-thread sends, then ends the workers (the
+    // closing protocol has asked them to stop; an export worker still waiting
+    // after a close request ends without another word) and joins them.
     ~CVelmoraDlg() override;
 
     // Any thread: how workers and dialogs post and send the UM_* messages.
-    MessageSink& Messages() { return *dispatcher; }
+    MessageSink& Messages() override { return *dispatcher; }
 
     // ---- State shared with the worker threads (any thread) ----
     // Plain flags that only move between set and clear; see the workers for
@@ -80,7 +87,7 @@ public:
     // The three settings (destination, prefix, start index; see SettingsStore).
     // LoadSettings is true when all three values were loaded.
     bool LoadSettings();
-    void SaveSettings();
+    void SaveSettings() override;
     void CheckSettings();
 
     // Data exchange between the values and the controls. TransferFromControls
@@ -93,17 +100,24 @@ public:
     // Busy state: `enable` false disables the eight input controls and shows
     // the please-wait indicator (created once); true enables them and removes
     // the indicator.
-    void EnableInputControls(bool enable);
+    void EnableInputControls(bool enable) override;
 
     // The values.
-    const QString& DestinationPath() const { return destinationPath; }
-    const QString& Prefix() const { return prefix; }
-    std::int32_t StartIndex() const { return startIndex; }
+    const QString& DestinationPath() const override { return destinationPath; }
+    const QString& Prefix() const override { return prefix; }
+    std::int32_t StartIndex() const override { return startIndex; }
     const QString& StatusLog() const { return statusLog; }
 
     // Appends `text` to the status log exactly as given (each text carries its
     // own "\r\n") and shows it.
-    void AppendLog(const QString& text);
+    void AppendLog(const QString& text) override;
+
+    // The export's main folder and date-folder plan, kept for the life of the
+    // program (the window lives as long as the program).
+    ExportState exportState;
+    // True from the start of an export worker until the window has handled
+    // its end (FinishExport), also after a confirmed cancel.
+    bool ExportInProgress() const { return coordinator.ExportInProgress(); }
 
     const MainDialogControls& Controls() const { return controls; }
     CPleaseWaitDlg* PleaseWait() const { return pleaseWait.get(); }
@@ -129,8 +143,9 @@ public:
     void RefillGrid();
 
     // True while a loader run or an export walks the lists: the commands that
-    // change pictureList are refused then.
-    bool IsBusy() const { return loaderRunning || exportActive; }
+    // change pictureList are refused then. A cancelled export counts until its
+    // worker has ended.
+    bool IsBusy() const { return loaderRunning || exportActive || ExportInProgress(); }
 
     // Data row of the last right click on a data row; 0 when none.
     std::int32_t contextRow = 0;
@@ -222,6 +237,14 @@ private:
     // asked to stop has ended.
     void WaitForStoppedWorkers(bool loaderAsked, bool exportAsked);
 
+    // ExportHost: the rest of what the export needs of the window.
+    QWidget* Window() override { return this; }
+    Prompter& Prompts() override { return prompter; }
+    PictureList& Pictures() override { return pictureList; }
+    ExportState& ProgramExportState() override { return exportState; }
+    int ShownPictureCount() override { return shownPictureCount; }
+    void ClearLoadStopRequest() override { loadStopRequested = false; }
+
     Prompter& prompter;
     ThumbnailPreview thumbnailPreview;
     SettingsStore settingsStore;
@@ -242,6 +265,10 @@ private:
     bool savingField = false;
     bool closing = false;
     bool waitCursorShown = false;
+
+    // Last: it works on the flags, events, thread and dispatcher above, and
+    // goes before them.
+    ExportCoordinator coordinator;
 };
 
 } // namespace velmora

@@ -58,6 +58,9 @@ bool FileExists(const QString& path) {
 // ---- Choosing pictures ----
 
 void CVelmoraDlg::OnAddFiles() {
+    if (IsBusy()) {
+        return; // a cancelled export's worker may still read the list
+    }
     FileOpenRequest request;
     request.filter = QStringLiteral("JPEG Image files (*.jpg)");
     request.multipleFiles = true;
@@ -81,6 +84,9 @@ void CVelmoraDlg::OnAddFiles() {
 }
 
 void CVelmoraDlg::OnBrowseForFolder() {
+    if (IsBusy()) {
+        return;
+    }
     const QString folder =
         prompter.ChooseFolder(this, {QStringLiteral("Select a Pictures Directory"), QString()});
     if (!folder.isEmpty()) {

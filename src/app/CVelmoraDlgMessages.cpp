@@ -51,7 +51,11 @@ MessageResult CVelmoraDlg::OnAppendLog(MessageParam lParam) {
 MessageResult CVelmoraDlg::OnProgress(MessageParam lParam) {
     TransferFromControls();
     const auto handled = static_cast<std::int32_t>(lParam);
-    if (modernSystem) {
+    if (ExportInProgress()) {
+        // An export's bar has the range of its pictures: it shows how many
+        // were handled.
+        coordinator.ShowProgress(handled);
+    } else if (modernSystem) {
         // The marquee shows no position; the position is kept all the same.
         controls.progress->setValue(controls.progress->value() + handled);
     } else {
@@ -92,14 +96,14 @@ MessageResult CVelmoraDlg::OnLoadFinished() {
 }
 
 MessageResult CVelmoraDlg::OnExportFinished() {
-    // The export summary arrives with the export worker.
-    return 0;
+    const MessageResult result = coordinator.FinishExport();
+    UpdateStartExportState();
+    TransferToControls();
+    return result;
 }
 
 MessageResult CVelmoraDlg::OnStartExport() {
-    // Starting and stopping an export arrive with the export worker; until
-    // then every request is refused.
-    return 0;
+    return coordinator.StartExport();
 }
 
 MessageResult CVelmoraDlg::OnReloadSettings() {

@@ -8,7 +8,6 @@
 #include "support/PictureFiles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <filesystem>
@@ -16,9 +15,6 @@
 #include <vector>
 
 namespace velmora::testing {
-
-// Waits for the loader's pause and the window's work, then for the completion.
-constexpr int LoadTimeoutMs = 20000;
 
 class FileListTest : public MainWindowTest {
 protected:
@@ -38,33 +34,9 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // Runs the window's events until the current loader run has completed.
-    void WaitForLoad() {
-        QElapsedTimer timer;
-        timer.start();
-        while (window->loaderRunning && timer.elapsed() < LoadTimeoutMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        ProcessEvents();
-        ASSERT_FALSE(window->loaderRunning) << "the load did not complete";
-    }
+    void WaitForLoad() { MainWindowTest::WaitForLoad(*window); }
 
-    // Writes a camera picture named `name` into `folder` (the working folder
-    // when empty); an empty date leaves DateTimeOriginal out.
-    QString Picture(const QString& name, std::string_view date, const QString& folder = {}) {
-        const std::filesystem::path where =
-            (folder.isEmpty() ? WorkFolder() : folder).toStdU16String();
-        const auto order =
-            name.size() % 2 == 0 ? fixture::ByteOrder::Intel : fixture::ByteOrder::Motorola;
-        return QString::fromStdU16String(
-            fixture::WritePicture(where, name.toStdString(), date, order).u16string());
-    }
-
-    void AddFiles(const QStringList& files) {
-        prompter.QueueFilesToOpen(files);
-        QTest::mouseClick(window->Controls().addFiles, Qt::LeftButton);
-        WaitForLoad();
-    }
+    void AddFiles(const QStringList& files) { MainWindowTest::AddFiles(*window, files); }
 
     void BrowseFolder(const QString& folder) {
         prompter.QueueFolder(folder);

@@ -1,6 +1,9 @@
 #include "MainWindowTestBase.h"
 
+#include "support/PictureFiles.h"
+
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -38,6 +41,12 @@ std::unique_ptr<CVelmoraDlg> MainWindowTest::OpenMainWindow() {
     return window;
 }
 
+std::unique_ptr<CVelmoraDlg> MainWindowTest::OpenIdleMainWindow() {
+    auto window = OpenMainWindow();
+    WaitForLoad(*window);
+    return window;
+}
+
 void MainWindowTest::Leave(CVelmoraDlg& window, QWidget* field) {
     field->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(field->hasFocus());
@@ -46,6 +55,65 @@ void MainWindowTest::Leave(CVelmoraDlg& window, QWidget* field) {
         other = window.Controls().exit;
     }
     other->setFocus(Qt::TabFocusReason);
+}
+
+QString MainWindowTest::Picture(const QString& name, std::string_view date,
+                                const QString& folder) const {
+    const std::filesystem::path where = (folder.isEmpty() ? WorkFolder() : folder).toStdU16String();
+    const auto order =
+        name.size() % 2 == 0 ? fixture::ByteOrder::Intel : fixture::ByteOrder::Motorola;
+    return QString::fromStdU16String(
+        fixture::WritePicture(where, name.toStdString(), date, order).u16string());
+}
+
+void MainWindowTest::WaitForLoad(CVelmoraDlg& window) {
+    // Long enough for the loader's pause after every picture and the window's work.
+    QDeadlineTimer deadline(std::chrono::seconds(20));
+    while (window.loaderRunning && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ProcessEvents();
+    ASSERT_FALSE(window.loaderRunning) << "the load did not complete";
+}
+
+void MainWindowTest::AddFiles(CVelmoraDlg& window, const QStringList& files) {
+    prompter.QueueFilesToOpen(files);
+    QTest::mouseClick(window.Controls().addFiles, Qt::LeftButton);
+    WaitForLoad(window);
+}
+
+QStringList
+MainWindowTest::LoadPictures(CVelmoraDlg& window,
+                             const std::vector<std::pair<QString, std::string_view>>& pictures,
+                             const QString& folder) {
+    QStringList paths;
+    for (const auto& [name, dateTime] : pictures) {
+        paths << Picture(name, dateTime, folder);
+    }
+    AddFiles(window, paths);
+    prompter.ClearShown();
+    return paths;
+}
+
+void MainWindowTest::WaitForExportEnd(CVelmoraDlg& window) {
+    QDeadlineTimer deadline(std::chrono::seconds(30));
+    while (window.ExportInProgress() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ProcessEvents();
+    ASSERT_FALSE(window.ExportInProgress()) << "the export did not end";
+}
+
+void MainWindowTest::OnEachCopyLine(CVelmoraDlg& window, std::function<void(int line)> action) {
+    auto shownLines = std::make_shared<int>(0);
+    QObject::connect(window.Controls().statusLog, &QPlainTextEdit::textChanged, &window,
+                     [&window, shownLines, action = std::move(action)] {
+                         const int lines =
+                             static_cast<int>(window.StatusLog().count(QStringLiteral("#copy")));
+                         while (*shownLines < lines) {
+                             action(++*shownLines);
+                         }
+                     });
 }
 
 } // namespace velmora::testing

@@ -12,7 +12,11 @@
 #include <QPushButton>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace velmora::testing {
 
@@ -32,10 +36,35 @@ protected:
     // Creates, shows and activates the main window and runs its queued start-up
     // messages.
     std::unique_ptr<CVelmoraDlg> OpenMainWindow();
+    // The same, and waits until the start-up load has completed.
+    std::unique_ptr<CVelmoraDlg> OpenIdleMainWindow();
 
     // Gives `field` the keyboard focus, then moves the focus on to another
     // control, as a user leaving the field does.
     static void Leave(CVelmoraDlg& window, QWidget* field);
+
+    // Writes a camera picture named `name` into `folder` (the working folder
+    // when empty), in the byte order its name length chooses; an empty date
+    // leaves DateTimeOriginal out. Returns its path.
+    QString Picture(const QString& name, std::string_view date, const QString& folder = {}) const;
+
+    // Runs the window's events until its loader run has completed.
+    static void WaitForLoad(CVelmoraDlg& window);
+    // Loads `files` with "Add Files..." (the file dialog answered with them)
+    // and waits for the load.
+    void AddFiles(CVelmoraDlg& window, const QStringList& files);
+    // Writes camera pictures (name, DateTimeOriginal such as "2011:05:07
+    // 10:00:00") into `folder`, loads them with "Add Files..." and forgets the
+    // prompts shown so far. Returns their paths.
+    QStringList LoadPictures(CVelmoraDlg& window,
+                             const std::vector<std::pair<QString, std::string_view>>& pictures,
+                             const QString& folder);
+    // Runs the window's events until its export has ended (FinishExport ran).
+    static void WaitForExportEnd(CVelmoraDlg& window);
+
+    // Runs `action` with the line's number (from 1) each time the status log
+    // shows a new "#copy" line, while the worker waits for it to be shown.
+    static void OnEachCopyLine(CVelmoraDlg& window, std::function<void(int line)> action);
 };
 
 } // namespace velmora::testing

@@ -105,12 +105,13 @@ TEST_F(UserMessagesTest, ReloadSettingsReportsWhetherAllThreeWereLoaded) {
     EXPECT_EQ(window->Controls().startIndex->text(), "11");
 }
 
-TEST_F(UserMessagesTest, MessagesOfLaterWorkAreAcceptedQuietly) {
-    EXPECT_EQ(SendFromWorker(UM_START_EXPORT, 0), 0);
+TEST_F(UserMessagesTest, AnExportEndWithoutAnExportWritesNoSummary) {
     window->Messages().Post(UM_EXPORT_FINISHED, 0, 0);
     ProcessEvents();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->StatusLog(), QString());
+    // Still nothing to export.
+    EXPECT_FALSE(window->Controls().startExport->isEnabled());
 }
 
 } // namespace

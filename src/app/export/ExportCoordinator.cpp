@@ -186,7 +186,7 @@ MessageResult ExportCoordinator::FinishExport() {
     // The worker posts UM_EXPORT_FINISHED as its last act.
     worker.Join();
     if (exportSignals.exportActive) {
-        host.AppendToStatusLog(QString::fromStdU16String(
+        host.AppendLog(QString::fromStdU16String(
             FinishedSummaryText(exportSignals.copiedCount, exportSignals.failedCount,
                                 host.ShownPictureCount(), exportSignals.elapsedSeconds)));
     }

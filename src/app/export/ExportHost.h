@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class QWidget;
 
 namespace velmora {
@@ -32,12 +34,12 @@ public:
     // The number shown in the "Total pictures:" box.
     virtual int ShownPictureCount() = 0;
 
-    // The current texts of the destination edit (1008) and prefix edit (1006),
-    // and the start index (1007), as the window holds them after a transfer
-    // from its controls.
-    virtual QString DestinationPath() = 0;
-    virtual QString Prefix() = 0;
-    virtual int StartIndex() = 0;
+    // The destination path (edit 1008), the prefix (edit 1006) and the start
+    // index (edit 1007) as the window holds them since its last transfer from
+    // its controls.
+    virtual const QString& DestinationPath() const = 0;
+    virtual const QString& Prefix() const = 0;
+    virtual std::int32_t StartIndex() const = 0;
 
     // The window's settings operation: reads the controls, writes the three
     // settings, logs failed writes and shows the values again.
@@ -46,8 +48,8 @@ public:
     virtual void ClearLoadStopRequest() = 0;
     // The busy state (false) or the idle state (true) of the input controls.
     virtual void EnableInputControls(bool enable) = 0;
-    // Appends `text` to the status log and shows it.
-    virtual void AppendToStatusLog(const QString& text) = 0;
+    // Appends `text` to the status log exactly as given and shows it.
+    virtual void AppendLog(const QString& text) = 0;
 };
 
 } // namespace velmora
