@@ -4,7 +4,12 @@
 
 #include "MainWindowTestBase.h"
 #include "app/CPleaseWaitDlg.h"
+#include "app/export/CExportIntroPageDlg.h"
+#include "app/export/CExportWizard.h"
+#include "metadata/CaptureTime.h"
 
+#include <QAbstractButton>
+#include <QDir>
 #include <QFileInfo>
 
 namespace velmora::testing {
@@ -22,6 +27,27 @@ TEST_F(RenderWindowsTest, MainWindow) {
     EXPECT_TRUE(QFileInfo::exists(RenderToPng(*window, "main-window-busy")));
     EXPECT_TRUE(QFileInfo::exists(RenderToPng(*window->PleaseWait(), "please-wait")));
     window->EnableInputControls(true);
+}
+
+TEST_F(RenderWindowsTest, ExportWizardPages) {
+    const QString mainFolder =
+        MakeFolder(QStringLiteral("Pictures of the summer party")) + QDir::separator();
+    Store(QStringLiteral("DestinationPath"), mainFolder);
+    auto window = OpenMainWindow();
+    for (int day = 1; day <= 12; ++day) {
+        window->pictureList.append({u"IMG_0001.JPG", LocalCaptureTime(2011, 5, day, 9, 0, 0), u""});
+    }
+    window->exportState.exportDestination.set(mainFolder.toStdU16String());
+    CExportWizard wizard(window.get(), prompter, window->exportState);
+    wizard.IntroPage()->pictureList = &window->pictureList;
+    wizard.show();
+    ProcessEvents();
+    EXPECT_TRUE(QFileInfo::exists(RenderToPng(wizard, "export-wizard-intro")));
+
+    wizard.button(QWizard::NextButton)->click();
+    ProcessEvents();
+    ASSERT_EQ(wizard.currentId(), CExportWizard::DateFoldersPageId);
+    EXPECT_TRUE(QFileInfo::exists(RenderToPng(wizard, "export-wizard-date-folders")));
 }
 
 } // namespace

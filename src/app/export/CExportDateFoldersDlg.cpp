@@ -26,6 +26,9 @@ CExportDateFoldersDlg::CExportDateFoldersDlg(Prompter& prompter, ExportState& st
     setTitle(QStringLiteral("Date Time Folders"));
     setSubTitle(QStringLiteral("Each picture is copied into the folder of the day it was taken."));
     SetControlId(grid, GridId);
+    // A destination too long for its column loses its middle, not the date
+    // folder at its end; the cell's tooltip shows all of it.
+    grid->setTextElideMode(Qt::ElideMiddle);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid);
 }
