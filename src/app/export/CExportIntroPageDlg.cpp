@@ -1,8 +1,8 @@
 #include "app/export/CExportIntroPageDlg.h"
 
+#include "app/SettingsStore.h"
 #include "app/export/CExportWizard.h"
 #include "app/export/WizardArt.h"
-#include "app/export/WizardSettings.h"
 #include "collection/NativePath.h"
 #include "export/DateFolders.h"
 #include "export/ExportState.h"
@@ -99,9 +99,9 @@ void CExportIntroPageDlg::SetAllDestinations(const QString& folder) {
 }
 
 void CExportIntroPageDlg::initializePage() {
-    mainFolder = ReadDestinationPathSetting();
-    if (const std::optional<int> stored = ReadLastExportTypeSetting()) {
-        exportType = *stored;
+    settingsStore.ReadSettingText(DestinationPathValue, mainFolder); // empty when missing
+    if (std::int32_t stored = 0; settingsStore.ReadSettingNumber(LastExportTypeValue, stored)) {
+        exportType = stored;
     }
     if (exportType == OneFolder) {
         oneFolderRadio->setChecked(true);
@@ -123,7 +123,7 @@ void CExportIntroPageDlg::initializePage() {
             mainFolder = WithSeparator(chosen);
             exportState.exportDestination.set(mainFolder.toStdU16String());
             ShowMainFolder();
-            WriteDestinationPathSetting(mainFolder);
+            settingsStore.WriteSettingText(DestinationPathValue, mainFolder);
             if (CExportWizard* sheet = Wizard(); sheet && sheet->mainWindow) {
                 sheet->mainWindow->Send(UM_RELOAD_SETTINGS, 0, 0);
             }
@@ -135,14 +135,14 @@ void CExportIntroPageDlg::initializePage() {
 void CExportIntroPageDlg::OnOneFolderChosen() {
     oneFolderRadio->setChecked(true);
     exportType = OneFolder;
-    WriteLastExportTypeSetting(OneFolder);
+    settingsStore.WriteSettingNumber(LastExportTypeValue, OneFolder);
     Wizard()->SetWizardButtons(CExportWizard::WizardButton::Finish);
 }
 
 void CExportIntroPageDlg::OnDateFoldersChosen() {
     dateFoldersRadio->setChecked(true);
     exportType = DateFolders;
-    WriteLastExportTypeSetting(DateFolders);
+    settingsStore.WriteSettingNumber(LastExportTypeValue, DateFolders);
     Wizard()->SetWizardButtons(CExportWizard::WizardButton::Next);
 }
 
@@ -154,7 +154,7 @@ void CExportIntroPageDlg::OnBrowse() {
         Wizard()->destinationBrowsed = true;
     }
     mainFolder = WithSeparator(mainFolder);
-    WriteDestinationPathSetting(mainFolder);
+    settingsStore.WriteSettingText(DestinationPathValue, mainFolder);
     if (mainFolder.toStdU16String() != exportState.exportDestination.folder()) {
         exportState.exportDestination.set(mainFolder.toStdU16String());
         SetAllDestinations(QString::fromStdU16String(exportState.exportDestination.folder()));
@@ -170,12 +170,12 @@ void CExportIntroPageDlg::OnMainFolderEditLeft() {
     mainFolder = mainFolderEdit->text();
     if (Exists(mainFolder)) {
         mainFolder = WithSeparator(mainFolder);
-        WriteDestinationPathSetting(mainFolder);
+        settingsStore.WriteSettingText(DestinationPathValue, mainFolder);
     } else {
         prompts.ShowMessage(this, {QStringLiteral("Destination folder path does not exist. Please "
                                                   "enter a valid path string and try again."),
                                    MessageButtons::Ok, MessageIcon::Information, std::nullopt});
-        mainFolder = ReadDestinationPathSetting();
+        settingsStore.ReadSettingText(DestinationPathValue, mainFolder);
     }
     ShowMainFolder();
     recheckingFolder = false;

@@ -7,6 +7,7 @@
 //
 // UI thread only; the plan thread runs while the UI thread waits for it.
 
+#include "app/SettingsStore.h"
 #include "collection/PictureList.h"
 #include "platform/AutoResetEvent.h"
 
@@ -70,6 +71,8 @@ private:
 
     Prompter& prompts;
     ExportState& exportState;
+    // DestinationPath and LastExportType; failed writes are not reported here.
+    SettingsStore settingsStore;
     QRadioButton* dateFoldersRadio;
     QRadioButton* oneFolderRadio;
     QLineEdit* mainFolderEdit;
