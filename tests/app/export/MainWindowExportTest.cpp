@@ -109,8 +109,11 @@ TEST_F(MainWindowExportTest, CopiesInCaptureTimeOrderWithOneLineEachAndTheFinish
     const QString logBefore = window->StatusLog();
     prompter.ClearShown();
     std::vector<int> progressAtLine;
-    OnEachCopyLine(*window, [&](int) {
+    OnEachCopyLine(*window, [&](int line) {
         progressAtLine.push_back(window->Controls().progress->value());
+        if (line == 2) {
+            RenderToPng(*window, QStringLiteral("main-window-exporting"));
+        }
         EXPECT_EQ(ExportButton()->text(), QStringLiteral("Stop Export"));
         EXPECT_TRUE(ExportButton()->isEnabled());
         EXPECT_FALSE(window->Controls().addFiles->isEnabled());
