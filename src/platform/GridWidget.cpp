@@ -1,5 +1,7 @@
 #include "platform/GridWidget.h"
 
+#include "platform/GridCellDelegate.h"
+
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,6 +13,7 @@ namespace velmora {
 
 GridWidget::GridWidget(QWidget* parent) : QTableView(parent), cells(new GridModel(this)) {
     setModel(cells);
+    setItemDelegate(new GridCellDelegate(this));
     setObjectName(QStringLiteral("GridControl"));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
