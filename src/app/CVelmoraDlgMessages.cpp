@@ -56,8 +56,12 @@ MessageResult CVelmoraDlg::OnProgress(MessageParam lParam) {
         // were handled.
         coordinator.ShowProgress(handled);
     } else if (modernSystem) {
-        // The marquee shows no position; the position is kept all the same.
+        // The marquee shows no position; the position is kept all the same,
+        // without the immediate repaint a bar does for a new value: that
+        // would cost a repaint of the bar and what lies beneath it per picture.
+        controls.progress->setUpdatesEnabled(false);
         controls.progress->setValue(controls.progress->value() + handled);
+        controls.progress->setUpdatesEnabled(true);
     } else {
         controls.progress->setValue(handled);
     }

@@ -113,6 +113,8 @@ MainDialogControls::MainDialogControls(QDialog& dialog) {
 
     progress = Place(new QProgressBar(&dialog), IdcProgress, "progress", 7, 332, 457, 14);
     progress->setTextVisible(false);
+    // Opaque: the marquee's frames repaint the bar alone, not what lies beneath.
+    progress->setAutoFillBackground(true);
     progress->setRange(0, 100);
     progress->setValue(0);
 
