@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -40,21 +40,18 @@ public:
     QString ChooseFolder(QWidget*, const FolderRequest&) override { return {}; }
 };
 
-// The resident memory of this process in bytes (Linux), 0 when unknown.
-double ResidentBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stod(line.substr(6)) * 1024.0;
-        }
-    }
-    return 0;
+// The bytes this process holds on its heap (glibc). Unlike the resident
+// size it does not hide allocations that reuse memory freed earlier.
+double HeapBytesInUse() {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd);
 }
 
+// Runs the window's events until its loader run has completed, sleeping
+// while none arrive (a polling loop would take a core from the loader).
 void WaitForLoad(CVelmoraDlg& window) {
     while (window.loaderRunning) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     QCoreApplication::processEvents();
 }
@@ -127,15 +124,19 @@ std::unique_ptr<CVelmoraDlg> WindowWithPictures(FixedPrompter& prompter, int cou
 
 void BM_RefillGrid(benchmark::State& state) {
     FixedPrompter prompter;
-    const double before = ResidentBytes();
+    constexpr double MB = 1024.0 * 1024.0;
+    const double atStart = HeapBytesInUse();
     auto window = WindowWithPictures(prompter, static_cast<int>(state.range(0)));
+    const double withList = HeapBytesInUse();
     for (auto _ : state) {
         window->RefillGrid();
         state.PauseTiming();
         WaitForLoad(*window);
         state.ResumeTiming();
     }
-    state.counters["resident_MB_with_rows"] = (ResidentBytes() - before) / (1024.0 * 1024.0);
+    const double withRows = HeapBytesInUse();
+    state.counters["heap_MB_grid_rows"] = (withRows - withList) / MB;
+    state.counters["heap_MB_window_list_and_rows"] = (withRows - atStart) / MB;
 }
 BENCHMARK(BM_RefillGrid)->Arg(50000)->Unit(benchmark::kMillisecond);
 
