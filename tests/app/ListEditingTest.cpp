@@ -10,6 +10,7 @@
 #include "platform/ControlIds.h"
 
 #include <QDateTimeEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -119,6 +120,29 @@ TEST_F(ListEditingTest, AdjustedTimeIsStoredOnTheLocalClockAndKeepsTheRow) {
     });
     EXPECT_EQ(TimeOf(files[1]), LocalTime(2011, 7, 14, 10, 0, 1));
     EXPECT_EQ(ListPaths(), files);
+}
+
+TEST_F(ListEditingTest, AnAdjustedPictureIsExportedInItsNewPlace) {
+    LoadFive();
+    Adjust(1, [](CAdjustPictureTimeDlg& dialog) {
+        dialog.timePicker->setDateTime(QDateTime(QDate(2011, 7, 14), QTime(18, 5, 9)));
+        dialog.accept();
+    });
+    // Each picture goes to the destination its entry took when it was loaded.
+    const QDir exportFolder(window->DestinationPath());
+    ASSERT_EQ(window->Messages().Send(UM_START_EXPORT, 0, 0), 1);
+    WaitForExportEnd(*window);
+
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QStringList order = {files[1], files[2], files[3], files[4], files[0]};
+    for (int i = 0; i < order.size(); ++i) {
+        const QString copy =
+            exportFolder.filePath(QString("image_%1.jpg").arg(i, 6, 10, QChar('0')));
+        EXPECT_EQ(bytes(copy), bytes(order[i])) << copy.toStdString();
+    }
 }
 
 TEST_F(ListEditingTest, CancelledOrImpossibleAdjustmentsChangeNothing) {
