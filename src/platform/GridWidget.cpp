@@ -14,6 +14,22 @@ namespace velmora {
 GridWidget::GridWidget(QWidget* parent) : QTableView(parent), cells(new GridModel(this)) {
     setModel(cells);
     setItemDelegate(new GridCellDelegate(this));
+    // Which kind of layout the next doItemsLayout needs.
+    connect(cells, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (last == cells->rowCount() - 1) {
+                    appendedFrom = appendedFrom < 0 ? first : std::min(appendedFrom, first);
+                } else {
+                    fullLayoutPending = true;
+                }
+            });
+    for (const auto signal :
+         {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::columnsInserted,
+          &QAbstractItemModel::columnsRemoved}) {
+        connect(cells, signal, this, [this] { fullLayoutPending = true; });
+    }
+    connect(cells, &QAbstractItemModel::modelReset, this, [this] { fullLayoutPending = true; });
+    connect(cells, &QAbstractItemModel::layoutChanged, this, [this] { fullLayoutPending = true; });
     setObjectName(QStringLiteral("GridControl"));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -224,8 +240,23 @@ void GridWidget::SetRedraw(bool allow) {
 }
 
 void GridWidget::Refresh() {
-    viewport()->update();
     horizontalHeader()->viewport()->update();
+}
+
+void GridWidget::doItemsLayout() {
+    const int from = appendedFrom;
+    const bool full = fullLayoutPending || from < 0;
+    appendedFrom = -1;
+    fullLayoutPending = false;
+    if (full) {
+        QTableView::doItemsLayout();
+        return;
+    }
+    updateGeometries();
+    const int top = rowViewportPosition(from);
+    if (top >= 0 && top < viewport()->height()) {
+        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
+    }
 }
 
 } // namespace velmora

@@ -94,11 +94,20 @@ public:
     // column. Does not notify.
     void ClickHeader(int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-    // Redraws the grid.
+    // Makes the screen show the grid as it now is. Every change already
+    // repaints just the cells it touches (rows appended at the end repaint only
+    // themselves), so this repaints the header; after SetRedraw(true) every
+    // cell is repainted.
     void Refresh();
     // SetRedraw(false) stops redrawing cell by cell while many cells change;
     // SetRedraw(true) redraws everything once. Calls pair up and may nest.
     void SetRedraw(bool allow);
+
+    // Lays the rows out again after a change. When rows were only appended at
+    // the end since the last layout, only those rows are repainted, so a grid
+    // gaining a row every few milliseconds does not repaint every visible cell
+    // each time.
+    void doItemsLayout() override;
 
     GridModel& Model() { return *cells; }
     const GridModel& Model() const { return *cells; }
@@ -128,6 +137,10 @@ private:
     int sortColumn = -1;
     bool sortAscending = true;
     bool headerSort = false;
+    // The first row appended since the last layout (-1: none), and whether
+    // any other change to the rows or columns came since.
+    int appendedFrom = -1;
+    bool fullLayoutPending = false;
     bool singleColumnSelection = true;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/GridWidget.h"
 
 #include <QHeaderView>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -291,6 +293,50 @@ TEST_F(GridWidgetTest, ArrowKeysMoveTheRowSelection) {
     EXPECT_EQ(grid.GetSelectedCellRange().minRow, 1);
     ASSERT_EQ(keys.size(), 2);
     EXPECT_EQ(keys[0][0].toInt(), int(Qt::Key_Down));
+}
+
+// Records the region of the viewport's paint events.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* viewport) { viewport->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+TEST_F(GridWidgetTest, AppendedRowsRepaintThemselvesAndOtherChangesEverything) {
+    AddRows({{"/a", "t"}, {"/b", "t"}, {"/c", "t"}});
+    QTest::qWait(30);
+    PaintRecorder recorder(grid.viewport());
+    const auto rowRect = [&](int row) { return grid.visualRect(grid.Model().IndexOf(row, 1)); };
+
+    AddRows({{"/d", "t"}});
+    grid.Refresh();
+    QTest::qWait(30);
+    EXPECT_TRUE(recorder.painted.contains(rowRect(4)));
+    EXPECT_FALSE(recorder.painted.intersects(rowRect(1)));
+
+    recorder.painted = {};
+    ClickHeader(1); // the rows move: everything is repainted
+    QTest::qWait(30);
+    EXPECT_TRUE(recorder.painted.contains(rowRect(1)));
+
+    // Rows appended below the visible ones repaint no visible row.
+    for (int i = 0; i < 40; ++i) {
+        AddRows({{"/more", "t"}});
+    }
+    QTest::qWait(30);
+    recorder.painted = {};
+    AddRows({{"/last", "t"}});
+    grid.Refresh();
+    QTest::qWait(30);
+    EXPECT_FALSE(recorder.painted.intersects(rowRect(1)));
 }
 
 } // namespace
