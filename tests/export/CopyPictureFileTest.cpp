@@ -1,15 +1,14 @@
 #include "export/CopyPictureFile.h"
 
 #include "collection/NativePath.h"
+#include "support/FileText.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,15 +22,8 @@ std::u16string TextOf(const fs::path& path) {
     return *TextOfFileSystemPath(path);
 }
 
-void WriteFile(const fs::path& path, const std::string& content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
+using fixture::ReadFile;
+using fixture::WriteFile;
 
 // The names in `folder`, to see that no temporary file is left behind.
 std::string NamesIn(const fs::path& folder) {

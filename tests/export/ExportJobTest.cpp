@@ -4,13 +4,12 @@
 #include "collection/PictureList.h"
 #include "export/CopyPictureFile.h"
 #include "export/ExportLog.h"
+#include "support/FileText.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,15 +23,8 @@ std::u16string TextOf(const fs::path& path) {
     return *TextOfFileSystemPath(path);
 }
 
-void WriteFile(const fs::path& path, const std::string& content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
+using fixture::ReadFile;
+using fixture::WriteFile;
 
 TEST(ExportLog, BuildsThePictureLineAndTheSummaries) {
     EXPECT_EQ(ExportLogLine(u"/cam/a.jpg", u"/out/p000001.jpg", CopyResult::Success),

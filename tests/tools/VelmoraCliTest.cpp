@@ -1,19 +1,16 @@
 // velmora-cli: loading order, the export into one folder or date folders, and
 // the exit status.
 
+#include "support/FileText.h"
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
+#include "support/ToolRun.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/wait.h>
 
 namespace velmora {
 namespace {
@@ -21,37 +18,14 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
-struct ToolRun {
-    std::string output;
-    int status = -1;
-};
+using fixture::Quoted;
+using fixture::ReadFile;
+using fixture::ToolRun;
 
 // Runs velmora-cli with `arguments` (already quoted for the shell) under
 // TZ=UTC; `streams` says where the standard error stream goes.
 ToolRun VelmoraCli(const std::string& arguments, const std::string& streams = "2>/dev/null") {
-    const std::string command = "TZ=UTC '" VELMORA_CLI_PATH "' " + arguments + " " + streams;
-    ToolRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::array<char, 4096> buffer{};
-    std::size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        run.output.append(buffer.data(), read);
-    }
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string Quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    return fixture::RunTool("TZ=UTC '" VELMORA_CLI_PATH "' " + arguments + " " + streams);
 }
 
 class VelmoraCliTest : public ::testing::Test {

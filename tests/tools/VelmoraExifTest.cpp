@@ -5,16 +5,14 @@
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
 #include "support/TiffBuilder.h"
+#include "support/ToolRun.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace velmora {
 namespace {
@@ -24,31 +22,12 @@ using fixture::TiffBuilder;
 using fixture::TiffDirectory;
 using testing::HasSubstr;
 
-struct ToolRun {
-    std::string output;
-    int status = -1;
-};
+using fixture::Quoted;
+using fixture::ToolRun;
 
 // Runs velmora-exif with `arguments` (already quoted for the shell) under TZ=UTC.
 ToolRun VelmoraExif(const std::string& arguments) {
-    const std::string command = "TZ=UTC '" VELMORA_EXIF_PATH "' " + arguments + " 2>/dev/null";
-    ToolRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::array<char, 4096> buffer{};
-    std::size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        run.output.append(buffer.data(), read);
-    }
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string Quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
+    return fixture::RunTool("TZ=UTC '" VELMORA_EXIF_PATH "' " + arguments + " 2>/dev/null");
 }
 
 TEST(VelmoraExif, PrintsOneBlockPerPictureOfAFolderInNameOrder) {
