@@ -23,7 +23,10 @@ ToolRun RunTool(const std::string& command) {
 }
 
 std::string Quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
+    std::string quoted(1, '\'');
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
 }
 
 } // namespace velmora::fixture
