@@ -223,9 +223,10 @@ void CVelmoraDlg::ShowNewLogText() {
     QTextCursor cursor(controls.statusLog->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(added);
-    // Show the newest line from its start.
-    controls.statusLog->moveCursor(QTextCursor::End);
-    controls.statusLog->moveCursor(QTextCursor::StartOfLine);
+    // Show the newest line from its start: one caret move and one scroll,
+    // since each costs a layout of the lines concerned.
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    controls.statusLog->setTextCursor(cursor);
     controls.statusLog->ensureCursorVisible();
 }
 

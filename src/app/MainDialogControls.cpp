@@ -106,6 +106,9 @@ MainDialogControls::MainDialogControls(QDialog& dialog) {
 
     statusLog = Place(new QPlainTextEdit(&dialog), IdcStatusLog, "statusLog", 8, 223, 366, 106);
     statusLog->setReadOnly(true);
+    // Nobody can undo what the program logs: no undo history that grows with
+    // every line.
+    statusLog->setUndoRedoEnabled(false);
     statusLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     statusLog->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     statusLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
