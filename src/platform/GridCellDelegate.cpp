@@ -14,12 +14,12 @@ constexpr int TextMargin = 3;
 } // namespace
 
 const QStaticText& GridCellDelegate::LaidOut(const QString& text, int width,
-                                             const QFont& font) const {
+                                             Qt::TextElideMode elideMode, const QFont& font) const {
     if (font != laidOutFont) {
         laidOut.clear();
         laidOutFont = font;
     }
-    Key key{text, width};
+    Key key{text, width, elideMode};
     const auto found = laidOut.constFind(key);
     if (found != laidOut.constEnd()) {
         return *found;
@@ -27,7 +27,7 @@ const QStaticText& GridCellDelegate::LaidOut(const QString& text, int width,
     if (laidOut.size() >= KeptTexts) {
         laidOut.clear();
     }
-    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+    const QString shown = QFontMetrics(font).elidedText(text, elideMode, width);
     QStaticText staticText(shown);
     staticText.setTextFormat(Qt::PlainText);
     staticText.setPerformanceHint(QStaticText::AggressiveCaching);
@@ -64,7 +64,7 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (area.width() <= 0) {
         return;
     }
-    const QStaticText& laid = LaidOut(content, area.width(), option.font);
+    const QStaticText& laid = LaidOut(content, area.width(), option.textElideMode, option.font);
     const int top = area.top() + (area.height() - QFontMetrics(option.font).height()) / 2;
     painter->save();
     painter->setClipRect(area, Qt::IntersectClip);

@@ -1,6 +1,7 @@
 #include "platform/GridWidget.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QSignalSpy>
@@ -293,6 +294,15 @@ TEST_F(GridWidgetTest, ArrowKeysMoveTheRowSelection) {
     EXPECT_EQ(grid.GetSelectedCellRange().minRow, 1);
     ASSERT_EQ(keys.size(), 2);
     EXPECT_EQ(keys[0][0].toInt(), int(Qt::Key_Down));
+}
+
+TEST_F(GridWidgetTest, CellsFollowTheViewsElideMode) {
+    AddRows({{"/a/long/path/" + QString(80, u'x') + "/2011-05-01", "t"}});
+    const QRect cell = grid.visualRect(grid.Model().IndexOf(1, 1));
+    const auto paintedCell = [&] { return grid.viewport()->grab(cell).toImage(); };
+    const QImage elidedAtTheRight = paintedCell();
+    grid.setTextElideMode(Qt::ElideMiddle);
+    EXPECT_NE(paintedCell(), elidedAtTheRight); // the end of the path shows
 }
 
 // Records the region of the viewport's paint events.
