@@ -21,7 +21,6 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         window = OpenMainWindow();
-        WaitForLoad();
         window->showContextMenu = [this](const ContextMenuTable& table, QPoint, QWidget* owner) {
             EXPECT_EQ(owner, &Grid());
             shownMenus.push_back(table);

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
@@ -40,18 +39,6 @@ std::unique_ptr<CVelmoraDlg> MainWindowTest::OpenMainWindow() {
     EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     // Start-up ends with the completion of an empty loader run, which the
     // loader thread posts when it gets to it.
-    QElapsedTimer timer;
-    timer.start();
-    while (window->loaderRunning && timer.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    EXPECT_FALSE(window->loaderRunning) << "the start-up load did not complete";
-    ProcessEvents();
-    return window;
-}
-
-std::unique_ptr<CVelmoraDlg> MainWindowTest::OpenIdleMainWindow() {
-    auto window = OpenMainWindow();
     WaitForLoad(*window);
     return window;
 }

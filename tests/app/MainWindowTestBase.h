@@ -33,11 +33,9 @@ protected:
     // folder would be created.
     void BlockSettingsFolder() const;
 
-    // Creates, shows and activates the main window and runs its queued start-up
-    // messages.
+    // Creates, shows and activates the main window and waits until its
+    // start-up (ending with an empty load) has completed.
     std::unique_ptr<CVelmoraDlg> OpenMainWindow();
-    // The same, and waits until the start-up load has completed.
-    std::unique_ptr<CVelmoraDlg> OpenIdleMainWindow();
 
     // Gives `field` the keyboard focus, then moves the focus on to another
     // control, as a user leaving the field does.

@@ -69,7 +69,7 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    void Open() { window = OpenIdleMainWindow(); }
+    void Open() { window = OpenMainWindow(); }
     void Load(const std::vector<std::pair<QString, std::string_view>>& pictures) {
         LoadPictures(*window, pictures, sources);
     }

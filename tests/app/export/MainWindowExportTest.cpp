@@ -80,7 +80,7 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    void Open() { window = OpenIdleMainWindow(); }
+    void Open() { window = OpenMainWindow(); }
     QStringList Load(const std::vector<std::pair<QString, std::string_view>>& pictures) {
         return LoadPictures(*window, pictures, sources);
     }
