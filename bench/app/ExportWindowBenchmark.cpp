@@ -194,17 +194,3 @@ BENCHMARK(BM_ExportAgainstCp)
 
 } // namespace
 } // namespace velmora
-
-int main(int argc, char* argv[]) {
-    velmora::fixture::TemporaryFolder home("velmora-bench-home");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    qputenv("HOME", QByteArray::fromStdString(home.Path().string()));
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home.Path() / "config").string()));
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -159,16 +159,3 @@ BENCHMARK(BM_HeaderSort)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velmora
-
-int main(int argc, char** argv) {
-    velmora::fixture::TemporaryFolder home("velmora-bench-home");
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    qputenv("HOME", QByteArray::fromStdString(home.Path().string()));
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home.Path() / "config").string()));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
