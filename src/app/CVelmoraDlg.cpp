@@ -17,7 +17,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -78,6 +77,8 @@ void CVelmoraDlg::InitDialog() {
     FillContextMenuTable();
     connect(controls.grid, &GridWidget::LeftClicked, this, &CVelmoraDlg::OnGridLeftClick);
     connect(controls.grid, &GridWidget::RightClicked, this, &CVelmoraDlg::OnGridRightClick);
+    connect(controls.grid, &GridWidget::ContextMenuKeyPressed, this,
+            &CVelmoraDlg::OnGridContextMenuKey);
     connect(controls.grid, &GridWidget::KeyHandled, this, &CVelmoraDlg::OnGridKeyHandled);
     SetUpGrid();
 
@@ -261,9 +262,13 @@ bool CVelmoraDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CVelmoraDlg::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
-    menu.addAction(aboutAction);
-    menu.exec(event->globalPos());
+    // The grid takes every context-menu event over it, so this is the
+    // window's background or a control without a menu of its own.
+    const ContextMenuTable aboutMenu = {
+        {AboutCommand, MenuEntry{AboutCommand, AboutEntryText, true, false, false}}};
+    if (showContextMenu(aboutMenu, event->globalPos(), this) == AboutCommand) {
+        ShowAboutWindow();
+    }
 }
 
 void CVelmoraDlg::closeEvent(QCloseEvent* event) {

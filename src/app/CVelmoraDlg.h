@@ -154,7 +154,8 @@ public:
     QString thumbnailPath;
     // The grid's context menu (commands 100 to 104).
     ContextMenuTable contextMenuTable;
-    // How the context menu is shown and answered; tests replace it.
+    // How the context menus (the grid's, and the window's About menu) are
+    // shown and answered; tests replace it.
     std::function<std::int32_t(const ContextMenuTable&, QPoint, QWidget*)> showContextMenu =
         ShowContextMenu;
 
@@ -162,6 +163,8 @@ public:
     static constexpr std::int32_t DeleteCommand = 100;
     static constexpr std::int32_t ExifCommand = 102;
     static constexpr std::int32_t AdjustCommand = 104;
+    // The window's own menu, outside the grid: the About entry.
+    static constexpr std::int32_t AboutCommand = 16;
 
 protected:
     // Draws the thumbnail preview of the chosen picture, or its placeholder.
@@ -209,6 +212,10 @@ private:
     void FillContextMenuTable();
     void OnGridLeftClick(int row, int column);
     void OnGridRightClick(int row, int column);
+    void OnGridContextMenuKey(int row, int column, QPoint globalPosition);
+    // The grid's menu for data row `row` at `globalPosition`, after the
+    // right-click steps: contextRow, the file check, the entries' states.
+    void OpenGridContextMenu(int row, QPoint globalPosition);
     void RunContextCommand(std::int32_t command);
     void OnGridKeyDown(const QKeyEvent& key);
     void OnGridKeyHandled(int key);

@@ -276,6 +276,14 @@ void CVelmoraDlg::FillContextMenuTable() {
 }
 
 void CVelmoraDlg::OnGridRightClick(int row, int /*column*/) {
+    OpenGridContextMenu(row, QCursor::pos());
+}
+
+void CVelmoraDlg::OnGridContextMenuKey(int row, int /*column*/, QPoint globalPosition) {
+    OpenGridContextMenu(row, globalPosition);
+}
+
+void CVelmoraDlg::OpenGridContextMenu(int row, QPoint globalPosition) {
     if (row <= 0) {
         return;
     }
@@ -290,7 +298,7 @@ void CVelmoraDlg::OnGridRightClick(int row, int /*column*/) {
     contextMenuTable[DeleteCommand].enabled = idle;
     contextMenuTable[ExifCommand].enabled = available;
     contextMenuTable[AdjustCommand].enabled = available && idle;
-    const std::int32_t command = showContextMenu(contextMenuTable, QCursor::pos(), controls.grid);
+    const std::int32_t command = showContextMenu(contextMenuTable, globalPosition, controls.grid);
     if (command > 0) {
         RunContextCommand(command);
     }

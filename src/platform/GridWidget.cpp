@@ -2,6 +2,7 @@
 
 #include "platform/GridCellDelegate.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -190,6 +191,9 @@ void GridWidget::mousePressEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     // A right click never changes the selection, and neither does a click on a
     // fixed cell of the number column.
+    if (event->button() == Qt::RightButton) {
+        rightClick = RightClick::Pressed;
+    }
     if (event->button() == Qt::RightButton ||
         (index.isValid() && index.column() < cells->GetFixedColumnCount())) {
         setFocus(Qt::MouseFocusReason);
@@ -213,15 +217,82 @@ void GridWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::RightButton) {
         QTableView::mouseReleaseEvent(event);
     }
-    const QPoint cell = GridCellAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton) {
+        const QPoint cell = GridCellAt(event->position().toPoint());
         emit LeftClicked(cell.y(), cell.x());
     } else if (event->button() == Qt::RightButton) {
-        emit RightClicked(cell.y(), cell.x());
+        if (rightClick == RightClick::NotifiedWhilePressed) {
+            rightClick = RightClick::None;
+        } else {
+            NotifyRightClick(event->position().toPoint());
+            rightClick = RightClick::NotifiedAtRelease;
+            rightReleasePosition = event->globalPosition().toPoint();
+        }
     }
 }
 
+bool GridWidget::event(QEvent* event) {
+    // The view itself hands only keyboard context-menu events on; those over
+    // the header or a scroll bar would travel up to the window's own menu.
+    if (event->type() == QEvent::ContextMenu) {
+        contextMenuEvent(static_cast<QContextMenuEvent*>(event));
+        return true;
+    }
+    return QTableView::event(event);
+}
+
+void GridWidget::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        NotifyContextMenuKey();
+        return;
+    }
+    switch (rightClick) {
+    case RightClick::NotifiedAtRelease:
+        rightClick = RightClick::None;
+        if (event->globalPos() == rightReleasePosition) {
+            return; // the release where the menu was asked for has told already
+        }
+        break;
+    case RightClick::NotifiedWhilePressed:
+        rightClick = RightClick::None;
+        return;
+    case RightClick::Pressed:
+        rightClick = RightClick::NotifiedWhilePressed;
+        break;
+    case RightClick::None:
+        break;
+    }
+    // The event may come from the viewport, the header or the view itself:
+    // the screen position says where it happened in any case.
+    NotifyRightClick(viewport()->mapFromGlobal(event->globalPos()));
+}
+
+void GridWidget::NotifyRightClick(const QPoint& viewportPosition) {
+    const QPoint cell = viewport()->rect().contains(viewportPosition) ? GridCellAt(viewportPosition)
+                                                                      : QPoint(-1, -1);
+    emit RightClicked(cell.y(), cell.x());
+}
+
+void GridWidget::NotifyContextMenuKey() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        return;
+    }
+    scrollTo(current);
+    const QRect cell = visualRect(current);
+    emit ContextMenuKeyPressed(cells->GridRow(current), current.column(),
+                               viewport()->mapToGlobal(cell.bottomLeft()));
+}
+
 void GridWidget::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 asks for the context menu as the Menu key does; the platform
+    // turns the Menu key into a keyboard context-menu event of its own.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        event->accept();
+        NotifyContextMenuKey();
+        return;
+    }
     QTableView::keyPressEvent(event);
     emit KeyHandled(event->key());
 }

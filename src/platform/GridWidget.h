@@ -114,9 +114,16 @@ public:
 
 signals:
     // A left button released over the grid (row 0 for the header), or a right
-    // click; row and column are -1 outside the cells->
+    // click; row and column are -1 outside the cells. A right click is
+    // notified once, whatever the platform sends for it: the press, a mouse
+    // context-menu event (on the press under X11, after the release under
+    // Windows) and the release.
     void LeftClicked(int row, int column);
     void RightClicked(int row, int column);
+    // The keyboard asked for the context menu (the Menu key, Shift+F10) of
+    // the current cell; `globalPosition` is where that cell is on the screen.
+    // Not sent when there is no current data cell.
+    void ContextMenuKeyPressed(int row, int column, QPoint globalPosition);
     // The grid has handled a key press (Up and Down have moved the selection).
     void KeyHandled(int key);
 
@@ -126,12 +133,18 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Every context-menu event over the grid (cells, header, scroll bars)
+    // ends here and goes no further up: the grid's own menu is the only one.
+    bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void SelectDataCells(int firstColumn, int lastColumn, bool add);
     void ForgetSort();
     void TakePaletteColours();
     QPoint GridCellAt(const QPoint& viewportPosition) const;
+    void NotifyRightClick(const QPoint& viewportPosition);
+    void NotifyContextMenuKey();
 
     GridModel* cells; // owned as a child, so it outlives the view's teardown
     int sortColumn = -1;
@@ -142,6 +155,11 @@ private:
     int appendedFrom = -1;
     bool fullLayoutPending = false;
     bool singleColumnSelection = true;
+    // Where the right-click gesture under way stands, so that it is notified
+    // once whichever of its events come and in which order.
+    enum class RightClick { None, Pressed, NotifiedWhilePressed, NotifiedAtRelease };
+    RightClick rightClick = RightClick::None;
+    QPoint rightReleasePosition; // on the screen
 };
 
 } // namespace velmora

@@ -197,6 +197,40 @@ TEST_F(FileListTest, SelectionRulesThatDeleteActsOn) {
     EXPECT_EQ(Grid().GetSelectedCellRange(), (GridRange{1, 1, 3, 2}));
 }
 
+TEST_F(FileListTest, GridMenuOpensOnARealRightClickAndFromTheKeyboard) {
+    AddFiles({Picture("a.jpg", "2011:09:26 16:15:09"), Picture("b.jpg", "2011:09:26 16:15:10"),
+              Picture("c.jpg", "2011:09:26 16:15:11")});
+
+    RightClick(2, ContextMenuTrigger::OnPress); // X11 and Wayland
+    EXPECT_EQ(window->contextRow, 2);
+    RightClick(3, ContextMenuTrigger::AfterRelease); // Windows
+    EXPECT_EQ(window->contextRow, 3);
+    EXPECT_EQ(shownMenus.size(), 2u);
+    EXPECT_TRUE(otherMenus.empty());
+
+    // The Menu key and Shift+F10 open it for the current row, at that row.
+    LeftClick(1);
+    QTest::keyClick(&Grid(), Qt::Key_Down);
+    ContextMenuKeyAsPlatform(&Grid());
+    EXPECT_EQ(window->contextRow, 2);
+    LeftClick(3);
+    QTest::keyClick(&Grid(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(window->contextRow, 3);
+    ASSERT_EQ(shownMenus.size(), 4u);
+    EXPECT_EQ(menuPoints[3], Grid().viewport()->mapToGlobal(
+                                 Grid().visualRect(Grid().Model().IndexOf(3, 1)).bottomLeft()));
+    EXPECT_EQ(shownMenus[3].count(CVelmoraDlg::AdjustCommand), 1u);
+    EXPECT_TRUE(otherMenus.empty());
+
+    // Outside the grid the window's own menu opens, with the About entry.
+    RightClickAsPlatform(window->Controls().addFiles, QPoint(5, 5));
+    ASSERT_EQ(otherMenus.size(), 1u);
+    EXPECT_EQ(otherMenus[0].second, window.get());
+    ASSERT_EQ(otherMenus[0].first.size(), 1u);
+    EXPECT_EQ(otherMenus[0].first.begin()->second.text, "&About Velmora...");
+    EXPECT_EQ(shownMenus.size(), 4u);
+}
+
 TEST_F(FileListTest, ContextMenuEntriesFollowTheFilesTimeAndTheBusyState) {
     const QString dated = Picture("a.jpg", "2011:09:26 16:15:09");
     const QString undated = Picture("b.jpg", "");

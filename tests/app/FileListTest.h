@@ -4,6 +4,7 @@
 // through its own pickers and to act on its file list grid.
 
 #include "MainWindowTestBase.h"
+#include "harness/PlatformClicks.h"
 #include "platform/GridWidget.h"
 #include "support/PictureFiles.h"
 
@@ -21,9 +22,14 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         window = OpenMainWindow();
-        window->showContextMenu = [this](const ContextMenuTable& table, QPoint, QWidget* owner) {
-            EXPECT_EQ(owner, &Grid());
+        window->showContextMenu = [this](const ContextMenuTable& table, QPoint point,
+                                         QWidget* owner) {
+            if (owner != &Grid()) {
+                otherMenus.push_back({table, owner});
+                return std::int32_t{0};
+            }
             shownMenus.push_back(table);
+            menuPoints.push_back(point);
             return menuAnswer;
         };
     }
@@ -66,9 +72,10 @@ protected:
         return window->Controls().addFiles->isEnabled() && window->PleaseWait() == nullptr;
     }
 
-    void RightClick(int row) {
-        QTest::mouseClick(Grid().viewport(), Qt::RightButton, {},
-                          Grid().visualRect(Grid().Model().IndexOf(row, 1)).center());
+    // A right click on `row` with the events a real platform sends.
+    void RightClick(int row, ContextMenuTrigger trigger = ContextMenuTrigger::OnPress) {
+        RightClickAsPlatform(Grid().viewport(),
+                             Grid().visualRect(Grid().Model().IndexOf(row, 1)).center(), trigger);
     }
     void LeftClick(int row) {
         QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {},
@@ -76,7 +83,11 @@ protected:
     }
 
     std::unique_ptr<CVelmoraDlg> window;
+    // The grid's menus as shown, and where.
     std::vector<ContextMenuTable> shownMenus;
+    std::vector<QPoint> menuPoints;
+    // Every other menu, with its owner.
+    std::vector<std::pair<ContextMenuTable, QWidget*>> otherMenus;
     std::int32_t menuAnswer = 0;
 };
 

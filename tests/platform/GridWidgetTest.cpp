@@ -1,5 +1,8 @@
 #include "platform/GridWidget.h"
 
+#include "harness/PlatformClicks.h"
+
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QPaintEvent>
@@ -30,7 +33,7 @@ namespace {
 
 // A grid set up the way the file list uses it: "No.", two text columns, one
 // fixed row and column, list mode, header sort with numbers in column 0.
-class GridWidgetTest : public testing::Test {
+class GridWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         grid.resize(600, 400);
@@ -280,6 +283,79 @@ TEST_F(GridWidgetTest, ClicksNotifyGridRowAndColumn) {
     }
     ASSERT_EQ(right.size(), 1);
     EXPECT_EQ(right[0], (QList<QVariant>{1, 2}));
+}
+
+TEST_F(GridWidgetTest, RightClickIsNotifiedOnceWhateverThePlatformSends) {
+    using testing::ContextMenuTrigger;
+    AddRows({{"/a", "t"}, {"/b", "t"}, {"/c", "t"}});
+    QSignalSpy right(&grid, &GridWidget::RightClicked);
+
+    testing::RightClickAsPlatform(grid.viewport(), CellCentre(2, 1), ContextMenuTrigger::OnPress);
+    testing::RightClickAsPlatform(grid.viewport(), CellCentre(3, 2),
+                                  ContextMenuTrigger::AfterRelease);
+    ClickCell(1, 1, Qt::RightButton); // press and release alone
+    QContextMenuEvent alone(QContextMenuEvent::Mouse, CellCentre(2, 2),
+                            grid.viewport()->mapToGlobal(CellCentre(2, 2)));
+    QApplication::sendEvent(grid.viewport(), &alone);
+
+    const QList<QList<QVariant>> expected = {{2, 1}, {3, 2}, {1, 1}, {2, 2}};
+    ASSERT_EQ(right.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(right[i], expected[i]) << i;
+    }
+    EXPECT_TRUE(grid.GetSelectedCellRange().maxRow < 0); // right clicks never select
+}
+
+TEST_F(GridWidgetTest, NoContextMenuEventOverTheGridReachesItsParent) {
+    struct MenuCounter : QWidget {
+        int menus = 0;
+        void contextMenuEvent(QContextMenuEvent* event) override {
+            ++menus;
+            event->accept();
+        }
+    } parent;
+    parent.resize(600, 400);
+    auto* child = new GridWidget(&parent);
+    child->SetColumnCount(2);
+    child->SetFixedRowCount(1);
+    child->SetRowCount(3);
+    child->resize(500, 300);
+    parent.show();
+    QSignalSpy right(child, &GridWidget::RightClicked);
+
+    testing::RightClickAsPlatform(child->viewport(),
+                                  child->visualRect(child->Model().IndexOf(1, 1)).center());
+    testing::RightClickAsPlatform(child->horizontalHeader()->viewport(), QPoint(20, 5));
+    testing::RightClickAsPlatform(child->viewport(), QPoint(20, 280)); // below the rows
+    testing::RightClickAsPlatform(&parent, QPoint(550, 350));          // beside the grid
+
+    EXPECT_EQ(parent.menus, 1);
+    ASSERT_EQ(right.size(), 3);
+    EXPECT_EQ(right[0], (QList<QVariant>{1, 1}));
+    EXPECT_EQ(right[1], (QList<QVariant>{-1, -1}));
+    EXPECT_EQ(right[2], (QList<QVariant>{-1, -1}));
+}
+
+TEST_F(GridWidgetTest, KeyboardAsksForTheMenuOfTheCurrentCell) {
+    AddRows({{"/a", "t"}, {"/b", "t"}, {"/c", "t"}});
+    QSignalSpy keys(&grid, &GridWidget::ContextMenuKeyPressed);
+    testing::ContextMenuKeyAsPlatform(&grid); // no current cell yet
+    EXPECT_EQ(keys.size(), 0);
+
+    ClickCell(1, 1);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    testing::ContextMenuKeyAsPlatform(&grid);
+    QTest::keyClick(&grid, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyClick(&grid, Qt::Key_F10); // F10 alone is no request
+
+    ASSERT_EQ(keys.size(), 2);
+    const QPoint cellOnScreen =
+        grid.viewport()->mapToGlobal(grid.visualRect(grid.Model().IndexOf(2, 1)).bottomLeft());
+    for (const QList<QVariant>& request : keys) {
+        EXPECT_EQ(request[0].toInt(), 2);
+        EXPECT_EQ(request[1].toInt(), 1);
+        EXPECT_EQ(request[2].toPoint(), cellOnScreen);
+    }
 }
 
 TEST_F(GridWidgetTest, ArrowKeysMoveTheRowSelection) {
