@@ -3,6 +3,7 @@
 
 #include "collection/NativePath.h"
 #include "export/CopyPictureFile.h"
+#include "export/RandomPictures.h"
 #include "support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -10,9 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -28,16 +27,7 @@ constexpr std::size_t PictureBytes = 4 << 20;
 const fixture::TemporaryFolder& Sources() {
     static const fixture::TemporaryFolder folder("velmora-copy-bench");
     static const bool written = [] {
-        std::mt19937_64 random(7);
-        std::vector<std::uint64_t> bytes(PictureBytes / sizeof(std::uint64_t));
-        for (int i = 0; i < PictureCount; ++i) {
-            for (std::uint64_t& word : bytes) {
-                word = random();
-            }
-            std::ofstream(folder / ("IMG_" + std::to_string(1000 + i) + ".JPG"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(PictureBytes));
-        }
+        bench::WriteRandomPictures(folder.Path(), PictureCount, PictureBytes, 7, 1000);
         return true;
     }();
     (void)written;
