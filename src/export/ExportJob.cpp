@@ -5,12 +5,11 @@
 #include "export/ExportLog.h"
 #include "export/ExportNaming.h"
 
-#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace velmora {
-
-namespace fs = std::filesystem;
 
 ExportJob::ExportJob(const PictureList& pictures, std::u16string filePrefix,
                      std::int64_t firstIndex)
@@ -29,44 +28,40 @@ PictureCopy ExportJob::copyPicture(const PictureEntry& picture) {
     return copy;
 }
 
+std::size_t ExportJob::FileIdentityHash::operator()(const FileIdentity& identity) const {
+    return std::hash<std::uintmax_t>()(identity.inode) ^
+           (std::hash<std::uintmax_t>()(identity.device) << 1);
+}
+
+std::optional<ExportJob::FileIdentity> ExportJob::RegularFileIdentity(const std::u16string& path) {
+    const auto fileSystemPath = FileSystemPathOf(path);
+    struct ::stat status {};
+    if (!fileSystemPath || ::stat(fileSystemPath->c_str(), &status) != 0 ||
+        !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uintmax_t>(status.st_dev),
+                        static_cast<std::uintmax_t>(status.st_ino)};
+}
+
 bool ExportJob::isOtherPictureSource(const std::u16string& newPath, const PictureEntry& picture) {
-    const auto target = FileSystemPathOf(newPath);
+    const auto target = RegularFileIdentity(newPath);
     if (!target) {
         return false;
     }
-    std::error_code error;
-    if (!fs::is_regular_file(*target, error)) {
-        return false;
-    }
-    const auto ownSource = FileSystemPathOf(picture.sourcePath);
-    if (ownSource && fs::equivalent(*ownSource, *target, error)) {
+    if (target == RegularFileIdentity(picture.sourcePath)) {
         return false; // the copy step reports the picture's own file
     }
-    const std::uintmax_t targetSize = fs::file_size(*target, error);
-    if (error) {
-        return false;
-    }
-
-    if (!sourcesBySize) {
-        sourcesBySize.emplace();
-        sourcesBySize->reserve(pictureList.size());
+    if (!sourceIdentities) {
+        sourceIdentities.emplace();
+        sourceIdentities->reserve(pictureList.size());
         for (const PictureEntry& entry : pictureList) {
-            const auto source = FileSystemPathOf(entry.sourcePath);
-            std::error_code sizeError;
-            const std::uintmax_t size = source ? fs::file_size(*source, sizeError) : 0;
-            if (source && !sizeError) {
-                sourcesBySize->emplace(size, &entry.sourcePath);
+            if (const auto source = RegularFileIdentity(entry.sourcePath)) {
+                sourceIdentities->insert(*source);
             }
         }
     }
-    const auto [first, last] = sourcesBySize->equal_range(targetSize);
-    for (auto candidate = first; candidate != last; ++candidate) {
-        const auto source = FileSystemPathOf(*candidate->second);
-        if (source && fs::equivalent(*source, *target, error)) {
-            return true;
-        }
-    }
-    return false;
+    return sourceIdentities->contains(*target);
 }
 
 } // namespace velmora

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace velmora {
 
@@ -47,6 +47,19 @@ public:
     long failedCount() const { return failed; }
 
 private:
+    // A file as the file system knows it, whatever path names it.
+    struct FileIdentity {
+        std::uintmax_t device = 0;
+        std::uintmax_t inode = 0;
+        friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    };
+    struct FileIdentityHash {
+        std::size_t operator()(const FileIdentity& identity) const;
+    };
+    // The identity of the regular file at `path` (links followed); nothing
+    // when there is none or it cannot be found out.
+    static std::optional<FileIdentity> RegularFileIdentity(const std::u16string& path);
+
     bool isOtherPictureSource(const std::u16string& newPath, const PictureEntry& picture);
 
     const PictureList& pictureList;
@@ -54,10 +67,10 @@ private:
     ExportNumbering numbering;
     long copied = 0;
     long failed = 0;
-    // Source paths of the collection by file size, built when a new path
-    // first names an existing file; sizes narrow down which sources must be
-    // compared with it by the file system.
-    std::optional<std::unordered_multimap<std::uintmax_t, const std::u16string*>> sourcesBySize;
+    // The identities of the collection's source files, found once, when a
+    // new path first names an existing file; each later target is then one
+    // look-up, however many sources there are.
+    std::optional<std::unordered_set<FileIdentity, FileIdentityHash>> sourceIdentities;
 };
 
 } // namespace velmora
