@@ -1,12 +1,14 @@
 #include "export/CopyPictureFile.h"
 
 #include "collection/NativePath.h"
+#include "export/PartFile.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
-#include <optional>
-#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace velmora {
 
@@ -62,29 +64,95 @@ bool IsQuotaExceeded(std::error_code error) {
 #endif
 }
 
-// Why the source cannot be read, or nothing when it can be opened.
-std::optional<std::error_code> SourceReadError(const fs::path& source) {
-    errno = 0;
-#ifdef _WIN32
-    std::FILE* file = ::_wfopen(source.c_str(), L"rb");
-#else
-    std::FILE* file = std::fopen(source.c_str(), "rb");
-#endif
-    if (file == nullptr) {
-        return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-    }
-    std::fclose(file);
-    return std::nullopt;
+std::error_code LastError() {
+    return {errno != 0 ? errno : EIO, std::generic_category()};
 }
 
-// A name for the temporary copy that no other file in the folder is likely to
-// have; short, so that it fits wherever the target's own name fits.
-fs::path TemporaryName() {
-    thread_local std::mt19937_64 generator{std::random_device{}()};
-    char name[40];
-    std::snprintf(name, sizeof name, ".velmora-%016llx.part",
-                  static_cast<unsigned long long>(generator()));
-    return name;
+// The copy step's own reasons, for failures the operating system reports none of.
+class CopyProblemCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "velmora copy"; }
+    std::string message(int) const override {
+        return "The source file changed while it was being copied";
+    }
+};
+
+// An open file descriptor, closed with the object.
+class Descriptor {
+public:
+    explicit Descriptor(int opened) : file(opened) {}
+    ~Descriptor() {
+        if (file >= 0) {
+            ::close(file);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return file; }
+
+private:
+    int file;
+};
+
+// Writes all `size` bytes of `bytes` to `file`; the error of a failed write.
+std::error_code WriteAll(int file, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(file, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return LastError();
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return {};
+}
+
+bool SameSizeAndTime(const struct ::stat& a, const struct ::stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Copies the bytes of `source` (whose status was `sourceStatus` when it was
+// opened) into `part`. Gives the result code and sets `reason` on failure: a
+// failed read is the source's, a failed write the destination's, and a source
+// whose size or time changed, or that gave more or fewer bytes than its size,
+// is reported as a changed source.
+int CopyContents(int source, const struct ::stat& sourceStatus, const PartFile& part,
+                 std::error_code& reason) {
+    constexpr std::size_t BufferSize = 256 << 10;
+    std::vector<char> buffer(BufferSize);
+    const auto expected = static_cast<std::uintmax_t>(sourceStatus.st_size);
+    std::uintmax_t copied = 0;
+    for (;;) {
+        const ssize_t count = ::read(source, buffer.data(), buffer.size());
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            reason = LastError();
+            return CopyResultOfSourceError(reason);
+        }
+        if (count == 0) {
+            break;
+        }
+        copied += static_cast<std::uintmax_t>(count);
+        if (copied > expected) {
+            break; // grown: no need to read on
+        }
+        reason = WriteAll(part.descriptor(), buffer.data(), static_cast<std::size_t>(count));
+        if (reason) {
+            return CopyResultOfDestinationError(reason);
+        }
+    }
+    struct ::stat now {};
+    if (copied != expected || ::fstat(source, &now) != 0 || !SameSizeAndTime(sourceStatus, now)) {
+        reason = SourceChangedError();
+        return CopyResult::UnknownFailure;
+    }
+    return CopyResult::Success;
 }
 
 } // namespace
@@ -125,14 +193,23 @@ int CopyResultOfDestinationError(std::error_code error) {
     return CopyResult::DestinationFailure;
 }
 
-int CopyPictureFile(const std::u16string& source, const std::u16string& target) {
+std::error_code SourceChangedError() {
+    static const CopyProblemCategory category;
+    return {1, category};
+}
+
+int CopyPictureFile(const std::u16string& source, const std::u16string& target,
+                    std::error_code* reason) {
+    std::error_code unused;
+    std::error_code& error = reason != nullptr ? *reason : unused;
+    error.clear();
+
     const auto from = FileSystemPathOf(source);
     const auto to = FileSystemPathOf(target);
     if (source.empty() || target.empty() || !from || !to) {
         return CopyResult::InvalidPath;
     }
 
-    std::error_code error;
     const fs::file_status sourceStatus = fs::status(*from, error);
     if (error) {
         return CopyResultOfSourceError(error);
@@ -145,14 +222,26 @@ int CopyPictureFile(const std::u16string& source, const std::u16string& target) 
     if (error && targetStatus.type() != fs::file_type::not_found) {
         return CopyResultOfDestinationError(error);
     }
+    error.clear();
     if (fs::is_directory(targetStatus)) {
         return CopyResult::DestinationIsFolder;
     }
     if (fs::exists(targetStatus) && fs::equivalent(*from, *to, error)) {
         return CopyResult::SameFile;
     }
+    error.clear();
     // Only a file is ever replaced: never a device, a pipe or a socket.
     if (fs::exists(targetStatus) && !fs::is_regular_file(targetStatus)) {
+        return CopyResult::InvalidPath;
+    }
+
+    const Descriptor input(::open(from->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct ::stat opened {};
+    if (input.get() < 0 || ::fstat(input.get(), &opened) != 0) {
+        error = LastError();
+        return CopyResultOfSourceError(error);
+    }
+    if (!S_ISREG(opened.st_mode)) {
         return CopyResult::InvalidPath;
     }
 
@@ -164,39 +253,26 @@ int CopyPictureFile(const std::u16string& source, const std::u16string& target) 
         }
     }
 
-    // copy_file without overwrite creates the temporary file exclusively, so
-    // an existing file of that name is never touched; try another name then.
-    fs::path temporary;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = folder / TemporaryName();
-        fs::copy_file(*from, temporary, fs::copy_options::none, error);
-        if (error != std::errc::file_exists) {
-            break;
-        }
-    }
+    // The part file is removed again when anything below fails.
+    PartFile part;
+    error = part.create(folder.empty() ? fs::path(".") : folder);
     if (error) {
-        if (error != std::errc::file_exists) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-        }
-        if (const auto sourceError = SourceReadError(*from)) {
-            return CopyResultOfSourceError(*sourceError);
-        }
         return CopyResultOfDestinationError(error);
     }
-
-    // The modification time is kept where the file system allows it; a copy
-    // whose bytes are complete is not discarded for want of it.
-    std::error_code timeError;
-    const fs::file_time_type modified = fs::last_write_time(*from, timeError);
-    if (!timeError) {
-        fs::last_write_time(temporary, modified, timeError);
+    const int copied = CopyContents(input.get(), opened, part, error);
+    if (copied != CopyResult::Success) {
+        return copied;
     }
 
-    fs::rename(temporary, *to, error);
+    // Permission bits and modification time are kept where the file system
+    // allows it; a copy whose bytes are complete is not discarded for want of
+    // them.
+    ::fchmod(part.descriptor(), opened.st_mode & 0777);
+    const struct ::timespec times[2] = {{0, UTIME_OMIT}, opened.st_mtim};
+    ::futimens(part.descriptor(), times);
+
+    error = part.commit(*to);
     if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
         return CopyResultOfDestinationError(error);
     }
     return CopyResult::Success;

@@ -31,18 +31,30 @@ inline constexpr int UnknownFailure = -1;
 // Copies the file `source` to the path `target` (both UTF-16, never shortened):
 //
 // - creates the missing folders of `target`;
-// - writes into a new temporary file in the target folder and renames it over
-//   `target` only when the copy is complete, so a failed copy leaves whatever
-//   stood at `target` untouched and no partial file behind;
+// - writes into a new part file in the target folder (PartFile, locked while
+//   it is written) and renames it over `target` only when the copy is
+//   complete, so a failed copy leaves whatever stood at `target` untouched and
+//   no partial file behind;
+// - fails when the source changes (its size or modification time) while it is
+//   copied, and blames the source for it;
 // - replaces an existing file at `target` without asking;
 // - gives the copy the source's modification time (and permission bits);
 // - refuses, copying nothing, when `target` is the source file itself (113,
 //   decided by the file system, not by comparing texts), a folder (128) or
 //   anything else that is not a plain file, such as a device (124).
 //
-// Returns CopyResult::Success or the failure's code. Never throws; never
-// changes the source.
-int CopyPictureFile(const std::u16string& source, const std::u16string& target);
+// Returns CopyResult::Success or the failure's code. When `reason` is given,
+// it is set to why the copy failed as the operating system reported it (its
+// message is the system's own text, such as "Permission denied"), to
+// SourceChangedError() for a source that changed, and cleared when there is
+// no such reason (success, or a refusal of the copy step's own such as 113).
+// Never throws; never changes the source. POSIX only.
+int CopyPictureFile(const std::u16string& source, const std::u16string& target,
+                    std::error_code* reason = nullptr);
+
+// The reason of a copy whose source changed (grew, shrank or was rewritten)
+// while it was read.
+std::error_code SourceChangedError();
 
 // The text of a copy result code; "Unknown Error." for codes without one.
 std::u16string_view CopyErrorText(int code);

@@ -4,6 +4,7 @@
 #include "export/CopyPictureFile.h"
 #include "export/ExportLog.h"
 #include "export/ExportNaming.h"
+#include "export/PartFile.h"
 
 #include <functional>
 #include <sys/stat.h>
@@ -20,10 +21,15 @@ PictureCopy ExportJob::copyPicture(const PictureEntry& picture) {
     const std::int64_t index = numbering.next(picture.destinationPath);
     copy.newPath = BuildExportName(picture.destinationPath, prefix, index,
                                    FileExtensionOf(picture.sourcePath));
+    if (clearedFolders.insert(picture.destinationPath).second) {
+        if (const auto folder = FileSystemPathOf(copy.newPath)) {
+            PartFile::RemoveAbandoned(folder->parent_path());
+        }
+    }
     copy.result = isOtherPictureSource(copy.newPath, picture)
                       ? CopyResult::DestinationIsFile
-                      : CopyPictureFile(picture.sourcePath, copy.newPath);
-    copy.logLine = ExportLogLine(picture.sourcePath, copy.newPath, copy.result);
+                      : CopyPictureFile(picture.sourcePath, copy.newPath, &copy.reason);
+    copy.logLine = ExportLogLine(picture.sourcePath, copy.newPath, copy.result, copy.reason);
     ++(copy.result == CopyResult::Success ? copied : failed);
     return copy;
 }

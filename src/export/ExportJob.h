@@ -5,8 +5,10 @@
 // sort the list, create one job and hand it every picture in list order;
 // pausing, cancelling and reporting stay with the caller.
 //
-// For each picture the job builds the new path (ExportNaming, with the running
-// index of ExportNumbering), then
+// When a target folder is first used, the job removes the part files that
+// killed copies left in it (PartFile::RemoveAbandoned). For each picture the
+// job builds the new path (ExportNaming, with the running index of
+// ExportNumbering), then
 // - refuses a new path that is the very file of another picture of the
 //   collection (result 126, nothing copied), so an export never replaces a
 //   picture it has still to copy or has copied already;
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <unordered_set>
 
 namespace velmora {
@@ -29,6 +32,9 @@ namespace velmora {
 struct PictureCopy {
     std::u16string newPath;
     int result = 0;
+    // Why the copy failed, as CopyPictureFile reports it; empty when it has
+    // no reason of the system's (success, or a refusal such as 113 or 126).
+    std::error_code reason;
     // The picture's status-log line (ExportLogLine).
     std::u16string logLine;
 };
@@ -71,6 +77,8 @@ private:
     // new path first names an existing file; each later target is then one
     // look-up, however many sources there are.
     std::optional<std::unordered_set<FileIdentity, FileIdentityHash>> sourceIdentities;
+    // The target folders cleared of abandoned part files so far.
+    std::unordered_set<std::u16string> clearedFolders;
 };
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "export/ExportLog.h"
 
 #include "export/CopyPictureFile.h"
+#include "metadata/Utf8ToWide.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +25,8 @@ std::u16string Formatted(const char* format, Values... values) {
 
 } // namespace
 
-std::u16string ExportLogLine(std::u16string_view source, std::u16string_view newPath, int result) {
+std::u16string ExportLogLine(std::u16string_view source, std::u16string_view newPath, int result,
+                             std::error_code reason) {
     std::u16string line = u"\r\n#copy ";
     line += result == CopyResult::Success ? u" [ok] " : u" [fail] ";
     line += source;
@@ -33,6 +35,10 @@ std::u16string ExportLogLine(std::u16string_view source, std::u16string_view new
     if (result != CopyResult::Success) {
         line += u"[ Error Message: ";
         line += CopyErrorText(result);
+        if (reason) {
+            // The system's text, in the language of the user's locale.
+            line += u" (" + Utf8ToWide(reason.message()) + u")";
+        }
         line += u" ]";
     }
     return line;

@@ -8,12 +8,16 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace velmora {
 
 // "\r\n#copy " + " [ok] " or " [fail] " + source + "   -->   " + newPath, and
-// for a failure "[ Error Message: " + CopyErrorText(result) + " ]".
-std::u16string ExportLogLine(std::u16string_view source, std::u16string_view newPath, int result);
+// for a failure "[ Error Message: " + CopyErrorText(result) + " ]", where a
+// failure with a `reason` (CopyPictureFile) adds " (" + its message + ")"
+// after the text, as in "... (Permission denied) ]".
+std::u16string ExportLogLine(std::u16string_view source, std::u16string_view newPath, int result,
+                             std::error_code reason = {});
 
 // The summary of an export that went through the whole list. `shownCount` is
 // the number of pictures shown to the user (the total).

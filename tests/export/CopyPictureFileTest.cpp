@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,37 +37,59 @@ std::string NamesIn(const fs::path& folder) {
     return names;
 }
 
-// Runs `copy` with the permissions of an ordinary user. Tests run as root in
-// CI, and root reads and writes whatever the permission bits say; a child
-// process that has given up root sees them enforced.
-int AsOrdinaryUser(const std::function<int()>& copy) {
-    if (::geteuid() != 0) {
-        return copy();
-    }
+// A copy's result code and the error number of its reason (0 for none).
+struct Outcome {
+    int result = -999;
+    int reason = 0;
+};
+
+Outcome CopyWithReason(const fs::path& source, const fs::path& target) {
+    std::error_code reason;
+    const int result = CopyPictureFile(TextOf(source), TextOf(target), &reason);
+    return {result, reason.value()};
+}
+
+// Runs `copy` in a child process that first calls `prepare` (which may change
+// its user or its limits) and hands back its outcome.
+Outcome InChildProcess(const std::function<bool()>& prepare, const std::function<Outcome()>& copy) {
     int channel[2];
     if (::pipe(channel) != 0) {
         ADD_FAILURE() << "pipe failed";
-        return -999;
+        return {};
     }
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        const uid_t nobody = 65534;
-        int result = -998;
-        if (::setgid(nobody) == 0 && ::setuid(nobody) == 0) {
-            result = copy();
+        Outcome outcome{-998, 0};
+        if (prepare()) {
+            outcome = copy();
         }
-        const bool written = ::write(channel[1], &result, sizeof result) == sizeof result;
+        const bool written = ::write(channel[1], &outcome, sizeof outcome) == sizeof outcome;
         ::_exit(written ? 0 : 1);
     }
     ::close(channel[1]);
-    int result = -999;
-    if (::read(channel[0], &result, sizeof result) != sizeof result) {
-        ADD_FAILURE() << "no result from the unprivileged copy";
+    Outcome outcome;
+    if (::read(channel[0], &outcome, sizeof outcome) != sizeof outcome) {
+        ADD_FAILURE() << "no outcome from the child process";
     }
     ::close(channel[0]);
     ::waitpid(child, nullptr, 0);
-    return result;
+    return outcome;
+}
+
+// Runs `copy` with the permissions of an ordinary user. Tests run as root in
+// CI, and root reads and writes whatever the permission bits say; a child
+// process that has given up root sees them enforced.
+Outcome AsOrdinaryUser(const std::function<Outcome()>& copy) {
+    if (::geteuid() != 0) {
+        return copy();
+    }
+    return InChildProcess(
+        [] {
+            const uid_t nobody = 65534;
+            return ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
+        },
+        copy);
 }
 
 class CopyPictureFileTest : public ::testing::Test {
@@ -152,8 +177,9 @@ TEST_F(CopyPictureFileTest, ReportsSourcesThatCannotBeRead) {
     EXPECT_FALSE(fs::exists(folder / "out"));
 
     fs::permissions(source, fs::perms::none);
-    EXPECT_EQ(AsOrdinaryUser([&] { return CopyPictureFile(TextOf(source), TextOf(target)); }),
-              CopyResult::SourceAccessDenied);
+    const Outcome denied = AsOrdinaryUser([&] { return CopyWithReason(source, target); });
+    EXPECT_EQ(denied.result, CopyResult::SourceAccessDenied);
+    EXPECT_EQ(denied.reason, EACCES);
     EXPECT_FALSE(fs::exists(target));
 }
 
@@ -164,12 +190,50 @@ TEST_F(CopyPictureFileTest, AFailedCopyKeepsTheFileThatStoodThere) {
                              fs::perms::group_exec | fs::perms::others_read |
                              fs::perms::others_exec);
 
-    EXPECT_EQ(
-        AsOrdinaryUser([&] { return CopyPictureFile(TextOf(source), TextOf(out / "a.jpg")); }),
-        CopyResult::DestinationFailure);
+    const Outcome denied = AsOrdinaryUser([&] { return CopyWithReason(source, out / "a.jpg"); });
+    EXPECT_EQ(denied.result, CopyResult::DestinationFailure);
+    EXPECT_EQ(denied.reason, EACCES);
     EXPECT_EQ(ReadFile(out / "a.jpg"), "the good copy");
     EXPECT_EQ(NamesIn(out), "a.jpg ");
     fs::permissions(out, fs::perms::all);
+}
+
+TEST_F(CopyPictureFileTest, AWriteThatFailsInTheMiddleIsTheDestinationsFullMedium) {
+    // A file-size limit makes the writes fail part-way through the file, as
+    // a disk that fills up does: first a short write, then an error.
+    WriteFile(source, std::string(1 << 20, 'p'));
+    const fs::path out = folder / "out";
+    WriteFile(out / "a.jpg", "the good copy");
+    const Outcome full = InChildProcess(
+        [] {
+            const struct ::rlimit limit = {64 << 10, 64 << 10};
+            return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR &&
+                   ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        [&] { return CopyWithReason(source, out / "a.jpg"); });
+
+    EXPECT_EQ(full.result, CopyResult::TooLarge);
+    EXPECT_EQ(full.reason, EFBIG);
+    EXPECT_EQ(ReadFile(out / "a.jpg"), "the good copy");
+    EXPECT_EQ(NamesIn(out), "a.jpg ");
+}
+
+TEST_F(CopyPictureFileTest, BlamesASourceThatChangesWhileItIsCopied) {
+    // Files of the kernel whose size says something else than the bytes
+    // they give stand for a source that grew or shrank during its copy.
+    const fs::path out = folder / "out";
+    for (const fs::path changing :
+         {"/proc/self/status", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+        if (!fs::is_regular_file(changing)) {
+            continue;
+        }
+        std::error_code reason;
+        EXPECT_EQ(CopyPictureFile(TextOf(changing), TextOf(out / "a.jpg"), &reason),
+                  CopyResult::UnknownFailure)
+            << changing;
+        EXPECT_EQ(reason, SourceChangedError()) << changing;
+        EXPECT_EQ(NamesIn(out), "") << changing;
+    }
 }
 
 TEST_F(CopyPictureFileTest, ReportsPathsTheFileSystemRefusesAsTooLong) {

@@ -33,6 +33,28 @@ TEST(ExportLog, BuildsThePictureLineAndTheSummaries) {
               u"\r\n#copy  [fail] /cam/a.jpg   -->   /cam/a.jpg[ Error Message: The source and "
               u"destination file is the same file. ]");
 
+    // A failure the system gave a reason for adds the system's text.
+    struct Reason {
+        int result;
+        std::error_code reason;
+        std::u16string_view end;
+    };
+    const Reason reasons[] = {
+        {CopyResult::SourceAccessDenied, std::make_error_code(std::errc::permission_denied),
+         u"Security settings denied access to the source. (Permission denied) ]"},
+        {CopyResult::TooLarge, std::make_error_code(std::errc::no_space_on_device),
+         u"too large for the destination media or file system. (No space left on device) ]"},
+        {CopyResult::DestinationFailure, std::make_error_code(std::errc::read_only_file_system),
+         u"An unspecified error occurred on the destination. (Read-only file system) ]"},
+        {CopyResult::UnknownFailure, SourceChangedError(),
+         u"[ Error Message: Unknown Error. (The source file changed while it was being copied) ]"},
+    };
+    for (const Reason& r : reasons) {
+        EXPECT_TRUE(
+            ExportLogLine(u"/cam/a.jpg", u"/out/b.jpg", r.result, r.reason).ends_with(r.end))
+            << r.reason.message();
+    }
+
     struct Case {
         std::u16string text;
         std::u16string expected;
@@ -113,6 +135,27 @@ TEST_F(ExportJobTest, AFolderThatRecursContinuesItsNumbering) {
     EXPECT_EQ(copies[2].newPath, TextOf(day / "p000001.jpg"));
     EXPECT_EQ(ReadFile(day / "p000000.jpg"), "undated.jpg");
     EXPECT_EQ(ReadFile(day / "p000001.jpg"), "today.jpg");
+}
+
+TEST_F(ExportJobTest, ClearsEachTargetFolderOfAbandonedPartFilesAndLogsWhyACopyFailed) {
+    const fs::path main = folder / "out" / "";
+    const fs::path day = folder / "out" / "2011-05-07" / "";
+    const fs::path blocked = folder / "blocked" / "";
+    WriteFile(folder / "out" / ".velmora-00000000000000aa.part", "killed copy");
+    WriteFile(folder / "out" / "2011-05-07" / ".velmora-00000000000000bb.part", "killed copy");
+    WriteFile(folder / "blocked", "a file where a folder should be");
+    AddPicture(folder / "cam" / "a.jpg", 10, main);
+    AddPicture(folder / "cam" / "b.jpg", 20, day);
+    AddPicture(folder / "cam" / "c.jpg", 30, blocked);
+
+    const std::vector<PictureCopy> copies = Export(u"p", 0);
+
+    EXPECT_FALSE(fs::exists(folder / "out" / ".velmora-00000000000000aa.part"));
+    EXPECT_FALSE(fs::exists(folder / "out" / "2011-05-07" / ".velmora-00000000000000bb.part"));
+    EXPECT_EQ(ReadFile(day / "p000000.jpg"), "b.jpg");
+    EXPECT_EQ(copies[2].result, CopyResult::InvalidPath);
+    EXPECT_EQ(copies[2].reason, std::errc::not_a_directory);
+    EXPECT_TRUE(copies[2].logLine.ends_with(u"invalid. (Not a directory) ]"));
 }
 
 TEST_F(ExportJobTest, NeverReplacesAPictureOfTheCollection) {

@@ -94,7 +94,7 @@ TEST_F(VelmoraCliTest, ExitsWithOneWhenACopyFails) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.output, HasSubstr("#copy  [fail] "));
     EXPECT_THAT(run.output, HasSubstr("[ Error Message: The path in the source or destination or "
-                                      "both was invalid. ]\n"));
+                                      "both was invalid. (Not a directory) ]\n"));
     EXPECT_THAT(run.output, HasSubstr("You copied 0 files out of 1 total files in "));
 }
 

@@ -1,0 +1,142 @@
+#include "export/PartFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view NameStart = ".velmora-";
+constexpr std::string_view NameEnd = ".part";
+constexpr std::size_t NameDigits = 16;
+
+// A name that no other file in the folder is likely to have; short, so that
+// it fits wherever the target's own name fits.
+std::string RandomName() {
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    char digits[NameDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(generator()));
+    return std::string(NameStart) + digits + std::string(NameEnd);
+}
+
+std::error_code LastError() {
+    return {errno != 0 ? errno : EIO, std::generic_category()};
+}
+
+// Takes the exclusive lock of `file`, waiting for it when `wait` is set.
+bool Lock(int file, bool wait) {
+    int result = 0;
+    do {
+        result = ::flock(file, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+} // namespace
+
+PartFile::~PartFile() {
+    discard();
+}
+
+void PartFile::discard() {
+    if (file < 0) {
+        return;
+    }
+    // Removed before the lock goes, so that nobody sees an unlocked part file
+    // of ours that is still in use.
+    if (!committed) {
+        ::unlink(location.c_str());
+    }
+    ::close(file);
+    file = -1;
+}
+
+std::error_code PartFile::create(const fs::path& folder) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const fs::path candidate = folder / RandomName();
+        const int created =
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (created < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return LastError();
+        }
+        // Between the creation and the lock, RemoveAbandoned may have taken
+        // the new file for a leftover; it then is no longer linked, and a new
+        // name is tried. A file system without locks leaves the file
+        // unlocked, and RemoveAbandoned, which cannot lock it either, keeps it.
+        Lock(created, true);
+        struct ::stat status {};
+        if (::fstat(created, &status) != 0 || status.st_nlink == 0) {
+            ::close(created);
+            continue;
+        }
+        file = created;
+        committed = false;
+        location = candidate;
+        return {};
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+std::error_code PartFile::commit(const fs::path& target) {
+    if (::rename(location.c_str(), target.c_str()) != 0) {
+        return LastError();
+    }
+    committed = true;
+    discard();
+    return {};
+}
+
+bool PartFile::IsPartFileName(std::string_view name) {
+    if (name.size() != NameStart.size() + NameDigits + NameEnd.size() ||
+        !name.starts_with(NameStart) || !name.ends_with(NameEnd)) {
+        return false;
+    }
+    for (const char c : name.substr(NameStart.size(), NameDigits)) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int PartFile::RemoveAbandoned(const fs::path& folder) {
+    int removed = 0;
+    std::error_code error;
+    fs::directory_iterator item(folder, error);
+    for (; !error && item != fs::directory_iterator(); item.increment(error)) {
+        const fs::path path = item->path();
+        if (!IsPartFileName(path.filename().native())) {
+            continue;
+        }
+        const int opened = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (opened < 0) {
+            continue;
+        }
+        struct ::stat held {};
+        struct ::stat named {};
+        // Locked by nobody, and the name still leads to the very file whose
+        // lock is held: a writer that renamed or removed its file under the
+        // lock has left, and a name taken anew since belongs to a new file.
+        if (::fstat(opened, &held) == 0 && S_ISREG(held.st_mode) && Lock(opened, false) &&
+            ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino && ::unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+        ::close(opened);
+    }
+    return removed;
+}
+
+} // namespace velmora

@@ -1,0 +1,60 @@
+#pragma once
+
+// The temporary file a copy is written into before it is renamed into place:
+// ".velmora-" + 16 lower-case hexadecimal digits + ".part", in the target's
+// own folder.
+//
+// While a PartFile object lives, its file is held under an exclusive advisory
+// lock (flock). A file of that name pattern that nobody holds locked is
+// therefore the leftover of a copy that was killed, and RemoveAbandoned may
+// take it away; one that is locked is being written right now, by this or by
+// another Velmora process.
+//
+// One object is used by one thread at a time; different objects (and
+// RemoveAbandoned) may be used on any threads at once.
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace velmora {
+
+class PartFile {
+public:
+    PartFile() = default;
+    // Removes the file unless it was committed, then releases the lock.
+    ~PartFile();
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    // Creates a new file of a name that did not exist in `folder`, holds its
+    // lock and opens it for writing. The object must not hold a file yet.
+    // Returns why it failed; nothing is left behind then.
+    std::error_code create(const std::filesystem::path& folder);
+
+    // The open descriptor of the file for writing; -1 before create.
+    int descriptor() const { return file; }
+    const std::filesystem::path& path() const { return location; }
+
+    // Renames the file over `target` (replacing a file there) while still
+    // holding its lock. Afterwards the object no longer removes it.
+    std::error_code commit(const std::filesystem::path& target);
+
+    // True for a file name of exactly the pattern above.
+    static bool IsPartFileName(std::string_view name);
+
+    // Removes from `folder` (not from its sub-folders) every regular file
+    // whose name has the pattern above and whose lock can be taken, that is,
+    // that no living PartFile writes. Nothing else is touched; a folder that
+    // cannot be listed is left alone. Returns how many files it removed.
+    static int RemoveAbandoned(const std::filesystem::path& folder);
+
+private:
+    void discard();
+
+    int file = -1;
+    bool committed = false;
+    std::filesystem::path location;
+};
+
+} // namespace velmora
