@@ -34,6 +34,7 @@ FolderScanResult ScanFolder(const std::u16string& folder, PendingBatch& batch) {
     }
     const auto folderPath = FileSystemPathOf(folder);
     if (!folderPath) {
+        result.error = std::make_error_code(std::errc::invalid_argument);
         return result;
     }
 
@@ -59,6 +60,7 @@ FolderScanResult ScanFolder(const std::u16string& folder, PendingBatch& batch) {
         }
         names.push_back(*name);
     }
+    result.error = error;
 
     std::sort(names.begin(), names.end());
     const std::u16string prefix = WithTrailingSeparator(folder);

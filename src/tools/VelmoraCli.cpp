@@ -18,7 +18,8 @@
 // to the standard error stream when that is a terminal.
 //
 // Exit status: 0 when every copy succeeded (or list ran), 1 when some copy
-// failed, 2 for unusable arguments. The program's settings are never read or
+// failed or a folder could not be read (nothing is listed or copied then), 2
+// for unusable arguments. The program's settings are never read or
 // written.
 
 #include "collection/NativePath.h"
@@ -52,6 +53,7 @@ namespace {
 
 constexpr int ExitSuccess = 0;
 constexpr int ExitCopyFailed = 1;
+constexpr int ExitUnreadable = 1;
 constexpr int ExitUsage = 2;
 
 constexpr std::string_view Usage =
@@ -152,9 +154,14 @@ std::optional<std::string> ReadArguments(int argc, char** argv, Arguments& argum
     return std::nullopt;
 }
 
-// Loads every path like the window's loader and completes the load. A text
-// for the user when a path names nothing.
-std::optional<std::string> LoadPictures(const Arguments& arguments, PictureList& pictureList) {
+struct LoadProblem {
+    std::string message;
+    int status = ExitUsage;
+};
+
+// Loads every path like the window's loader and completes the load. A
+// problem for the user when a path names nothing or a folder cannot be read.
+std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList& pictureList) {
     PictureList pendingList;
     PendingBatch batch(pictureList, pendingList);
     for (const std::u16string& path : arguments.paths) {
@@ -162,6 +169,11 @@ std::optional<std::string> LoadPictures(const Arguments& arguments, PictureList&
         const auto status = fs::status(*FileSystemPathOf(path), error);
         if (fs::is_directory(status)) {
             const FolderScanResult scan = ScanFolder(path, batch);
+            if (scan.error) {
+                return LoadProblem{"cannot read folder " + Printable(path) + " (" +
+                                       scan.error.message() + ")",
+                                   ExitUnreadable};
+            }
             if (scan.skippedNames > 0) {
                 std::cerr << "velmora-cli: " << scan.skippedNames << " picture name(s) in "
                           << Printable(path) << " are not valid UTF-8 and were left out\n";
@@ -169,7 +181,7 @@ std::optional<std::string> LoadPictures(const Arguments& arguments, PictureList&
         } else if (fs::exists(status)) {
             batch.add(path);
         } else {
-            return "no such file or folder: " + Printable(path);
+            return LoadProblem{"no such file or folder: " + Printable(path)};
         }
     }
     const std::u16string destination = arguments.destination.value_or(u"");
@@ -258,7 +270,11 @@ int main(int argc, char** argv) {
     }
     PictureList pictureList;
     if (const auto problem = LoadPictures(arguments, pictureList)) {
-        return UsageError(*problem);
+        if (problem->status == ExitUsage) {
+            return UsageError(problem->message);
+        }
+        std::cerr << "velmora-cli: " << problem->message << "\n";
+        return problem->status;
     }
     return arguments.command == "list" ? List(pictureList) : Export(arguments, pictureList);
 }

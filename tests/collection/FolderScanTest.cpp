@@ -81,13 +81,27 @@ TEST_F(FolderScanTest, AddsOnlyUnknownPathsAndNeverDoublesTheSeparator) {
     EXPECT_EQ(PendingPaths()[1], root + sep + u".jpg");
 }
 
-TEST_F(FolderScanTest, AddsNothingForAFolderItCannotList) {
+TEST_F(FolderScanTest, SaysWhyItCannotListAFolder) {
+    fs::create_directory(folder / "removed");
+    fs::remove(folder / "removed");
+    struct Case {
+        std::u16string path;
+        std::error_code error;
+    };
+    const Case cases[] = {
+        {std::u16string(), {}},
+        {root + sep + u"removed", std::make_error_code(std::errc::no_such_file_or_directory)},
+        {root + sep + u"a.jpg", std::make_error_code(std::errc::not_a_directory)},
+        {root + sep + u"\xD800", std::make_error_code(std::errc::invalid_argument)},
+    };
     PendingBatch batch(pictureList, pendingList);
-    for (const std::u16string& path : {std::u16string(), root + sep + u"missing",
-                                       root + sep + u"a.jpg", root + sep + u"\xD800"}) {
-        EXPECT_EQ(ScanFolder(path, batch).added, 0u);
+    for (const Case& c : cases) {
+        const FolderScanResult result = ScanFolder(c.path, batch);
+        EXPECT_EQ(result.added, 0u);
+        EXPECT_EQ(result.error, c.error) << c.error.message();
     }
     EXPECT_TRUE(pendingList.empty());
+    EXPECT_FALSE(ScanFolder(root, batch).error);
 }
 
 } // namespace

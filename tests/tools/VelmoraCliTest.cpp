@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -96,6 +97,24 @@ TEST_F(VelmoraCliTest, ExitsWithOneWhenACopyFails) {
     EXPECT_THAT(run.output, HasSubstr("[ Error Message: The path in the source or destination or "
                                       "both was invalid. (Not a directory) ]\n"));
     EXPECT_THAT(run.output, HasSubstr("You copied 0 files out of 1 total files in "));
+}
+
+TEST_F(VelmoraCliTest, ExitsWithOneWhenAFolderCannotBeRead) {
+    // Root reads any folder: the tool runs as an ordinary user then.
+    const std::string user =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    fs::permissions(cam, fs::perms::owner_write | fs::perms::others_exec);
+    for (const std::string& command : {std::string("list "), "export --to " + Quoted(out) + " "}) {
+        const ToolRun run =
+            fixture::RunTool(user + "'" VELMORA_CLI_PATH "' " + command +
+                             Quoted(folder / "single.jpg") + " " + Quoted(cam) + " 2>&1");
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_EQ(run.output,
+                  "velmora-cli: cannot read folder " + cam.string() + " (Permission denied)\n")
+            << command;
+    }
+    EXPECT_FALSE(fs::exists(out));
+    fs::permissions(cam, fs::perms::all);
 }
 
 TEST_F(VelmoraCliTest, RefusesUnusableArgumentsWithTwo) {
