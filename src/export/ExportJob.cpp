@@ -55,9 +55,6 @@ bool ExportJob::isOtherPictureSource(const std::u16string& newPath, const Pictur
     if (!target) {
         return false;
     }
-    if (target == RegularFileIdentity(picture.sourcePath)) {
-        return false; // the copy step reports the picture's own file
-    }
     if (!sourceIdentities) {
         sourceIdentities.emplace();
         sourceIdentities->reserve(pictureList.size());
@@ -67,7 +64,8 @@ bool ExportJob::isOtherPictureSource(const std::u16string& newPath, const Pictur
             }
         }
     }
-    return sourceIdentities->contains(*target);
+    // The picture's own file is left to the copy step, which reports it.
+    return sourceIdentities->contains(*target) && target != RegularFileIdentity(picture.sourcePath);
 }
 
 } // namespace velmora

@@ -90,6 +90,24 @@ std::error_code PartFile::create(const fs::path& folder) {
 }
 
 std::error_code PartFile::commit(const fs::path& target) {
+    // A file that stands at the target is swapped with the part file and then
+    // removed under the part file's name: as atomic as a rename over it, but
+    // without the flush of the new file's data that ext4 adds to a rename over
+    // an existing file, which made replacing earlier copies twice as slow as
+    // writing new ones. Where the file system cannot swap, a rename does it.
+    struct ::stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
+        if (::renameat2(AT_FDCWD, location.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) ==
+            0) {
+            ::unlink(location.c_str());
+            committed = true;
+            discard();
+            return {};
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) {
+            return LastError();
+        }
+    }
     if (::rename(location.c_str(), target.c_str()) != 0) {
         return LastError();
     }

@@ -36,8 +36,9 @@ public:
     int descriptor() const { return file; }
     const std::filesystem::path& path() const { return location; }
 
-    // Renames the file over `target` (replacing a file there) while still
-    // holding its lock. Afterwards the object no longer removes it.
+    // Puts the file in the place of `target` while still holding its lock; a
+    // file at `target` is replaced atomically (swapped out, then removed).
+    // Afterwards the object no longer removes it.
     std::error_code commit(const std::filesystem::path& target);
 
     // True for a file name of exactly the pattern above.
