@@ -94,6 +94,10 @@ void CVelmoraDlg::OnBrowseForFolder() {
         EnableInputControls(false);
         PendingBatch batch(pictureList, pendingList);
         const FolderScanResult scan = ScanFolder(folder.toStdU16String(), batch);
+        if (scan.error) {
+            AppendLog(QStringLiteral("\r\n The folder %1 could not be read (%2)")
+                          .arg(folder, QString::fromStdString(scan.error.message())));
+        }
         if (scan.skippedNames > 0) {
             AppendLog(QStringLiteral("\r\n %1 files in %2 were left out: their names are not "
                                      "valid UTF-8")

@@ -153,6 +153,16 @@ TEST_F(FileListTest, FolderScanLoadsOnlyTheFolderItselfInAnyLetterCase) {
     EXPECT_EQ(window->StatusLog(), log);
     EXPECT_TRUE(Idle());
     EXPECT_EQ(Total(), "2");
+
+    // A folder that cannot be read says so, and why.
+    const QString gone = MakeFolder("gone");
+    fs::remove(fs::path(gone.toStdU16String()));
+    BrowseFolder(gone);
+    EXPECT_EQ(window->StatusLog().mid(log.size()),
+              QStringLiteral("\r\n The folder %1 could not be read (No such file or directory)")
+                  .arg(gone));
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Total(), "2");
 }
 
 TEST_F(FileListTest, HeaderSortsOnEachColumnAndToggles) {
