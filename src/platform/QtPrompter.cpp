@@ -2,6 +2,7 @@
 
 #include "platform/ApplicationName.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -55,9 +56,27 @@ QMessageBox::StandardButton ToQt(MessageAnswer answer) {
 
 } // namespace
 
+QWidget* PromptOwner(QWidget* requested) {
+    for (QWidget* widget = requested; widget != nullptr; widget = widget->parentWidget()) {
+        if (widget->window()->isVisible()) {
+            return widget->window();
+        }
+    }
+    if (QWidget* active = QApplication::activeWindow(); active != nullptr) {
+        return active;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() != Qt::Popup &&
+            window->windowType() != Qt::ToolTip) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 MessageAnswer QtPrompter::ShowMessage(QWidget* parent, const MessageBoxRequest& request) {
     QMessageBox box(ToQt(ShownIcon(request)), ApplicationName, request.text, ToQt(request.buttons),
-                    parent);
+                    PromptOwner(parent));
     box.setDefaultButton(ToQt(ShownDefaultAnswer(request)));
     box.setEscapeButton(ToQt(DismissedAnswer(request.buttons)));
     switch (box.exec()) {
@@ -77,10 +96,10 @@ MessageAnswer QtPrompter::ShowMessage(QWidget* parent, const MessageBoxRequest& 
 QStringList QtPrompter::ChooseFilesToOpen(QWidget* parent, const FileOpenRequest& request) {
     QStringList files;
     if (request.multipleFiles) {
-        files = QFileDialog::getOpenFileNames(parent, request.title, request.startFolder,
-                                              request.filter);
+        files = QFileDialog::getOpenFileNames(PromptOwner(parent), request.title,
+                                              request.startFolder, request.filter);
     } else {
-        const QString file = QFileDialog::getOpenFileName(parent, request.title,
+        const QString file = QFileDialog::getOpenFileName(PromptOwner(parent), request.title,
                                                           request.startFolder, request.filter);
         if (!file.isEmpty()) {
             files.append(file);
@@ -94,7 +113,7 @@ QStringList QtPrompter::ChooseFilesToOpen(QWidget* parent, const FileOpenRequest
 
 QString QtPrompter::ChooseFolder(QWidget* parent, const FolderRequest& request) {
     const QString folder =
-        QFileDialog::getExistingDirectory(parent, request.title, request.startFolder);
+        QFileDialog::getExistingDirectory(PromptOwner(parent), request.title, request.startFolder);
     return QDir::toNativeSeparators(folder);
 }
 

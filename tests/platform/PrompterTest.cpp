@@ -1,5 +1,11 @@
 #include "platform/Prompter.h"
 
+#include "platform/QtPrompter.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -38,6 +44,39 @@ TEST(PrompterTest, BoxesWithoutIconOrDefaultFollowTheirButtons) {
         EXPECT_EQ(ShownDefaultAnswer(c.request), c.defaultAnswer);
         EXPECT_EQ(DismissedAnswer(c.request.buttons), c.dismissed);
     }
+}
+
+// A dialog that asks before it is shown (the EXIF window's no-EXIF box) or a
+// prompt with no window at all opens over the program's window on screen,
+// not over a window that has no place yet.
+TEST(PrompterTest, PromptsOpenOverTheWindowOnScreen) {
+    QDialog main;
+    main.setGeometry(400, 300, 600, 400);
+    main.show();
+    auto* notShownYet = new QDialog(&main);
+    notShownYet->resize(300, 200);
+    auto* shownChild = new QDialog(&main);
+    shownChild->show();
+
+    EXPECT_EQ(PromptOwner(notShownYet), &main);
+    EXPECT_EQ(PromptOwner(&main), &main);
+    EXPECT_EQ(PromptOwner(shownChild), shownChild);
+    shownChild->hide();
+    EXPECT_NE(PromptOwner(nullptr), nullptr);
+
+    QPoint boxCentre;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        boxCentre = box->frameGeometry().center();
+        static_cast<QDialog*>(box)->accept();
+    });
+    QtPrompter prompter;
+    prompter.ShowMessage(notShownYet, Box(MessageButtons::Ok));
+    const QPoint mainCentre = main.frameGeometry().center();
+    EXPECT_LE((boxCentre - mainCentre).manhattanLength(), 4)
+        << boxCentre.x() << "," << boxCentre.y() << " vs " << mainCentre.x() << ","
+        << mainCentre.y();
 }
 
 } // namespace
