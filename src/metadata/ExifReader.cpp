@@ -319,12 +319,15 @@ bool ExifReader::DecodeExifSegment(std::uint8_t* segment, int length) {
     if (available < 14) {
         return Fail("Suspicious offset of first IFD value");
     }
-    const std::uint32_t firstOffset = Read32(segment + 10);
-    if (firstOffset < 8 || firstOffset > 16) {
-        return Fail("Suspicious offset of first IFD value");
-    }
+    // The first directory may stand anywhere behind the 8-byte header, as long
+    // as its entry count lies inside the block: editors and raw converters
+    // put it behind other data.
     std::uint8_t* block = segment + 6;
     const auto blockLength = static_cast<std::uint32_t>(length - 8);
+    const std::uint32_t firstOffset = Read32(segment + 10);
+    if (firstOffset < 8 || std::uint64_t{firstOffset} + 2 > blockLength) {
+        return Fail("Suspicious offset of first IFD value");
+    }
     if (!DecodeDirectoryAt(firstOffset, block, blockLength)) {
         return false;
     }

@@ -213,22 +213,39 @@ TEST_P(ExifDirectories, RefusesBadHeadersWithTheirTexts) {
         {{'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42}, "Invalid Exif start (1)"},
         {{'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0},
          "Suspicious offset of first IFD value"},
-        {{'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0}, "Illegally sized directory"},
+        {{'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0},
+         "Suspicious offset of first IFD value"}, // no room for the entry count
+        {{'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0},
+         "Illegally sized directory"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decode(c.payload), c.text);
     }
 }
 
-TEST_P(ExifDirectories, FirstDirectoryOffsetMustLieBetween8And16) {
-    TiffDirectory first;
-    first.Ascii(tag::Make, "Maker");
-    for (const std::uint32_t offset : {7U, 8U, 10U, 16U, 17U}) {
+TEST_P(ExifDirectories, FirstDirectoryMayLieAnywhereInTheBlock) {
+    TiffDirectory exif;
+    exif.Ascii(tag::DateTimeOriginal, "2011:09:26 16:15:09");
+    const TiffDirectory first = WithExif(exif);
+    // Cameras write 8; editors and raw converters put the directory behind
+    // other data (300), some compact cameras far behind (6402).
+    for (const std::uint32_t offset : {8U, 16U, 17U, 300U, 6402U}) {
         DecodeSegment decoded(TiffBuilder(GetParam()).FirstDirectoryOffset(offset).Build(first));
-        const bool accepted = offset >= 8 && offset <= 16;
-        EXPECT_EQ(decoded.result, accepted) << offset;
-        EXPECT_EQ(TextOf(decoded.info.cameraMaker), accepted ? "Maker" : "") << offset;
-        EXPECT_EQ(decoded.lastError, accepted ? "" : "Suspicious offset of first IFD value");
+        EXPECT_TRUE(decoded.result) << offset;
+        EXPECT_EQ(decoded.lastError, "") << offset;
+        EXPECT_EQ(TextOf(decoded.info.originalDateTime), "2011:09:26 16:15:09") << offset;
+    }
+
+    // Inside the header, past the block, or without room for the entry count.
+    const auto block = Block(first);
+    const auto size = static_cast<std::uint32_t>(block.size());
+    for (const std::uint32_t offset : {0U, 7U, size - 1, size, 0xFFFFFFFFU}) {
+        auto moved = block;
+        fixture::PutNumber(moved, 4, offset, 4, GetParam());
+        DecodeSegment decoded(moved);
+        EXPECT_FALSE(decoded.result) << offset;
+        EXPECT_EQ(decoded.lastError, "Suspicious offset of first IFD value") << offset;
+        EXPECT_EQ(TextOf(decoded.info.originalDateTime), "") << offset;
     }
 }
 
