@@ -297,6 +297,8 @@ bool ExifReader::DecodeExifSegment(std::uint8_t* segment, int length) {
     largestImageDimension = 0;
     visitedDirectories.clear();
     directoryDepth = 0;
+    mainDirectoryTags.reset();
+    inThumbnailDirectory = false;
 
     // `length` counts the two length bytes in front of `segment`.
     const int available = length - 2;
@@ -407,7 +409,11 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
             if (std::uint64_t{nextOffset} + 2 > blockLength) {
                 return Fail("Illegal subdirectory link");
             }
+            // The first directory's next directory describes the thumbnail.
+            const bool wasThumbnail = inThumbnailDirectory;
+            inThumbnailDirectory = wasThumbnail || directoryDepth == 1;
             DecodeDirectoryAt(nextOffset, block, blockLength);
+            inThumbnailDirectory = wasThumbnail;
         }
     }
 
@@ -422,6 +428,15 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
 void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t components,
                           std::uint8_t* value, std::uint64_t byteCount,
                           std::uint32_t& thumbnailOffset, std::uint32_t& thumbnailLength) {
+    // The thumbnail's directory only fills what the picture's own directories
+    // left unset; its thumbnail location is its own.
+    const bool thumbnailLocation = tag == 0x0201 || tag == 0x0202;
+    if (inThumbnailDirectory && !thumbnailLocation && mainDirectoryTags.test(tag)) {
+        return;
+    }
+    if (!inThumbnailDirectory) {
+        mainDirectoryTags.set(tag);
+    }
     // A value without components has nothing to read; it counts as 0.
     const auto number = [&] { return components == 0 ? 0.0 : ReadNumber(value, format); };
     switch (tag) {

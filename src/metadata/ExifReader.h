@@ -17,6 +17,7 @@
 #include "metadata/PictureFile.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -66,7 +67,10 @@ public:
     // `block`, which holds `blockLength` bytes. Every read stays inside the
     // block; a directory met again, nested deeper than DirectoryDepthLimit or
     // beyond DirectoryLimit directories in one segment fails with "Illegal
-    // subdirectory link". False when this directory failed.
+    // subdirectory link". When a tag occurs in several of the picture's own
+    // directories, the last one decoded wins; the thumbnail's directory (the
+    // first directory's next one) only fills fields that those left unset.
+    // False when this directory failed.
     bool DecodeDirectory(std::uint8_t* directory, std::uint8_t* block, std::uint32_t blockLength);
 
     // The numeric reading of the first component of `value` in `format`
@@ -115,6 +119,11 @@ private:
     bool commentStored = false;                    // the first comment section was kept
     std::vector<std::uint32_t> visitedDirectories; // offsets, for the current segment
     int directoryDepth = 0;
+    // Tags met in the picture's own directories of the current segment, which
+    // the thumbnail's directory (the first directory's next one and all below
+    // it) does not overwrite.
+    std::bitset<0x10000> mainDirectoryTags;
+    bool inThumbnailDirectory = false;
 };
 
 } // namespace velmora

@@ -276,7 +276,7 @@ TEST(ReadCaptureTime, TwoThreadsReadTheirOwnFiles) {
 
 // Real camera headers from the goexif package, cut off after the EXIF segment.
 // Expected values are those of its regress_expected_test.go, turned into what
-// this record stores (texts cut at their field sizes, ISO and flash rules).
+// this record stores (texts cut at their field sizes, flash and unit rules).
 struct Sample {
     const char* file;
     const char* dateTimeOriginal;
@@ -291,6 +291,8 @@ struct Sample {
     int meteringMode;
     int lightSource;
     int compressionLevel;
+    std::pair<std::int64_t, std::int64_t> xResolution, yResolution;
+    int resolutionUnit;
 };
 
 // clang-format off
@@ -339,6 +341,13 @@ TEST(GoldenSamples, RealCameraHeadersDecodeToTheExpectedValues) {
         EXPECT_EQ(info.meteringMode, sample.meteringMode);
         EXPECT_EQ(info.whitebalance, sample.lightSource);
         EXPECT_EQ(info.compressionLevel, sample.compressionLevel);
+        // The picture's resolution, not that of its thumbnail's directory.
+        EXPECT_FLOAT_EQ(info.xResolution, Ratio(sample.xResolution));
+        EXPECT_FLOAT_EQ(info.yResolution, Ratio(sample.yResolution));
+        EXPECT_FLOAT_EQ(info.resolutionUnit, sample.resolutionUnit == 3
+                                                 ? static_cast<float>(1 / 2.54)
+                                             : sample.resolutionUnit == 0 ? 0.0F
+                                                                          : 1.0F);
 
         const CaptureTime time = ReadCaptureTime(path);
         std::string display = sample.dateTimeOriginal;

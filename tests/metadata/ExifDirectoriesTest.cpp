@@ -105,10 +105,10 @@ TEST_P(ExifDirectories, DecodesEveryStoredTag) {
     EXPECT_FLOAT_EQ(info.focalPlaneYRes, 1500);
     EXPECT_FLOAT_EQ(info.focalPlaneUnits, 1);
     EXPECT_FLOAT_EQ(info.ccdWidth, 1.5F);
-    // The thumbnail directory is decoded after the first one and wins.
-    EXPECT_FLOAT_EQ(info.xResolution, 72);
-    EXPECT_FLOAT_EQ(info.yResolution, 96);
-    EXPECT_FLOAT_EQ(info.resolutionUnit, static_cast<float>(1 / 2.54));
+    // The thumbnail directory's own resolution leaves the picture's in place.
+    EXPECT_FLOAT_EQ(info.xResolution, 300);
+    EXPECT_FLOAT_EQ(info.yResolution, 300);
+    EXPECT_FLOAT_EQ(info.resolutionUnit, 1);
     ASSERT_EQ(info.thumbnailSize, 7U);
     EXPECT_EQ(info.thumbnailData[0], 0xFF);
     EXPECT_EQ(info.thumbnailData[6], 0xD9);
@@ -247,6 +247,44 @@ TEST_P(ExifDirectories, FirstDirectoryMayLieAnywhereInTheBlock) {
         EXPECT_EQ(decoded.lastError, "Suspicious offset of first IFD value") << offset;
         EXPECT_EQ(TextOf(decoded.info.originalDateTime), "") << offset;
     }
+}
+
+TEST_P(ExifDirectories, ThumbnailDirectoryOnlyFillsWhatThePictureLeftUnset) {
+    TiffDirectory exif;
+    exif.Ascii(tag::DateTimeOriginal, "2011:09:26 16:15:09").Short(tag::IsoSpeed, 100);
+    TiffDirectory thumbnailExif;
+    thumbnailExif.Short(tag::IsoSpeed, 3200).Short(tag::MeteringMode, 2);
+    TiffDirectory thumbnail;
+    thumbnail.Rational(tag::XResolution, 1, 1)
+        .Rational(tag::YResolution, 1, 1)
+        .Short(tag::ResolutionUnit, 2)
+        .Ascii(tag::Model, "thumbnail model")
+        .SubDirectory(tag::ExifPointer, thumbnailExif)
+        .Thumbnail({0xFF, 0xD8, 0xFF, 0xD9});
+    TiffDirectory first;
+    first.Rational(tag::XResolution, 96, 1)
+        .Rational(tag::YResolution, 96, 1)
+        .Short(tag::ResolutionUnit, 3)
+        .SubDirectory(tag::ExifPointer, exif)
+        .Next(thumbnail);
+
+    DecodeSegment decoded(Block(first));
+    const ExifInfo& info = decoded.info;
+    ASSERT_TRUE(decoded.result) << decoded.lastError;
+    EXPECT_FLOAT_EQ(info.xResolution, 96);
+    EXPECT_FLOAT_EQ(info.yResolution, 96);
+    EXPECT_FLOAT_EQ(info.resolutionUnit, static_cast<float>(1 / 2.54));
+    EXPECT_EQ(info.isoEquivalent, 100);
+    // What the picture's directories do not hold is taken from the thumbnail's.
+    EXPECT_EQ(TextOf(info.cameraModel), "thumbnail model");
+    EXPECT_EQ(info.meteringMode, 2);
+    EXPECT_EQ(info.thumbnailSize, 4U);
+
+    // Between the picture's own directories the last value decoded still wins.
+    TiffDirectory repeated;
+    repeated.Short(tag::IsoSpeed, 100)
+        .SubDirectory(tag::ExifPointer, TiffDirectory{}.Short(tag::IsoSpeed, 400));
+    EXPECT_EQ(DecodeSegment(Block(repeated)).info.isoEquivalent, 400);
 }
 
 TEST_P(ExifDirectories, DamagedFirstDirectoryFailsTheSegmentKeepingEarlierFields) {
@@ -463,12 +501,13 @@ TEST_P(ExifDirectories, CyclesAndEndlessNestingAreStopped) {
     EXPECT_EQ(cycle.lastError, "Illegal subdirectory link");
     EXPECT_EQ(TextOf(cycle.info.originalDateTime), "2011:09:26 16:15:09");
 
-    // A chain of next directories deeper than any camera writes.
+    // A chain of sub-directories deeper than any camera writes.
     TiffDirectory chain;
     chain.Short(tag::IsoSpeed, 999);
     for (int depth = 0; depth < 50; ++depth) {
         TiffDirectory outer;
-        outer.Short(tag::MeteringMode, static_cast<std::uint16_t>(depth)).Next(chain);
+        outer.Short(tag::MeteringMode, static_cast<std::uint16_t>(depth))
+            .SubDirectory(tag::ExifPointer, chain);
         chain = outer;
     }
     DecodeSegment deep(Block(chain));

@@ -58,7 +58,8 @@ TEST(ExifPropertyList, ListsTwentyNineRowsInOrder) {
         rows.emplace_back(row.name, row.value);
     }
     using Row = std::pair<std::u16string, std::u16string>;
-    // The camera fixture: its thumbnail directory repeats 72 dpi in inches.
+    // The camera fixture: 300 dpi; its thumbnail directory's 72 dpi does not
+    // replace them.
     EXPECT_THAT(rows,
                 testing::ElementsAre(
                     Row{u"Version", u"0230"}, Row{u"Camera Maker", u"Velmora Optics"},
@@ -72,8 +73,8 @@ TEST(ExifPropertyList, ListsTwentyNineRowsInOrder) {
                     Row{u"Metering Mode", u"5"}, Row{u"Exposure Program", u"2"},
                     Row{u"ISO Equivalent", u"200"}, Row{u"Compression Level", u"5"},
                     Row{u"Focal plane XRes", u"17777.8"}, Row{u"Focal plane YRes", u"17751.5"},
-                    Row{u"Focal plane Units", u"1"}, Row{u"X resolution", u"72"},
-                    Row{u"Y resolution", u"72"}, Row{u"Resolution Unit", u"1"},
+                    Row{u"Focal plane Units", u"1"}, Row{u"X resolution", u"300"},
+                    Row{u"Y resolution", u"300"}, Row{u"Resolution Unit", u"1"},
                     Row{u"Brightness", u"0"}, Row{u"Comments", u"Holiday"}));
 }
 
