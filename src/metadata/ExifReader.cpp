@@ -477,15 +477,9 @@ void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t component
     case 0x8822:
         info.exposureProgram = ToInt(number());
         break;
-    case 0x8827: {
-        const std::int32_t iso = ToInt(number());
-        // Some cameras store the ISO speed divided by 200.
-        info.isoEquivalent =
-            iso < 50 ? static_cast<std::int32_t>(std::max<std::int64_t>(
-                           std::int64_t{iso} * 200, std::numeric_limits<std::int32_t>::min()))
-                     : iso;
+    case 0x8827: // phones report ISO 20 to 40 in daylight: the value is shown as stored
+        info.isoEquivalent = ToInt(number());
         break;
-    }
     case 0x9000:
         CopyText(info.version, value, byteCount, 4);
         break;

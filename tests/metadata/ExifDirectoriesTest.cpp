@@ -360,11 +360,8 @@ TEST_P(ExifDirectories, TagTableRules) {
         cases.push_back({name, std::move(exif), std::move(check)});
     };
     add(
-        "ISO below 50 is scaled by 200", [](auto& d) { d.Short(tag::IsoSpeed, 4); },
-        [](const ExifInfo& i) { EXPECT_EQ(i.isoEquivalent, 800); });
-    add(
-        "ISO 50 is kept", [](auto& d) { d.Short(tag::IsoSpeed, 50); },
-        [](const ExifInfo& i) { EXPECT_EQ(i.isoEquivalent, 50); });
+        "ISO below 50 is shown as stored", [](auto& d) { d.Short(tag::IsoSpeed, 32); },
+        [](const ExifInfo& i) { EXPECT_EQ(i.isoEquivalent, 32); });
     add(
         "flash did not fire, auto", [](auto& d) { d.Short(tag::Flash, 0x18); },
         [](const ExifInfo& i) { EXPECT_EQ(i.flashUsed, 0); });
