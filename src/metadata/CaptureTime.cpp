@@ -43,13 +43,17 @@ public:
         return true;
     }
 
-    bool Literal(char16_t character) {
-        if (character == u' ') { // a space in a pattern matches any white space, even none
-            SkipSpaces();
+    // One of `characters`; a space among them matches any white space, even
+    // none, as a space in a scan pattern does, and is tried last.
+    bool Literal(std::u16string_view characters) {
+        if (position < text.size() &&
+            characters.find(text[position]) != std::u16string_view::npos &&
+            text[position] != u' ') {
+            ++position;
             return true;
         }
-        if (position < text.size() && text[position] == character) {
-            ++position;
+        if (characters.find(u' ') != std::u16string_view::npos) {
+            SkipSpaces();
             return true;
         }
         return false;
@@ -67,21 +71,30 @@ private:
     std::size_t position = 0;
 };
 
-// Scans year, month, day, hour, minute and second separated by `separators`
-// (five of them); fields the scan does not reach stay 0.
-DateTimeFields ScanDateTime(std::u16string_view text, std::u16string_view separators) {
-    DateTimeFields fields{};
+// The characters allowed in front of month, day, hour, minute and second.
+using Separators = std::array<std::u16string_view, 5>;
+
+// The display form "2011-09-26 16:15:09".
+constexpr Separators DisplaySeparators{u"-", u"-", u" ", u":", u":"};
+// The EXIF form "2011:09:26 16:15:09", and the layouts some programs write
+// instead: "2011-09-26 16:15:09", "2011/09/26 16:15:09", "2011:09:26T16:15:09".
+constexpr Separators ExifSeparators{u":-/", u":-/", u" T", u":", u":"};
+
+// Scans year, month, day, hour, minute and second; fields the scan does not
+// reach stay 0. Returns how many fields were scanned.
+std::size_t ScanDateTime(std::u16string_view text, const Separators& separators,
+                         DateTimeFields& fields) {
+    fields = {};
     DateTimeScanner scanner(text);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if ((i > 0 && !scanner.Literal(separators[i - 1])) || !scanner.Number(fields[i])) {
-            break;
+            return i;
         }
     }
-    return fields;
+    return fields.size();
 }
 
-CaptureTime ParseDateTime(std::u16string_view text, std::u16string_view separators) {
-    const DateTimeFields fields = ScanDateTime(text, separators);
+CaptureTime LocalTimeOfFields(const DateTimeFields& fields) {
     return LocalCaptureTime(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
 }
 
@@ -196,15 +209,21 @@ bool BreakDownCaptureTime(CaptureTime time, std::tm& fields) {
 }
 
 CaptureTime ParseExifDateTime(std::u16string_view text) {
-    return ParseDateTime(text, u":: ::");
+    DateTimeFields fields{};
+    if (ScanDateTime(text, ExifSeparators, fields) < fields.size()) {
+        return -1; // a date in no known layout is no date, never a plausible wrong one
+    }
+    return LocalTimeOfFields(fields);
 }
 
 CaptureTime ParseDisplayDateTime(std::u16string_view text) {
-    return ParseDateTime(text, u"-- ::");
+    return LocalTimeOfFields(ScanDisplayDateTime(text));
 }
 
 DateTimeFields ScanDisplayDateTime(std::u16string_view text) {
-    return ScanDateTime(text, u"-- ::");
+    DateTimeFields fields{};
+    ScanDateTime(text, DisplaySeparators, fields);
+    return fields;
 }
 
 std::u16string FormatCaptureTime(CaptureTime time) {

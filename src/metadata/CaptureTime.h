@@ -35,9 +35,14 @@ CaptureTime ReadCaptureTime(const std::u16string& path);
 // otherwise ParseExifDateTime of its DateTimeOriginal text.
 CaptureTime CaptureTimeOf(const ExifInfo& info);
 
-// "2011:09:26 16:15:09" (EXIF form) and "2011-09-26 16:15:09" (display form)
-// read as local wall-clock time; -1 when the local-time conversion fails.
+// An EXIF date text read as local wall-clock time: "2011:09:26 16:15:09",
+// with ':', '-' or '/' between the date fields and white space or 'T' before
+// the time. -1 when the text does not give all six numbers in that layout or
+// the local-time conversion fails.
 CaptureTime ParseExifDateTime(std::u16string_view text);
+
+// A display text ("2011-09-26 16:15:09", scanned by ScanDisplayDateTime) read
+// as local wall-clock time; -1 when the local-time conversion fails.
 CaptureTime ParseDisplayDateTime(std::u16string_view text);
 
 // Year, month, day, hour, minute and second as a display text spells them.

@@ -77,18 +77,29 @@ TEST(CaptureTimeText, ConversionTable) {
         {"2011:12:31 24:00:00", "2012-01-01 00:00:00"},       // hour 24
         {"2011:9:6 7:5:3", "2011-09-06 07:05:03"},            // one-digit fields
         {" 2011: 09: 26  16: 15: 09", "2011-09-26 16:15:09"}, // white space before numbers
-        {"2011:09:26", "2011-09-26 00:00:00"},                // fields not reached stay 0
-        {"2011:09:26T16:15:09", "2011-09-26 00:00:00"},       // the scan stops at the T
+        // Layouts other programs write: the same moment as the EXIF form.
+        {"2011-09-26 16:15:09", "2011-09-26 16:15:09"},
+        {"2011/09/26 16:15:09", "2011-09-26 16:15:09"},
+        {"2011:09:26T16:15:09", "2011-09-26 16:15:09"},
+        {"2011-09-26T16:15:09Z", "2011-09-26 16:15:09"},
+        // Any text without all six fields is no date, never a plausible wrong one.
+        {"2011:09:26", nullptr},
+        {"2011:09:26 16:15", nullptr},
+        {"2011.09.26 16:15:09", nullptr},
+        {"2011:09:26 16-15-09", nullptr},
+        {"2011:Sep:26 16:15:09", nullptr},
+        {"Mon Sep 26 16:15:09 2011", nullptr},
+        {"2011:09:26 16:15:xx", nullptr},
+        {"  ", nullptr},
         {"2012:02:29 12:00:00", "2012-02-29 12:00:00"},
         {"1970:01:02 00:00:00", "1970-01-02 00:00:00"},
         {"3000:12:31 00:00:00", "3000-12-31 00:00:00"},
         {"0000:00:00 00:00:00", nullptr}, // a camera clock never set
         {"    :  :     :  :  ", nullptr}, // blank date
         {"", nullptr},
-        {"2011-09-26 16:15:09", "2010-11-30 00:00:00"}, // only the year: month 0, day 0
-        {"0000:05:05 10:00:00", nullptr},               // year 0
-        {"1969:12:30 00:00:00", nullptr},               // before 1970 UTC everywhere
-        {"3001:01:02 00:00:00", nullptr},               // after the year 3000
+        {"0000:05:05 10:00:00", nullptr}, // year 0
+        {"1969:12:30 00:00:00", nullptr}, // before 1970 UTC everywhere
+        {"3001:01:02 00:00:00", nullptr}, // after the year 3000
         {"-2147483648:-2147483648:1 0:0:0", nullptr},
         {"99999999999:01:01 00:00:00", nullptr},
     };
@@ -102,7 +113,8 @@ TEST(CaptureTimeText, ConversionTable) {
     }
     EXPECT_EQ(ParseDisplayDateTime(u"2011-13-01 00:00:00"),
               ParseExifDateTime(u"2012:01:01 00:00:00"));
-    EXPECT_EQ(ParseDisplayDateTime(u"2011:09:26 16:15:09"), ParseExifDateTime(u"2011"));
+    // The display form keeps the scan's rule: fields not reached stay 0.
+    EXPECT_EQ(LocalText(ParseDisplayDateTime(u"2011:09:26 16:15:09")), "2010-11-30 00:00:00");
 }
 
 TEST(CaptureTimeText, FormatRefusesTimesOutsideTheRange) {
