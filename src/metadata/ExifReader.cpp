@@ -143,7 +143,14 @@ bool ExifReader::ReadSections(PictureFile& file) {
     if (file.Get() != 0xD8) {
         return false;
     }
+    // Discarded sections do not count towards SectionLimit, so a file of
+    // endless empty APP0 sections is stopped by these bounds instead.
+    int sectionsSeen = 0;
     while (sectionCount < SectionLimit) {
+        if (sectionsSeen == SectionScanLimit || file.Position() >= HeaderByteLimit) {
+            return Fail("Too many sections in jpg file");
+        }
+        ++sectionsSeen;
         int marker = 0;
         for (int fill = 0;; ++fill) {
             marker = file.Get();

@@ -28,6 +28,11 @@ namespace velmora {
 // The number of sections a reader retains before it gives up.
 inline constexpr int SectionLimit = 20;
 
+// Bounds of one header scan, retained and discarded sections alike: far more
+// sections and bytes than any camera writes in front of its image data.
+inline constexpr int SectionScanLimit = 4096;
+inline constexpr std::uint64_t HeaderByteLimit = std::uint64_t{32} << 20;
+
 class ExifReader {
 public:
     // Receives the reader's two diagnostic lines ("too many padding unsigned
@@ -46,8 +51,9 @@ public:
     // section's payload is read with one read. Returns true when a start of
     // scan was reached; false after the first malformed length, short read,
     // end of image, excess fill bytes or the 20th retained section without a
-    // start of scan (see LastError()). What was decoded before a failure stays
-    // in the record.
+    // start of scan (see LastError()); also "Too many sections in jpg file"
+    // once SectionScanLimit sections or HeaderByteLimit bytes were read without
+    // a start of scan. What was decoded before a failure stays in the record.
     bool ReadSections(PictureFile& file);
 
     // Copies a comment section (`length` bytes with its two length bytes) into

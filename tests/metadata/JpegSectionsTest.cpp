@@ -243,6 +243,47 @@ TEST(JpegSections, SectionLimitCountsOnlyRetainedSections) {
     EXPECT_EQ(TextOf(over.info.originalDateTime), "2011:09:26 16:15:09");
 }
 
+TEST(JpegSections, EndlessDiscardedSectionsStopTheScanAtItsBounds) {
+    // Empty APP0 sections are discarded and never reach SectionLimit; the scan
+    // still ends after SectionScanLimit sections, long before the end of the
+    // file, and keeps the EXIF data read before.
+    const auto emptyApp0s = [](int count) {
+        JpegBuilder jpeg;
+        jpeg.StartOfImage().Exif(ExifWithDate("2011:09:26 16:15:09"));
+        for (int i = 0; i < count; ++i) {
+            jpeg.Segment(0xE0, "");
+        }
+        return jpeg.StartOfScan();
+    };
+    const JpegBuilder endless = emptyApp0s(10 * SectionScanLimit);
+    ScanBytes stopped(endless.Data());
+    EXPECT_FALSE(stopped.result);
+    EXPECT_EQ(stopped.LastError(), "Too many sections in jpg file");
+    EXPECT_TRUE(stopped.info.hasExif);
+    EXPECT_EQ(TextOf(stopped.info.originalDateTime), "2011:09:26 16:15:09");
+    EXPECT_LT(stopped.stoppedAt, endless.Data().size() / 5);
+
+    // The start of scan as the last section within the bound is reached.
+    EXPECT_TRUE(ScanBytes(emptyApp0s(SectionScanLimit - 2).Data()).result);
+    EXPECT_FALSE(ScanBytes(emptyApp0s(SectionScanLimit - 1).Data()).result);
+
+    // Sections of the largest size reach the byte bound long before the
+    // section bound.
+    const std::vector<std::uint8_t> largest(65533, 0);
+    JpegBuilder large;
+    large.StartOfImage();
+    const auto count = static_cast<int>(HeaderByteLimit / (largest.size() + 4)) + 10;
+    for (int i = 0; i < count; ++i) {
+        large.Segment(0xE0, largest);
+    }
+    large.StartOfScan();
+    ScanBytes big(large.Data());
+    EXPECT_FALSE(big.result);
+    EXPECT_EQ(big.LastError(), "Too many sections in jpg file");
+    EXPECT_GE(big.stoppedAt, HeaderByteLimit);
+    EXPECT_LT(big.stoppedAt, HeaderByteLimit + largest.size() + 4);
+}
+
 TEST(JpegSections, NonExifApplicationSegmentDoesNotChangeTheExifFlag) {
     JpegBuilder jpeg;
     jpeg.StartOfImage()
