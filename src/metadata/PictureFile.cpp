@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -40,15 +43,39 @@ bool IsWellFormed(const std::u16string& text) {
 
 PictureFile::PictureFile(const std::u16string& path) {
     if (path.empty() || !IsWellFormed(path)) {
+        openError = ENOENT; // such a text names no file
         return;
     }
 #ifdef _WIN32
     descriptor = _wopen(reinterpret_cast<const wchar_t*>(path.c_str()), _O_RDONLY | _O_BINARY);
+    struct _stat64 status {};
+    const bool regular = descriptor >= 0 && _fstat64(descriptor, &status) == 0 &&
+                         (status.st_mode & _S_IFMT) == _S_IFREG;
 #else
+    // Without O_NONBLOCK, opening a FIFO waits for a writer; reading a regular
+    // file is not affected by the flag, so it stays set.
     do {
-        descriptor = ::open(WideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+        descriptor = ::open(WideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (descriptor < 0 && errno == EINTR);
+    struct stat status {};
+    const bool regular =
+        descriptor >= 0 && ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 #endif
+    if (descriptor < 0) {
+        openError = errno;
+    } else if (!regular) {
+        // A folder, FIFO, socket or device is no picture, and reading it could
+        // wait for ever.
+        Close();
+        notRegular = true;
+    }
+}
+
+std::string PictureFile::OpenFailure() const {
+    if (notRegular) {
+        return "not a regular file";
+    }
+    return openError != 0 ? std::generic_category().message(openError) : std::string();
 }
 
 PictureFile::~PictureFile() {

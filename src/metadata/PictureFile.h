@@ -19,14 +19,22 @@ class PictureFile {
 public:
     static constexpr std::size_t BufferSize = 16 * 1024;
 
-    // Opens the file at `path` (UTF-16) for reading. A path holding a zero
-    // character or unpaired surrogates names no file and is not opened.
+    // Opens the file at `path` (UTF-16) for reading, without waiting: only a
+    // regular file is kept open. A folder, FIFO, socket or device is closed
+    // again at once and treated like a file that cannot be opened, so opening
+    // never blocks on a FIFO without a writer. A path holding a zero character
+    // or unpaired surrogates names no file and is not opened.
     explicit PictureFile(const std::u16string& path);
     ~PictureFile();
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
 
     bool IsOpen() const { return descriptor >= 0; }
+
+    // Why the constructor left the file closed: "not a regular file", or the
+    // system's text for the failure of opening it ("Permission denied"). Empty
+    // for a file that was opened.
+    std::string OpenFailure() const;
 
     // The next byte (0-255), or EOF at the end of the file, after a read
     // error or once the file is closed.
@@ -53,6 +61,8 @@ private:
     std::size_t ReadFromFile(std::uint8_t* bytes, std::size_t count);
 
     int descriptor = -1;
+    int openError = 0;       // errno of a failed open
+    bool notRegular = false; // opened, but not a regular file
     std::size_t next = 0;
     std::size_t end = 0;
     std::uint64_t position = 0;

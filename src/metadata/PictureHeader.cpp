@@ -9,6 +9,7 @@ HeaderReading ReadPictureHeader(const std::u16string& path, ExifInfo& info,
     HeaderReading reading;
     PictureFile file(path);
     if (!file.IsOpen()) {
+        reading.openFailure = file.OpenFailure();
         return reading;
     }
     reading.opened = true;

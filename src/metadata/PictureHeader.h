@@ -14,10 +14,11 @@ namespace velmora {
 // How reading one file's header went. Callers decide by info.hasExif; these
 // fields only explain.
 struct HeaderReading {
-    bool opened = false;    // the file could be opened for reading
-    bool scanned = false;   // it began with 0xFF, so its sections were read
-    bool completed = false; // the scan reached the start of the image data
-    std::string lastError;  // the reader's last failure text, or empty
+    bool opened = false;     // the file could be opened for reading
+    std::string openFailure; // why not: "not a regular file", "Permission denied", ...
+    bool scanned = false;    // it began with 0xFF, so its sections were read
+    bool completed = false;  // the scan reached the start of the image data
+    std::string lastError;   // the reader's last failure text, or empty
 };
 
 // Reads the header sections of the file at `path` into `info`, which must be

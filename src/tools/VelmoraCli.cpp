@@ -17,10 +17,10 @@
 // default to those of a first start of Velmora ("image_" and 0). Progress goes
 // to the standard error stream when that is a terminal.
 //
-// Exit status: 0 when every copy succeeded (or list ran), 1 when some copy
-// failed or a folder could not be read (nothing is listed or copied then), 2
-// for unusable arguments. The program's settings are never read or
-// written.
+// Exit status: 0 when every picture could be read and every copy succeeded,
+// 1 when a picture could not be read, some copy failed or a folder could not
+// be read (nothing is listed or copied then), 2 for unusable arguments. The
+// program's settings are never read or written.
 
 #include "collection/NativePath.h"
 #include "collection/PendingBatch.h"
@@ -32,6 +32,8 @@
 #include "export/ExportNaming.h"
 #include "export/ExportState.h"
 #include "metadata/CaptureTime.h"
+#include "metadata/ExifInfo.h"
+#include "metadata/PictureHeader.h"
 
 #include <charconv>
 #include <chrono>
@@ -53,7 +55,7 @@ namespace {
 
 constexpr int ExitSuccess = 0;
 constexpr int ExitCopyFailed = 1;
-constexpr int ExitUnreadable = 1;
+constexpr int ExitUnreadable = 1; // a picture or a folder could not be read
 constexpr int ExitUsage = 2;
 
 constexpr std::string_view Usage =
@@ -161,7 +163,11 @@ struct LoadProblem {
 
 // Loads every path like the window's loader and completes the load. A
 // problem for the user when a path names nothing or a folder cannot be read.
-std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList& pictureList) {
+// A picture that cannot be read (a FIFO, a device, a file without read
+// permission) is loaded without a capture time, as the window loads it; the
+// reason goes to the standard error stream and `unreadable` is set.
+std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList& pictureList,
+                                        bool& unreadable) {
     PictureList pendingList;
     PendingBatch batch(pictureList, pendingList);
     for (const std::u16string& path : arguments.paths) {
@@ -187,7 +193,14 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
     const std::u16string destination = arguments.destination.value_or(u"");
     for (PictureEntry& entry : pendingList) {
         entry.destinationPath = destination;
-        entry.captureTime = ReadCaptureTime(entry.sourcePath);
+        ExifInfo info{};
+        const HeaderReading reading = ReadPictureHeader(entry.sourcePath, info);
+        entry.captureTime = CaptureTimeOf(info);
+        if (!reading.opened) {
+            std::cerr << "velmora-cli: " << Printable(entry.sourcePath)
+                      << ": cannot read the file (" << reading.openFailure << ")\n";
+            unreadable = true;
+        }
     }
     CompleteLoad(pictureList, pendingList);
     return std::nullopt;
@@ -269,12 +282,15 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
     PictureList pictureList;
-    if (const auto problem = LoadPictures(arguments, pictureList)) {
+    bool unreadable = false;
+    if (const auto problem = LoadPictures(arguments, pictureList, unreadable)) {
         if (problem->status == ExitUsage) {
             return UsageError(problem->message);
         }
         std::cerr << "velmora-cli: " << problem->message << "\n";
         return problem->status;
     }
-    return arguments.command == "list" ? List(pictureList) : Export(arguments, pictureList);
+    const int status =
+        arguments.command == "list" ? List(pictureList) : Export(arguments, pictureList);
+    return status == ExitSuccess && unreadable ? ExitUnreadable : status;
 }

@@ -106,7 +106,9 @@ bool PrintFile(const fs::path& path) {
     }
     std::cout << '\n';
     if (!reading.opened) {
-        std::cerr << "velmora-exif: " << shown << ": cannot open the file\n";
+        std::cerr << "velmora-exif: " << shown << ": cannot open the file ("
+                  << (reading.openFailure.empty() ? "not a valid name" : reading.openFailure)
+                  << ")\n";
     }
     return reading.opened;
 }

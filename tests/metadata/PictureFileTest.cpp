@@ -1,13 +1,22 @@
 // The buffered picture file: bytes and reads across buffer refills, the end
-// of the file, and names that cannot be opened.
+// of the file, names that cannot be opened and files that are not regular.
 
 #include "metadata/PictureFile.h"
 
+#include "metadata/CaptureTime.h"
+#include "metadata/PictureHeader.h"
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace velmora {
@@ -59,6 +68,58 @@ TEST(PictureFile, RefusesNamesThatNameNoFile) {
     std::uint8_t byte = 0;
     EXPECT_EQ(empty.Read(&byte, 1), 1U);
     EXPECT_EQ(byte, 1);
+}
+
+// Runs `check` in a child process and waits at most 20 seconds for it, so
+// that a read that blocks fails the test instead of hanging it. True when the
+// child returned and `check` held.
+bool HoldsWithoutBlocking(const std::function<bool()>& check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(check() ? 0 : 1);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "blocked";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(PictureFile, OpensOnlyRegularFilesAndNeverWaitsForAWriter) {
+    fixture::TemporaryFolder folder;
+    const auto fifo = folder / "pipe.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::u16string path;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {fifo.u16string(), "not a regular file"}, // nobody writes into it: open would wait
+        {u"/dev/zero", "not a regular file"},     // endless bytes
+        {folder.Path().u16string(), "not a regular file"},
+        {(folder / "missing.jpg").u16string(), "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(HoldsWithoutBlocking([&c] {
+            PictureFile file(c.path);
+            ExifInfo info{};
+            const HeaderReading reading = ReadPictureHeader(c.path, info);
+            return !file.IsOpen() && file.Get() == EOF && file.OpenFailure() == c.failure &&
+                   !reading.opened && reading.openFailure == c.failure &&
+                   ReadCaptureTime(c.path) == 0;
+        })) << std::string(c.path.begin(), c.path.end());
+    }
+    fixture::WriteBytes(folder / "a.jpg", std::vector<std::uint8_t>{1});
+    PictureFile regular((folder / "a.jpg").u16string());
+    EXPECT_TRUE(regular.IsOpen());
+    EXPECT_EQ(regular.OpenFailure(), "");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -115,6 +116,31 @@ TEST_F(VelmoraCliTest, ExitsWithOneWhenAFolderCannotBeRead) {
     }
     EXPECT_FALSE(fs::exists(out));
     fs::permissions(cam, fs::perms::all);
+}
+
+TEST_F(VelmoraCliTest, SaysWhyAPathThatIsNotARegularFileCannotBeReadAndExitsWithOne) {
+    const fs::path fifo = folder / "pipe.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Nobody writes into the FIFO: a tool that waited for a writer would be
+    // stopped by the timeout (status 124).
+    const std::string tool = "TZ=UTC timeout 20 '" VELMORA_CLI_PATH "' ";
+    const std::string paths = Quoted(fifo) + " " + Quoted(folder / "single.jpg");
+    const std::string why = "velmora-cli: " + fifo.string() +
+                            ": cannot read the file (not a "
+                            "regular file)\n";
+
+    const ToolRun list = fixture::RunTool(tool + "list " + paths + " 2>&1");
+    EXPECT_EQ(list.status, 1);
+    EXPECT_THAT(list.output, HasSubstr(why));
+    EXPECT_THAT(list.output, HasSubstr("1\tNot Available\t" + fifo.string() + "\n"));
+
+    const ToolRun copy =
+        fixture::RunTool(tool + "export --to " + Quoted(out) + " " + paths + " 2>&1");
+    EXPECT_EQ(copy.status, 1);
+    EXPECT_THAT(copy.output, HasSubstr(why));
+    EXPECT_THAT(copy.output, HasSubstr("#copy  [fail] " + fifo.string()));
+    EXPECT_THAT(copy.output, HasSubstr("You copied 1 files out of 2 total files in "));
+    EXPECT_EQ(ReadFile(out / "image_000001.jpg"), ReadFile(folder / "single.jpg"));
 }
 
 TEST_F(VelmoraCliTest, RefusesUnusableArgumentsWithTwo) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace velmora {
 namespace {
@@ -88,6 +89,24 @@ TEST(VelmoraExif, MarksPicturesWithoutExifAndEscapesControlCharacters) {
                                       "\nCaptureTime\t0\nCreation Time\tNot Available\n"
                                       "hasExif\tfalse\nlastError\t\n\n"));
     EXPECT_EQ(VelmoraExif("").status, 2);
+}
+
+TEST(VelmoraExif, SaysWhyAFileCannotBeOpenedAndNeverWaitsForAFifo) {
+    fixture::TemporaryFolder folder;
+    const auto fifo = folder / "pipe.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fixture::WritePicture(folder.Path(), "a.jpg", "2011:09:26 16:15:09");
+    // Nobody writes into the FIFO: a tool that waited for a writer would be
+    // stopped by the timeout (status 124). The folder's FIFO is no picture.
+    const ToolRun run = fixture::RunTool("TZ=UTC timeout 20 '" VELMORA_EXIF_PATH "' " +
+                                         Quoted(fifo) + " " + Quoted(folder / "missing.jpg") + " " +
+                                         Quoted(folder.Path()) + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "velmora-exif: " + fifo.string() +
+                              ": cannot open the file (not a regular file)\n"
+                              "velmora-exif: " +
+                              (folder / "missing.jpg").string() +
+                              ": cannot open the file (No such file or directory)\n");
 }
 
 TEST(VelmoraExif, ReadsTheGoexifCameraHeaders) {
