@@ -41,7 +41,10 @@ inline constexpr int UnknownFailure = -1;
 // - gives the copy the source's modification time (and permission bits);
 // - refuses, copying nothing, when `target` is the source file itself (113,
 //   decided by the file system, not by comparing texts), a folder (128) or
-//   anything else that is not a plain file, such as a device (124).
+//   anything else that is not a plain file, such as a device (124);
+// - refuses a source that is not a regular file (a FIFO, socket, device or
+//   folder: 124), checked on the source opened without waiting, so a FIFO
+//   without a writer never makes the copy wait.
 //
 // Returns CopyResult::Success or the failure's code. When `reason` is given,
 // it is set to why the copy failed as the operating system reported it (its

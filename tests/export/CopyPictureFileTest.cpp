@@ -165,9 +165,11 @@ TEST_F(CopyPictureFileTest, ReportsSourcesThatCannotBeRead) {
         std::u16string source;
         int result;
     };
+    // A FIFO source is copied by velmora-cli's test, which guards against a hang.
     const Case cases[] = {
         {"missing", TextOf(folder / "cam" / "missing.jpg"), CopyResult::InvalidPath},
         {"a folder", TextOf(folder / "cam"), CopyResult::InvalidPath},
+        {"a device", u"/dev/zero", CopyResult::InvalidPath},
         {"empty", u"", CopyResult::InvalidPath},
         {"an unpaired surrogate", TextOf(folder / "cam") + u"/\xD800.jpg", CopyResult::InvalidPath},
     };
