@@ -1,13 +1,17 @@
 // Closing the main window, also while a worker runs.
 
 #include "MainWindowTestBase.h"
+#include "platform/GridWidget.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace velmora::testing {
 namespace {
@@ -125,6 +129,36 @@ TEST_F(ClosingTest, ClosingEndsWhenTheWorkerEndsLaterWithoutAcknowledging) {
     EXPECT_GE(took, 40ms);
     EXPECT_LT(took, 2000ms);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ClosingTest, AFifoAmongTheChosenFilesHangsNeitherTheLoadNorTheClose) {
+    const QString fifo = WorkFolder() + QStringLiteral("/pipe.jpg");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    // Should anything wait for a writer, it gets one after ten seconds, so
+    // the test fails on the times below instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread unblocker([&] {
+        for (int i = 0; i < 1000 && !done; ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        const int writer = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            ::close(writer);
+        }
+    });
+
+    const auto start = std::chrono::steady_clock::now();
+    AddFiles(*window, {Picture("a.jpg", "2011:09:26 16:15:09"), fifo});
+    const auto loaded = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(loaded, 5s);
+    EXPECT_EQ(window->Controls().grid->GetItemText(2, 1), fifo);
+    EXPECT_EQ(window->Controls().grid->GetItemText(2, 2), "Not Available");
+    EXPECT_TRUE(window->StatusLog().contains(fifo));
+
+    EXPECT_LT(Close(), 2000ms);
+    EXPECT_FALSE(window->isVisible());
+    done = true;
+    unblocker.join();
 }
 
 TEST_F(ClosingTest, ExitPostsACloseLikeTheCaptionButton) {

@@ -337,7 +337,8 @@ TEST_F(MainWindowExportTest, ACopyFailureWithoutACodeOfItsOwnIsAnUnknownError) {
                                     {QStringLiteral("c.jpg"), "2011:05:07 11:00:00"}});
     const QString logBefore = window->StatusLog();
     // While the first line is shown no file can be opened any more: the second
-    // picture's copy fails for a reason no result code names.
+    // picture's copy fails for a reason no result code names, and the line
+    // gives the system's reason.
     std::unique_ptr<NoFreeFileDescriptors> exhausted;
     OnEachCopyLine(*window, [&](int line) {
         if (line == 1) {
@@ -352,7 +353,7 @@ TEST_F(MainWindowExportTest, ACopyFailureWithoutACodeOfItsOwnIsAnUnknownError) {
 
     const QString failed = QStringLiteral("\r\n#copy  [fail] ") + paths[1] +
                            QStringLiteral("   -->   ") + destination +
-                           QStringLiteral("image_000002.jpg[ Error Message: Unknown Error. ]");
+                           QStringLiteral("image_000002.jpg[ Error Message: Unknown Error. (Too many open files) ]");
     const QString exported = window->StatusLog().mid(logBefore.size());
     EXPECT_TRUE(exported.startsWith(OkLine(paths[0], destination + "image_000001.jpg") + failed +
                                     OkLine(paths[2], destination + "image_000003.jpg")))
