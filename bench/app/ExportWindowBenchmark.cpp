@@ -106,10 +106,10 @@ double ExportInto(CVelmoraDlg& window, const fs::path& target, qint64& longestSt
     window.Controls().destination->setText(mainFolder);
     window.TransferFromControls();
     // What the wizard's Next does.
-    for (PictureEntry& entry : window.pictureList) {
+    for (PictureEntry& entry : window.Pictures()) {
         entry.destinationPath = mainFolder.toStdU16String();
     }
-    PlanDateFolders(window.pictureList, mainFolder.toStdU16String(), window.exportState);
+    PlanDateFolders(window.Pictures(), mainFolder.toStdU16String(), window.ProgramExportState());
 
     QElapsedTimer sinceTick;
     QTimer ticker;
@@ -120,7 +120,7 @@ double ExportInto(CVelmoraDlg& window, const fs::path& target, qint64& longestSt
     const auto start = Clock::now();
     sinceTick.start();
     ticker.start();
-    window.Messages().Send(UM_START_EXPORT, 0, 0);
+    window.Messages().StartExport();
     RunEvents([&] { return window.ExportInProgress(); });
     ticker.stop();
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -141,10 +141,10 @@ void BM_ExportAgainstCp(benchmark::State& state) {
     BenchPrompter prompter;
     CVelmoraDlg window(prompter);
     window.show();
-    RunEvents([&] { return window.loaderRunning.load(); });
+    RunEvents([&] { return window.Loading().loaderRunning.load(); });
     window.Controls().addFiles->click();
-    RunEvents([&] { return window.loaderRunning.load(); });
-    if (window.pictureList.size() != PictureCount) {
+    RunEvents([&] { return window.Loading().loaderRunning.load(); });
+    if (window.Pictures().size() != PictureCount) {
         state.SkipWithError("not every picture was loaded");
         return;
     }
@@ -168,7 +168,8 @@ void BM_ExportAgainstCp(benchmark::State& state) {
             state.SkipWithError("cp failed");
             break;
         }
-        if (window.failedCount != 0 || window.copiedCount != PictureCount) {
+        if (window.Exporting().exportSignals.failedCount != 0 ||
+            window.Exporting().exportSignals.copiedCount != PictureCount) {
             state.SkipWithError("some copies failed");
             break;
         }

@@ -5,7 +5,7 @@
 // touches the user's settings or pictures.
 
 #include "app/CVelmoraDlg.h"
-#include "app/LoaderThread.h"
+#include "collection/LoaderThread.h"
 #include "platform/GridWidget.h"
 #include "platform/Prompter.h"
 #include "support/PictureFiles.h"
@@ -50,7 +50,7 @@ double HeapBytesInUse() {
 // Runs the window's events until its loader run has completed, sleeping
 // while none arrive (a polling loop would take a core from the loader).
 void WaitForLoad(CVelmoraDlg& window) {
-    while (window.loaderRunning) {
+    while (window.Loading().loaderRunning) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     QCoreApplication::processEvents();
@@ -94,7 +94,7 @@ void BM_LoadThroughMainWindow(benchmark::State& state) {
         beyondPause = (elapsed.count() -
                        count * std::chrono::duration<double>(LoaderPausePerPicture).count()) /
                       count;
-        if (window.shownPictureCount != count) {
+        if (window.ShownPictureCount() != count) {
             state.SkipWithError("not every picture was shown");
         }
     }
@@ -117,7 +117,7 @@ std::unique_ptr<CVelmoraDlg> WindowWithPictures(FixedPrompter& prompter, int cou
         const std::u16string path =
             u"/home/user/Pictures/Event 2011/camera-" + std::u16string(1, u'a' + i % 3) + u"/IMG_" +
             QString::number(100000 + (i * 7919) % count).toStdU16String() + u".jpg";
-        window->pictureList.append({path, i % 97 == 0 ? 0 : first + i * 2, u""});
+        window->Pictures().append({path, i % 97 == 0 ? 0 : first + i * 2, u""});
     }
     return window;
 }

@@ -1,6 +1,7 @@
 #include "app/CAboutDlg.h"
 
 #include "app/ApplicationIcon.h"
+#include "app/ResourceIds.h"
 #include "platform/ControlIds.h"
 #include "platform/DialogUnits.h"
 
@@ -44,7 +45,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 
     versionLine = new QLabel(QStringLiteral("Velmora"), this);
     versionLine->setGeometry(DialogRect(53, 14, 150, 8));
-    SetControlId(versionLine, 1036);
+    SetControlId(versionLine, IdcAboutVersion);
 
     auto* notice = new QLabel(QString::fromUtf16(NoticeLine), this);
     notice->setGeometry(DialogRect(53, 26, 86, 8));
@@ -55,19 +56,19 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setOpenExternalLinks(true); // opens the page with QDesktopServices::openUrl
-    SetControlId(link, 1020);
+    SetControlId(link, IdcAboutLink);
 
     terms = new QPlainTextEdit(this);
     terms->setGeometry(DialogRect(8, 38, 259, 70));
     terms->setReadOnly(true);
     terms->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     terms->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    SetControlId(terms, 1035);
+    SetControlId(terms, IdcAboutTerms);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setGeometry(DialogRect(112, 114, 50, 14));
     ok->setDefault(true);
-    SetControlId(ok, 1);
+    SetControlId(ok, IdOk);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     InitDialog();

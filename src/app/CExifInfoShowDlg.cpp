@@ -1,5 +1,6 @@
 #include "app/CExifInfoShowDlg.h"
 
+#include "app/ResourceIds.h"
 #include "metadata/ExifPropertyList.h"
 #include "platform/ControlIds.h"
 #include "platform/DialogUnits.h"
@@ -60,7 +61,7 @@ CExifInfoShowDlg::CExifInfoShowDlg(Prompter& boxes, QWidget* parent)
     pathEdit = new QLineEdit(this);
     pathEdit->setGeometry(DialogRect(10, 13, 248, 15));
     pathEdit->setReadOnly(true);
-    SetControlId(pathEdit, 1023);
+    SetControlId(pathEdit, IdcExifPath);
 
     auto* listGroup = new QGroupBox(this);
     listGroup->setGeometry(DialogRect(6, 29, 257, 179));
@@ -80,14 +81,14 @@ CExifInfoShowDlg::CExifInfoShowDlg(Prompter& boxes, QWidget* parent)
     list->horizontalHeader()->setHighlightSections(false);
     list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     list->horizontalHeader()->setStretchLastSection(false);
-    SetControlId(list, 1024);
+    SetControlId(list, IdcExifList);
     connect(list->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &CExifInfoShowDlg::SortByColumn);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setGeometry(DialogRect(112, 211, 50, 16));
     ok->setDefault(true);
-    SetControlId(ok, 1);
+    SetControlId(ok, IdOk);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -36,13 +36,9 @@ CVelmoraDlg::CVelmoraDlg(Prompter& prompterToUse, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       prompter(prompterToUse), controls(*this),
       dispatcher(std::make_unique<MessageDispatcher>(
-          [this](UserMessage message, MessageParam wParam, MessageParam lParam) {
-              return WindowProc(message, wParam, lParam);
-          })),
-      coordinator(*this,
-                  {exportRunning, exportActive, exportPaused, exportAbortEvent, exportContinueEvent,
-                   exportCloseEvent, exportStoppedEvent, copiedCount, failedCount, elapsedSeconds},
-                  exportThread) {
+          [this](const WindowMessage& message) { return WindowProc(message); })),
+      log(*controls.statusLog), settings(controls, prompter, *this, log, *dispatcher),
+      loading(*this), coordinator(*this) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(ApplicationName);
     InitDialog();
@@ -51,11 +47,10 @@ CVelmoraDlg::CVelmoraDlg(Prompter& prompterToUse, QWidget* parent)
 CVelmoraDlg::~CVelmoraDlg() {
     qApp->removeEventFilter(this);
     dispatcher->RefuseCrossThreadSends();
-    loadStopRequested = true; // a loader still running stops before its next picture
-    loaderThread.Join();
+    loading.loadStopRequested = true; // a loader still running stops before its next picture
+    loading.loaderThread.Join();
     // An export worker still waiting after a close request ends now.
     coordinator.EndWorker();
-    exportThread.Join();
 }
 
 void CVelmoraDlg::InitDialog() {
@@ -194,41 +189,40 @@ void CVelmoraDlg::EnableInputControls(bool enable) {
     }
 }
 
-// ---- Status log ----
+// ---- Settings and the status log ----
 
-void CVelmoraDlg::AppendLog(const QString& text) {
-    statusLog += text;
-    ShowNewLogText();
+bool CVelmoraDlg::LoadSettings() {
+    const bool loaded = settings.Load();
+    TransferToControls();
+    return loaded;
 }
 
-void CVelmoraDlg::ShowNewLogText() {
-    if (shownLogLength > statusLog.size()) {
-        controls.statusLog->clear();
-        shownLogLength = 0;
-    }
-    // A "\r" at the very end may be the first half of a line break still to
-    // come; it is shown with the next text.
-    qsizetype end = statusLog.size();
-    if (end > shownLogLength && statusLog.at(end - 1) == u'\r') {
-        --end;
-    }
-    if (end == shownLogLength) {
-        return;
-    }
-    QString added = statusLog.mid(shownLogLength, end - shownLogLength);
-    added.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    added.replace(u'\r', u'\n');
-    // Counted as shown before it is: whatever the control's change leads to
-    // shows only what is newer still.
-    shownLogLength = end;
-    QTextCursor cursor(controls.statusLog->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(added);
-    // Show the newest line from its start: one caret move and one scroll,
-    // since each costs a layout of the lines concerned.
-    cursor.movePosition(QTextCursor::StartOfBlock);
-    controls.statusLog->setTextCursor(cursor);
-    controls.statusLog->ensureCursorVisible();
+void CVelmoraDlg::SaveSettings() {
+    settings.Save();
+    TransferToControls();
+}
+
+void CVelmoraDlg::CheckSettings() {
+    settings.Check();
+    TransferToControls();
+}
+
+bool CVelmoraDlg::TransferFromControls() {
+    // The status log is read-only: statusLog is always what it shows.
+    return settings.TransferFromControls();
+}
+
+void CVelmoraDlg::TransferToControls() {
+    settings.TransferToControls();
+    log.ShowNewText();
+}
+
+void CVelmoraDlg::AppendLog(const QString& text) {
+    log.Append(text);
+}
+
+bool CVelmoraDlg::IsBusy() const {
+    return loading.IsRunning() || coordinator.exportSignals.exportActive || ExportInProgress();
 }
 
 // ---- Keys, context menu, closing ----
@@ -246,16 +240,11 @@ bool CVelmoraDlg::eventFilter(QObject* watched, QEvent* event) {
             OnGridKeyDown(*static_cast<QKeyEvent*>(event));
         }
     }
-    if (event->type() == QEvent::FocusOut && !savingField && !closing && isVisible()) {
+    if (event->type() == QEvent::FocusOut && !closing && isVisible()) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason) {
-            if (watched == controls.prefix) {
-                OnPrefixLeft();
-            } else if (watched == controls.startIndex) {
-                OnStartIndexLeft();
-            } else if (watched == controls.destination) {
-                OnDestinationLeft();
-            }
+            settings.OnFieldLeft(watched);
+            log.ShowNewText();
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -276,11 +265,7 @@ void CVelmoraDlg::closeEvent(QCloseEvent* event) {
     // Both workers are asked to stop first, so that a worker released from a
     // refused send below stops before its next picture.
     const bool exportAsked = coordinator.RequestStopForClose();
-    const bool loaderAsked = loaderRunning;
-    if (loaderAsked) {
-        loadStopRequested = true;
-        loadStopEvent.Set();
-    }
+    const bool loaderAsked = loading.RequestStopForClose();
     if (exportAsked || loaderAsked) {
         // The workers may be about to send us something while we wait for
         // them: refuse those sends instead of deadlocking.
@@ -292,14 +277,14 @@ void CVelmoraDlg::closeEvent(QCloseEvent* event) {
 
 void CVelmoraDlg::WaitForStoppedWorkers(bool loaderAsked, bool exportAsked) {
     const auto askedWorkersEnded = [&] {
-        return (!loaderAsked || !loaderThread.IsAlive()) &&
-               (!exportAsked || !exportThread.IsAlive());
+        return (!loaderAsked || !loading.loaderThread.IsAlive()) &&
+               (!exportAsked || coordinator.WorkerEnded());
     };
     for (;;) {
-        switch (AutoResetEvent::WaitForAny({&loaderStoppedEvent, &exportStoppedEvent}, 10ms)) {
+        switch (AutoResetEvent::WaitForAny(
+            {&loading.loaderStoppedEvent, &coordinator.exportSignals.exportStoppedEvent}, 10ms)) {
         case 0:
-            loaderStoppedEvent.Reset();
-            loadStopEvent.Reset();
+            loading.ResetAfterCloseWait();
             return;
         case 1:
             coordinator.ResetAfterCloseWait();

@@ -1,33 +1,36 @@
 #pragma once
 
-// Velmora's main window: the picture lists, the three export settings, the
-// status log, the progress bar and the total, the busy state, and the flags
-// and events through which the loader and the export worker talk to it.
+// Velmora's main window: its controls, the picture lists and the file list
+// grid, the busy state, and the routing of commands and messages to the
+// parts that do the work:
+//   SettingsController  the three settings and their fields
+//   StatusLog           the status log and its display
+//   LoadCoordinator     loader runs, with the loader's flags, events, thread
+//   ExportCoordinator   exports, with the export worker's flags, events, thread
 //
 // The class is split over several files by topic:
 //   CVelmoraDlg.cpp          start-up, commands, keys, busy state, closing
-//   CVelmoraDlgMessages.cpp  the user messages (UM_*) and their handlers
-//   CVelmoraDlgSettings.cpp  loading, checking and saving the settings
-//   CVelmoraDlgFileList.cpp  loading pictures and the file list grid
+//   CVelmoraDlgMessages.cpp  the user messages (UM_*) and their routes
+//   CVelmoraDlgFileList.cpp  choosing pictures and the file list grid
 //   CVelmoraDlgEditing.cpp   adjusting a capture time, deleting, clearing
 //   MainDialogControls.*     the controls and their layout
 
 #include "app/ContextMenu.h"
+#include "app/LoadCoordinator.h"
+#include "app/LoadHost.h"
 #include "app/MainDialogControls.h"
-#include "app/SettingsStore.h"
+#include "app/SettingsController.h"
+#include "app/StatusLog.h"
 #include "app/ThumbnailPreview.h"
 #include "app/export/ExportCoordinator.h"
 #include "app/export/ExportHost.h"
 #include "collection/PictureList.h"
 #include "export/ExportState.h"
-#include "platform/AutoResetEvent.h"
 #include "platform/MessageDispatcher.h"
-#include "platform/WorkerThread.h"
 
 #include <QDialog>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,10 +43,9 @@ namespace velmora {
 class CPleaseWaitDlg;
 class Prompter;
 
-// The window is the export's host: ExportCoordinator runs the "Start Export"
-// button, the start, stop and end of an export and the export's part of
-// closing on the window's flags, events and thread.
-class CVelmoraDlg final : public QDialog, private ExportHost {
+// The window is the host of the loading and of the export: the coordinators
+// work on its lists and controls through LoadHost and ExportHost.
+class CVelmoraDlg final : public QDialog, private LoadHost, private ExportHost {
 public:
     // UI thread. Builds the window and runs its initialisation: settings
     // loaded, checked and saved as needed, grid set up, tooltips, events. The
@@ -59,41 +61,23 @@ public:
     // Any thread: how workers and dialogs post and send the UM_* messages.
     MessageSink& Messages() override { return *dispatcher; }
 
-    // ---- State shared with the worker threads (any thread) ----
-    // Plain flags that only move between set and clear; see the workers for
-    // who sets and clears each one.
-    std::atomic<bool> loaderRunning{false};
-    std::atomic<bool> loadStopRequested{false};
-    std::atomic<bool> exportActive{false};
-    std::atomic<bool> exportRunning{false};
-    std::atomic<bool> exportPaused{false};
-    // True on every supported system: marquee progress and the modern dialogs.
-    const bool modernSystem = true;
-
-    AutoResetEvent loadStopEvent;
-    AutoResetEvent exportAbortEvent;
-    AutoResetEvent exportContinueEvent;
-    AutoResetEvent exportCloseEvent;
-    AutoResetEvent loaderStoppedEvent;
-    AutoResetEvent exportStoppedEvent;
-
-    // The threads of a loader run and of an export. Their liveness tells the
-    // closing wait that a worker ended without acknowledging a stop request.
-    WorkerThread loaderThread;
-    WorkerThread exportThread;
+    // The parts that do the work, for the window's own dialogs and for tests.
+    LoadCoordinator& Loading() { return loading; }
+    ExportCoordinator& Exporting() { return coordinator; }
+    SettingsController& Settings() { return settings; }
 
     // ---- UI thread only ----
 
-    // The three settings (destination, prefix, start index; see SettingsStore).
-    // LoadSettings is true when all three values were loaded.
+    // The three settings (destination, prefix, start index; see
+    // SettingsController). LoadSettings is true when all three were loaded.
     bool LoadSettings();
     void SaveSettings() override;
     void CheckSettings();
 
-    // Data exchange between the values and the controls. TransferFromControls
-    // is false when the start index field does not hold an integer: the user
-    // is told "Enter an integer.", the field gets the focus, and the values
-    // after it in the exchange order keep what they held.
+    // Data exchange between the values and the controls: the three settings
+    // fields, and the status log shown up to date. TransferFromControls is
+    // false when the start index field does not hold an integer (see
+    // SettingsController).
     bool TransferFromControls();
     void TransferToControls();
 
@@ -101,12 +85,16 @@ public:
     // the please-wait indicator (created once); true enables them and removes
     // the indicator.
     void EnableInputControls(bool enable) override;
+    // True while a loader run or an export walks the lists: the commands that
+    // change pictureList are refused then. A cancelled export counts until its
+    // worker has ended.
+    bool IsBusy() const;
 
     // The values.
-    const QString& DestinationPath() const override { return destinationPath; }
-    const QString& Prefix() const override { return prefix; }
-    std::int32_t StartIndex() const override { return startIndex; }
-    const QString& StatusLog() const { return statusLog; }
+    const QString& DestinationPath() const override { return settings.DestinationPath(); }
+    const QString& Prefix() const override { return settings.Prefix(); }
+    std::int32_t StartIndex() const override { return settings.StartIndex(); }
+    const QString& StatusLog() const { return log.Text(); }
 
     // Appends `text` to the status log exactly as given (each text carries its
     // own "\r\n") and shows it.
@@ -114,7 +102,7 @@ public:
 
     // The export's main folder and date-folder plan, kept for the life of the
     // program (the window lives as long as the program).
-    ExportState exportState;
+    ExportState& ProgramExportState() override { return exportState; }
     // True from the start of an export worker until the window has handled
     // its end (FinishExport), also after a confirmed cancel.
     bool ExportInProgress() const { return coordinator.ExportInProgress(); }
@@ -122,14 +110,12 @@ public:
     const MainDialogControls& Controls() const { return controls; }
     CPleaseWaitDlg* PleaseWait() const { return pleaseWait.get(); }
 
-    // The pictures: `pictureList` holds the loaded collection, `pendingList`
-    // the batch of the running load.
-    PictureList pictureList;
-    PictureList pendingList;
-    std::int32_t shownPictureCount = 0;
-    double elapsedSeconds = 0.0;
-    std::int32_t copiedCount = 0;
-    std::int32_t failedCount = 0;
+    // The loaded collection (pictureList) and the batch of the running load.
+    // Nothing changes them while a loader run or an export walks them.
+    PictureList& Pictures() override { return pictureList; }
+    PictureList& PendingPictures() override { return pendingList; }
+    // The number in the "Total pictures:" box.
+    int ShownPictureCount() override { return shownPictureCount; }
 
     // ---- The file list grid (UI thread only) ----
 
@@ -137,27 +123,19 @@ public:
     // lists and starts a loader run over pendingList; outside a load that run
     // only completes at once.
     void SetUpGrid();
-    // Appends the row of one loaded picture (its own copy of the entry).
-    void AddPictureRow(const PictureEntry& entry);
     // Rebuilds every row from pictureList, numbered from 1 and striped.
     void RefillGrid();
 
-    // True while a loader run or an export walks the lists: the commands that
-    // change pictureList are refused then. A cancelled export counts until its
-    // worker has ended.
-    bool IsBusy() const { return loaderRunning || exportActive || ExportInProgress(); }
-
     // Data row of the last right click on a data row; 0 when none.
-    std::int32_t contextRow = 0;
+    std::int32_t ContextRow() const { return contextRow; }
     // The picture chosen for the thumbnail.
-    bool thumbnailShown = false;
-    QString thumbnailPath;
-    // The grid's context menu (commands 100 to 104).
-    ContextMenuTable contextMenuTable;
+    bool ThumbnailShown() const { return thumbnailShown; }
+    const QString& ThumbnailPath() const { return thumbnailPath; }
+
     // How the context menus (the grid's, and the window's About menu) are
     // shown and answered; tests replace it.
-    std::function<std::int32_t(const ContextMenuTable&, QPoint, QWidget*)> showContextMenu =
-        ShowContextMenu;
+    using MenuPresenter = std::function<std::int32_t(const ContextMenuTable&, QPoint, QWidget*)>;
+    void SetMenuPresenter(MenuPresenter presenter) { showContextMenu = std::move(presenter); }
 
     // The grid's context-menu commands.
     static constexpr std::int32_t DeleteCommand = 100;
@@ -178,15 +156,11 @@ private:
     void InitDialog();
 
     // The message map of the UM_* messages.
-    MessageResult WindowProc(UserMessage message, MessageParam wParam, MessageParam lParam);
-    MessageResult OnAppendLog(MessageParam lParam);
-    MessageResult OnProgress(MessageParam lParam);
-    MessageResult OnPictureLoaded(MessageParam lParam);
-    MessageResult OnLoadFinished();
+    MessageResult WindowProc(const WindowMessage& message);
+    MessageResult OnAppendLog(const WindowMessage& message);
+    MessageResult OnProgress(const WindowMessage& message);
     MessageResult OnExportFinished();
-    MessageResult OnStartExport();
-    MessageResult OnReloadSettings();
-    MessageResult OnUpdateTotal(MessageParam lParam);
+    MessageResult OnUpdateTotal(const WindowMessage& message);
 
     // Commands.
     void OnAddFiles();
@@ -198,15 +172,6 @@ private:
     void ShowExifWindow(const QString& path);
     void OnExit();
     void ShowAboutWindow();
-
-    // Saving each setting when the user leaves its field.
-    void OnPrefixLeft();
-    void OnStartIndexLeft();
-    void OnDestinationLeft();
-
-    // Loading: a loader run over pendingList, the wait cursor while it lasts.
-    void StartLoaderRun();
-    void SetWaitCursor(bool wait);
 
     // The grid's notifications and keys.
     void FillContextMenuTable();
@@ -234,47 +199,54 @@ private:
     // "Start Export" is enabled exactly when there are pictures.
     void UpdateStartExportState();
 
-    // Appends through UM_APPEND_LOG sent to the window itself.
-    void SendLog(const QString& text);
-
-    // Shows the part of statusLog that the log control does not show yet.
-    void ShowNewLogText();
-
     // The closing wait: until a stopped worker acknowledges, or every worker
     // asked to stop has ended.
     void WaitForStoppedWorkers(bool loaderAsked, bool exportAsked);
 
+    // LoadHost: the rest of what a loader run needs of the window.
+    // Appends the row of one loaded picture (its own copy of the entry).
+    void AddPictureRow(const PictureEntry& entry) override;
+    bool LogIsEmpty() const override { return log.IsEmpty(); }
+    void SetWaitCursor(bool wait) override;
+    void ShowLoadStarting(int count) override;
+    void ShowLoadCompleted() override;
+
     // ExportHost: the rest of what the export needs of the window.
     QWidget* Window() override { return this; }
     Prompter& Prompts() override { return prompter; }
-    PictureList& Pictures() override { return pictureList; }
-    ExportState& ProgramExportState() override { return exportState; }
-    int ShownPictureCount() override { return shownPictureCount; }
-    void ClearLoadStopRequest() override { loadStopRequested = false; }
+    void ClearLoadStopRequest() override { loading.loadStopRequested = false; }
 
     Prompter& prompter;
     ThumbnailPreview thumbnailPreview;
-    SettingsStore settingsStore;
     MainDialogControls controls;
     std::unique_ptr<MessageDispatcher> dispatcher;
     std::unique_ptr<CPleaseWaitDlg> pleaseWait;
     QAction* aboutAction = nullptr;
+    velmora::StatusLog log;
+    SettingsController settings;
 
-    QString destinationPath;
-    QString prefix = QStringLiteral("image_");
-    std::int32_t startIndex = 1;
-    QString statusLog;
-    // How much of statusLog the log control shows.
-    qsizetype shownLogLength = 0;
+    // The pictures: `pictureList` holds the loaded collection, `pendingList`
+    // the batch of the running load.
+    PictureList pictureList;
+    PictureList pendingList;
+    std::int32_t shownPictureCount = 0;
+    // True on every supported system: marquee progress and the modern dialogs.
+    const bool modernSystem = true;
 
-    // Set while a field-leaving save runs: the focus moves it causes (message
-    // boxes, the focus sent back to a wrong field) start no second save.
-    bool savingField = false;
+    std::int32_t contextRow = 0;
+    bool thumbnailShown = false;
+    QString thumbnailPath;
+    // The grid's context menu (commands 100 to 104).
+    ContextMenuTable contextMenuTable;
+    MenuPresenter showContextMenu = ShowContextMenu;
+
     bool closing = false;
     bool waitCursorShown = false;
 
-    // Last: it works on the flags, events, thread and dispatcher above, and
-    // goes before them.
+    ExportState exportState;
+    // Last: they work on the lists, the dispatcher and the controls above,
+    // and their workers are joined before those go.
+    LoadCoordinator loading;
     ExportCoordinator coordinator;
 };
 

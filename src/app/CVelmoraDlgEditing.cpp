@@ -2,14 +2,9 @@
 // picture, deleting the selected pictures, clearing everything. None of them
 // touches a file on disk.
 
-// clang-format off
-// The toolkit-free core first: its headers may use names that Qt's keyword
-// macros would rewrite.
-#include "metadata/CaptureTime.h"
-// clang-format on
-
 #include "app/CVelmoraDlg.h"
 #include "app/collection/CAdjustPictureTimeDlg.h"
+#include "metadata/CaptureTime.h"
 #include "platform/GridWidget.h"
 #include "platform/Prompter.h"
 
@@ -94,10 +89,10 @@ void CVelmoraDlg::DeleteSelectedPictures() {
 
     TransferFromControls();
     if (count > 1) {
-        statusLog +=
-            QStringLiteral("\r\n%1 files where successful deleted from files list!").arg(count);
+        log.Append(
+            QStringLiteral("\r\n%1 files where successful deleted from files list!").arg(count));
     } else if (count == 1) {
-        statusLog += QStringLiteral("\r\nOne file was successul deleted from files list!");
+        log.Append(QStringLiteral("\r\nOne file was successul deleted from files list!"));
     }
     TransferToControls();
 }
@@ -107,7 +102,7 @@ void CVelmoraDlg::ClearPictures() {
         return; // the button is disabled then; a queued click changes nothing
     }
     TransferFromControls();
-    statusLog.clear();
+    log.Clear();
     shownPictureCount = 0;
     pictureList.clear();
     ResetProgress();
@@ -120,7 +115,7 @@ void CVelmoraDlg::ClearPictures() {
     TransferToControls();
     controls.grid->DeleteAllItems();
     SetUpGrid();
-    statusLog += QStringLiteral("\r\nClean data...");
+    log.Append(QStringLiteral("\r\nClean data..."));
     TransferToControls();
 }
 

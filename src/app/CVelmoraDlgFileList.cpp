@@ -1,16 +1,10 @@
 // CVelmoraDlg: choosing pictures, the loader runs, and the file list grid.
 
-// clang-format off
-// The toolkit-free core first: its headers may use names that Qt's keyword
-// macros would rewrite.
+#include "app/CVelmoraDlg.h"
 #include "collection/NativePath.h"
 #include "collection/PendingBatch.h"
 #include "collection/PictureLoading.h"
 #include "metadata/CaptureTime.h"
-// clang-format on
-
-#include "app/CVelmoraDlg.h"
-#include "app/LoaderThread.h"
 #include "platform/GridWidget.h"
 #include "platform/Prompter.h"
 
@@ -80,7 +74,7 @@ void CVelmoraDlg::OnAddFiles() {
         return;
     }
     EnableInputControls(false);
-    StartLoaderRun();
+    loading.StartRun();
 }
 
 void CVelmoraDlg::OnBrowseForFolder() {
@@ -104,32 +98,12 @@ void CVelmoraDlg::OnBrowseForFolder() {
                           .arg(scan.skippedNames)
                           .arg(folder));
         }
-        StartLoaderRun();
+        loading.StartRun();
     }
     TransferToControls();
 }
 
 // ---- Loader runs ----
-
-void CVelmoraDlg::StartLoaderRun() {
-    // A run already walks pendingList: its completion takes whatever is
-    // pending, and a second thread over the same list would race with it.
-    if (loaderRunning) {
-        return;
-    }
-    controls.progress->setRange(0, Count(pendingList));
-    if (modernSystem) {
-        controls.progress->setRange(0, 0); // marquee
-    }
-    controls.progress->setValue(0);
-
-    loaderRunning = true;
-    loadStopRequested = false; // here, not in the thread: a close may ask at once
-    loaderThread.Start(
-        [run = LoaderRun{pendingList, destinationPath.toStdU16String(), *dispatcher, loaderRunning,
-                         loadStopRequested, loadStopEvent, loaderStoppedEvent,
-                         elapsedSeconds}]() mutable { LoaderThread(run); });
-}
 
 void CVelmoraDlg::SetWaitCursor(bool wait) {
     if (wait == waitCursorShown) {
@@ -163,7 +137,7 @@ void CVelmoraDlg::SetUpGrid() {
         grid.SetItemText(0, column, QString::fromLatin1(GridColumns[column].header));
     }
     grid.SetRowCount(1 + Count(pictureList) + Count(pendingList));
-    StartLoaderRun();
+    loading.StartRun();
 }
 
 namespace {
@@ -204,7 +178,7 @@ void CVelmoraDlg::AddPictureRow(const PictureEntry& entry) {
         AppendLog(NoCaptureTimeLine(entry.sourcePath));
     }
     grid.Refresh();
-    dispatcher->Post(UM_UPDATE_TOTAL, 0, shownPictureCount);
+    dispatcher->UpdateTotal(shownPictureCount);
     TransferToControls();
 }
 

@@ -1,10 +1,4 @@
-// CVelmoraDlg: the user messages (UM_*) and their handlers.
-
-// clang-format off
-// The toolkit-free core first: its headers may use names that Qt's keyword
-// macros would rewrite.
-#include "collection/PictureLoading.h"
-// clang-format on
+// CVelmoraDlg: the user messages (UM_*) and where each one goes.
 
 #include "app/CVelmoraDlg.h"
 #include "platform/GridWidget.h"
@@ -16,41 +10,41 @@
 
 namespace velmora {
 
-MessageResult CVelmoraDlg::WindowProc(UserMessage message, MessageParam, MessageParam lParam) {
-    switch (message) {
+MessageResult CVelmoraDlg::WindowProc(const WindowMessage& message) {
+    switch (message.id) {
     case UM_APPEND_LOG:
-        return OnAppendLog(lParam);
+        return OnAppendLog(message);
     case UM_PROGRESS:
-        return OnProgress(lParam);
+        return OnProgress(message);
     case UM_PICTURE_LOADED:
-        return OnPictureLoaded(lParam);
+        loading.OnPictureLoaded(message);
+        return 0;
     case UM_LOAD_FINISHED:
-        return OnLoadFinished();
+        loading.OnLoadFinished();
+        return 0;
     case UM_EXPORT_FINISHED:
         return OnExportFinished();
     case UM_START_EXPORT:
-        return OnStartExport();
+        return coordinator.StartExport();
     case UM_RELOAD_SETTINGS:
-        return OnReloadSettings();
+        return LoadSettings() ? 1 : 0;
     case UM_UPDATE_TOTAL:
-        return OnUpdateTotal(lParam);
+        return OnUpdateTotal(message);
     }
     return 0;
 }
 
-MessageResult CVelmoraDlg::OnAppendLog(MessageParam lParam) {
+MessageResult CVelmoraDlg::OnAppendLog(const WindowMessage& message) {
     TransferFromControls();
-    if (lParam != 0) {
-        const auto* text = reinterpret_cast<const std::u16string*>(lParam);
-        statusLog += QString::fromStdU16String(*text);
-    }
+    const std::u16string_view text = message.Text();
+    log.Append(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
     TransferToControls();
     return 0;
 }
 
-MessageResult CVelmoraDlg::OnProgress(MessageParam lParam) {
+MessageResult CVelmoraDlg::OnProgress(const WindowMessage& message) {
     TransferFromControls();
-    const auto handled = static_cast<std::int32_t>(lParam);
+    const auto handled = static_cast<std::int32_t>(message.Count());
     if (ExportInProgress()) {
         // An export's bar has the range of its pictures: it shows how many
         // were handled.
@@ -69,36 +63,6 @@ MessageResult CVelmoraDlg::OnProgress(MessageParam lParam) {
     return 1;
 }
 
-MessageResult CVelmoraDlg::OnPictureLoaded(MessageParam lParam) {
-    if (lParam != 0) {
-        const PictureEntry entry = *reinterpret_cast<const PictureEntry*>(lParam);
-        AddPictureRow(entry);
-    }
-    return 0;
-}
-
-MessageResult CVelmoraDlg::OnLoadFinished() {
-    loadStopRequested = false;
-    loaderRunning = false;
-    loadStopEvent.Reset();
-    SetWaitCursor(false);
-    if (!pendingList.empty()) {
-        const QString summary =
-            QString::asprintf("Loaded %d files in %.03f seconds.",
-                              static_cast<int>(pendingList.size()), elapsedSeconds);
-        AppendLog(statusLog.isEmpty() ? summary + QStringLiteral("\r\n")
-                                      : QStringLiteral("\r\n") + summary);
-    }
-    CompleteLoad(pictureList, pendingList);
-    controls.grid->Refresh();
-    ResetProgress();
-    EnableInputControls(true);
-    controls.total->setText(QString::number(shownPictureCount));
-    UpdateStartExportState();
-    TransferToControls();
-    return 0;
-}
-
 MessageResult CVelmoraDlg::OnExportFinished() {
     const MessageResult result = coordinator.FinishExport();
     UpdateStartExportState();
@@ -106,17 +70,28 @@ MessageResult CVelmoraDlg::OnExportFinished() {
     return result;
 }
 
-MessageResult CVelmoraDlg::OnStartExport() {
-    return coordinator.StartExport();
-}
-
-MessageResult CVelmoraDlg::OnReloadSettings() {
-    return LoadSettings() ? 1 : 0;
-}
-
-MessageResult CVelmoraDlg::OnUpdateTotal(MessageParam lParam) {
-    controls.total->setText(QString::number(static_cast<std::int32_t>(lParam)));
+MessageResult CVelmoraDlg::OnUpdateTotal(const WindowMessage& message) {
+    controls.total->setText(QString::number(static_cast<std::int32_t>(message.Count())));
     return 1;
+}
+
+// ---- LoadHost ----
+
+void CVelmoraDlg::ShowLoadStarting(int count) {
+    controls.progress->setRange(0, count);
+    if (modernSystem) {
+        controls.progress->setRange(0, 0); // marquee
+    }
+    controls.progress->setValue(0);
+}
+
+void CVelmoraDlg::ShowLoadCompleted() {
+    controls.grid->Refresh();
+    ResetProgress();
+    EnableInputControls(true);
+    controls.total->setText(QString::number(shownPictureCount));
+    UpdateStartExportState();
+    TransferToControls();
 }
 
 } // namespace velmora

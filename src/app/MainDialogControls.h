@@ -4,6 +4,8 @@
 // every control at its position and size in dialog units, with its text, its
 // identifier (platform/ControlIds.h) and its tooltip.
 
+#include "app/ResourceIds.h"
+
 #include <array>
 
 class QDialog;
@@ -18,24 +20,6 @@ namespace velmora {
 class FolderBrowseEdit;
 class GridWidget;
 class GroupFrame;
-
-// Control identifiers of the main window.
-enum MainControlId : int {
-    IdcAddFiles = 1000,
-    IdcPrefix = 1006,
-    IdcStartIndex = 1007,
-    IdcDestination = 1008,
-    IdcStartExport = 1012,
-    IdcExit = 1013,
-    IdcClear = 1014,
-    IdcStatusLog = 1015,
-    IdcProgress = 1016,
-    IdcBrowseForFolder = 1017,
-    IdcPictureInformation = 1018,
-    IdcTotal = 1019,
-    IdcGrid = 1025,
-    IdcThumbnailFrame = 1032,
-};
 
 // The main window's size in dialog units.
 inline constexpr int MainDialogWidthUnits = 471;

@@ -143,9 +143,9 @@ void GridModel::EndBulkChange() {
         return;
     }
     if (columns > 0) {
-        emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columns - 1);
         if (rowCount() > 0) {
-            emit dataChanged(index(0, 0), index(rowCount() - 1, columns - 1));
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columns - 1));
         }
     }
 }
@@ -155,10 +155,10 @@ void GridModel::CellChanged(int row, int column) {
         return;
     }
     if (row < fixedRows) {
-        emit headerDataChanged(Qt::Horizontal, column, column);
+        Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
     } else {
         const QModelIndex index = IndexOf(row, column);
-        emit dataChanged(index, index);
+        Q_EMIT dataChanged(index, index);
     }
 }
 
@@ -222,7 +222,7 @@ void GridModel::SetFixedCellColours(const QColor& background, const QColor& text
     fixedBackground = Stored(background);
     fixedText = Stored(text);
     if (fixedColumns > 0 && rowCount() > 0) {
-        emit dataChanged(index(0, 0), index(rowCount() - 1, fixedColumns - 1));
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, fixedColumns - 1));
     }
 }
 
@@ -265,7 +265,7 @@ bool GridModel::SortRows(int column, bool ascending) {
         });
     }
 
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<Row> sorted;
     sorted.reserve(count);
     for (int from : order) {
@@ -286,7 +286,7 @@ bool GridModel::SortRows(int column, bool ascending) {
             this->index(newPosition[static_cast<std::size_t>(index.row())], index.column()));
     }
     changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     return true;
 }
 

@@ -48,7 +48,7 @@ GridWidget::GridWidget(QWidget* parent) : QTableView(parent), cells(new GridMode
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         ClickHeader(column, QGuiApplication::keyboardModifiers());
-        emit LeftClicked(0, column);
+        Q_EMIT LeftClicked(0, column);
     });
 }
 
@@ -219,7 +219,7 @@ void GridWidget::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (event->button() == Qt::LeftButton) {
         const QPoint cell = GridCellAt(event->position().toPoint());
-        emit LeftClicked(cell.y(), cell.x());
+        Q_EMIT LeftClicked(cell.y(), cell.x());
     } else if (event->button() == Qt::RightButton) {
         if (rightClick == RightClick::NotifiedWhilePressed) {
             rightClick = RightClick::None;
@@ -271,7 +271,7 @@ void GridWidget::contextMenuEvent(QContextMenuEvent* event) {
 void GridWidget::NotifyRightClick(const QPoint& viewportPosition) {
     const QPoint cell = viewport()->rect().contains(viewportPosition) ? GridCellAt(viewportPosition)
                                                                       : QPoint(-1, -1);
-    emit RightClicked(cell.y(), cell.x());
+    Q_EMIT RightClicked(cell.y(), cell.x());
 }
 
 void GridWidget::NotifyContextMenuKey() {
@@ -281,8 +281,8 @@ void GridWidget::NotifyContextMenuKey() {
     }
     scrollTo(current);
     const QRect cell = visualRect(current);
-    emit ContextMenuKeyPressed(cells->GridRow(current), current.column(),
-                               viewport()->mapToGlobal(cell.bottomLeft()));
+    Q_EMIT ContextMenuKeyPressed(cells->GridRow(current), current.column(),
+                                 viewport()->mapToGlobal(cell.bottomLeft()));
 }
 
 void GridWidget::keyPressEvent(QKeyEvent* event) {
@@ -294,7 +294,7 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
-    emit KeyHandled(event->key());
+    Q_EMIT KeyHandled(event->key());
 }
 
 void GridWidget::SetRedraw(bool allow) {

@@ -112,7 +112,7 @@ public:
     GridModel& Model() { return *cells; }
     const GridModel& Model() const { return *cells; }
 
-signals:
+Q_SIGNALS:
     // A left button released over the grid (row 0 for the header), or a right
     // click; row and column are -1 outside the cells. A right click is
     // notified once, whatever the platform sends for it: the press, a mouse

@@ -15,12 +15,10 @@ const QEvent::Type SentMessageType = static_cast<QEvent::Type>(QEvent::registerE
 
 class PostedMessageEvent final : public QEvent {
 public:
-    PostedMessageEvent(UserMessage posted, MessageParam postedW, MessageParam postedL)
-        : QEvent(PostedMessageType), message(posted), wParam(postedW), lParam(postedL) {}
+    explicit PostedMessageEvent(const WindowMessage& posted)
+        : QEvent(PostedMessageType), message(posted) {}
 
-    const UserMessage message;
-    const MessageParam wParam;
-    const MessageParam lParam;
+    const WindowMessage message;
 };
 
 } // namespace
@@ -28,8 +26,7 @@ public:
 // One cross-thread send: the sender waits on it until the UI thread has run the
 // handler or the dispatcher refused it. Shared, so that neither side outlives it.
 struct MessageDispatcher::SentMessage {
-    SentMessage(UserMessage sent, MessageParam sentW, MessageParam sentL)
-        : message(sent), wParam(sentW), lParam(sentL) {}
+    explicit SentMessage(const WindowMessage& sent) : message(sent) {}
 
     void Finish(MessageResult value) {
         {
@@ -46,9 +43,7 @@ struct MessageDispatcher::SentMessage {
         return result;
     }
 
-    const UserMessage message;
-    const MessageParam wParam;
-    const MessageParam lParam;
+    const WindowMessage message;
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
@@ -62,16 +57,15 @@ MessageDispatcher::~MessageDispatcher() {
     RefuseCrossThreadSends();
 }
 
-void MessageDispatcher::Post(UserMessage message, MessageParam wParam, MessageParam lParam) {
-    QCoreApplication::postEvent(this, new PostedMessageEvent(message, wParam, lParam));
+void MessageDispatcher::Post(const WindowMessage& message) {
+    QCoreApplication::postEvent(this, new PostedMessageEvent(message));
 }
 
-MessageResult MessageDispatcher::Send(UserMessage message, MessageParam wParam,
-                                      MessageParam lParam) {
+MessageResult MessageDispatcher::Send(const WindowMessage& message) {
     if (QThread::currentThread() == thread()) {
-        return handler(message, wParam, lParam);
+        return handler(message);
     }
-    auto sent = std::make_shared<SentMessage>(message, wParam, lParam);
+    auto sent = std::make_shared<SentMessage>(message);
     {
         std::lock_guard lock(mutex);
         if (refusing) {
@@ -98,7 +92,7 @@ void MessageDispatcher::RefuseCrossThreadSends() {
 bool MessageDispatcher::event(QEvent* event) {
     if (event->type() == PostedMessageType) {
         const auto* posted = static_cast<PostedMessageEvent*>(event);
-        handler(posted->message, posted->wParam, posted->lParam);
+        handler(posted->message);
         return true;
     }
     if (event->type() == SentMessageType) {
@@ -118,7 +112,7 @@ void MessageDispatcher::RunNextSentMessage() {
         sent = sentQueue.front();
         sentQueue.pop_front();
     }
-    sent->Finish(handler(sent->message, sent->wParam, sent->lParam));
+    sent->Finish(handler(sent->message));
 }
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UserMessages.h"
+#include "threading/WindowMessages.h"
 
 #include <QObject>
 
@@ -11,21 +11,18 @@
 
 namespace velmora {
 
-// The message queue of one window: posted and sent UserMessages from any
-// thread all end up in one handler that runs on the thread that created the
+// The message queue of one window: posted and sent messages from any thread
+// all end up in one handler that runs on the thread that created the
 // dispatcher (the UI thread), like a message map.
 class MessageDispatcher final : public QObject, public MessageSink {
 public:
-    using Handler = std::function<MessageResult(UserMessage, MessageParam, MessageParam)>;
+    using Handler = std::function<MessageResult(const WindowMessage&)>;
 
     // UI thread. `handler` runs for every message, on this thread only.
     explicit MessageDispatcher(Handler handler, QObject* parent = nullptr);
 
     // UI thread. Senders still waiting are released with result 0.
     ~MessageDispatcher() override;
-
-    void Post(UserMessage message, MessageParam wParam, MessageParam lParam) override;
-    MessageResult Send(UserMessage message, MessageParam wParam, MessageParam lParam) override;
 
     // UI thread. From now on sends from other threads return 0 at once, and
     // those already waiting are released with 0 without being handled. Posted
@@ -34,6 +31,8 @@ public:
     void RefuseCrossThreadSends();
 
 protected:
+    void Post(const WindowMessage& message) override;
+    MessageResult Send(const WindowMessage& message) override;
     bool event(QEvent* event) override;
 
 private:

@@ -1,6 +1,7 @@
 // The About window: its version line, link and the line breaks of its terms.
 
 #include "app/CAboutDlg.h"
+#include "app/ResourceIds.h"
 #include "harness/WindowTest.h"
 #include "platform/ControlIds.h"
 
@@ -18,11 +19,11 @@ TEST_F(AboutWindow, ShowsVersionLinkAndTermsWithTheirLineBreaks) {
     CAboutDlg about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Velmora"));
 
-    auto* version = qobject_cast<QLabel*>(FindControl(&about, 1036));
+    auto* version = qobject_cast<QLabel*>(FindControl(&about, IdcAboutVersion));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text(), QStringLiteral("Velmora, Version: 1.1"));
 
-    auto* link = qobject_cast<QLabel*>(FindControl(&about, 1020));
+    auto* link = qobject_cast<QLabel*>(FindControl(&about, IdcAboutLink));
     ASSERT_NE(link, nullptr);
     EXPECT_TRUE(link->openExternalLinks());
     EXPECT_TRUE(
@@ -39,7 +40,7 @@ TEST_F(AboutWindow, ShowsVersionLinkAndTermsWithTheirLineBreaks) {
     EXPECT_TRUE(pieces[3].startsWith(QStringLiteral("The program is provided")));
     EXPECT_FALSE(pieces[3].contains(QLatin1Char('\n')));
 
-    auto* terms = qobject_cast<QPlainTextEdit*>(FindControl(&about, 1035));
+    auto* terms = qobject_cast<QPlainTextEdit*>(FindControl(&about, IdcAboutTerms));
     ASSERT_NE(terms, nullptr);
     EXPECT_TRUE(terms->isReadOnly());
     EXPECT_EQ(terms->toPlainText().split(QLatin1Char('\n')), pieces);

@@ -1,6 +1,7 @@
 // The capture-time adjustment dialog on its own: its start value, the picked
 // time mirrored into the time text, OK and Cancel.
 
+#include "app/ResourceIds.h"
 #include "app/collection/CAdjustPictureTimeDlg.h"
 #include "harness/WindowTest.h"
 #include "platform/ControlIds.h"
@@ -15,7 +16,7 @@ namespace {
 class AdjustTimeDialog : public testing::WindowTest {
 protected:
     static QString TimeEditText(CAdjustPictureTimeDlg& dialog) {
-        return qobject_cast<QLineEdit*>(FindControl(&dialog, 1028))->text();
+        return qobject_cast<QLineEdit*>(FindControl(&dialog, IdcAdjustTimeText))->text();
     }
 };
 
@@ -26,7 +27,8 @@ TEST_F(AdjustTimeDialog, StartsFromTheTimeTextAndMirrorsThePickedTime) {
     dialog.show();
 
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Picture Creation Time Adjustment"));
-    EXPECT_EQ(qobject_cast<QLineEdit*>(FindControl(&dialog, 1026))->text(), dialog.filePath);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(FindControl(&dialog, IdcAdjustPath))->text(),
+              dialog.filePath);
     EXPECT_EQ(TimeEditText(dialog), QStringLiteral("2011-07-14 09:41:17"));
     EXPECT_EQ(dialog.timePicker->displayFormat(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     EXPECT_TRUE(dialog.timePicker->calendarPopup());
@@ -37,7 +39,7 @@ TEST_F(AdjustTimeDialog, StartsFromTheTimeTextAndMirrorsThePickedTime) {
     EXPECT_EQ(TimeEditText(dialog), QStringLiteral("2011-07-14 18:05:09"));
     EXPECT_EQ(dialog.timeText, QStringLiteral("2011-07-14 18:05:09"));
 
-    qobject_cast<QPushButton*>(FindControl(&dialog, 1))->click();
+    qobject_cast<QPushButton*>(FindControl(&dialog, IdOk))->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.timeText, QStringLiteral("2011-07-14 18:05:09"));
 }
@@ -70,7 +72,7 @@ TEST_F(AdjustTimeDialog, CancelKeepsTheTimeText) {
     dialog.timeText = QStringLiteral("2011-07-14 09:41:17");
     dialog.show();
     dialog.timePicker->setDateTime(QDateTime(QDate(2012, 1, 1), QTime(0, 0, 0)));
-    qobject_cast<QPushButton*>(FindControl(&dialog, 2))->click();
+    qobject_cast<QPushButton*>(FindControl(&dialog, IdCancel))->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 

@@ -49,16 +49,15 @@ protected:
 // A loader that reports pictures through sent messages and stops when asked,
 // as the real one does.
 void FakeLoader(CVelmoraDlg& window, std::atomic<int>& picturesAfterStop) {
-    window.loadStopRequested = false;
+    window.Loading().loadStopRequested = false;
     for (;;) {
-        if (window.loadStopRequested) {
-            window.loadStopEvent.Wait(0ms);
-            window.loaderStoppedEvent.Set();
+        if (window.Loading().loadStopRequested) {
+            window.Loading().loadStopEvent.Wait(0ms);
+            window.Loading().loaderStoppedEvent.Set();
             return;
         }
-        const std::u16string text = u".";
-        window.Messages().Send(UM_APPEND_LOG, 0, reinterpret_cast<MessageParam>(&text));
-        if (window.loadStopRequested) {
+        window.Messages().AppendLog(u".");
+        if (window.Loading().loadStopRequested) {
             ++picturesAfterStop; // a send that raced with the close request
         }
         std::this_thread::sleep_for(1ms);
@@ -67,59 +66,61 @@ void FakeLoader(CVelmoraDlg& window, std::atomic<int>& picturesAfterStop) {
 
 TEST_F(ClosingTest, ClosingStopsARunningLoaderWhichAcknowledges) {
     std::atomic<int> picturesAfterStop{0};
-    window->loaderRunning = true;
-    window->loaderThread.Start([&] { FakeLoader(*window, picturesAfterStop); });
+    window->Loading().loaderRunning = true;
+    window->Loading().loaderThread.Start([&] { FakeLoader(*window, picturesAfterStop); });
     WaitForLogTexts(3);
 
     EXPECT_LT(Close(), 2000ms);
 
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(window->loadStopRequested);
-    EXPECT_FALSE(window->loaderStoppedEvent.IsSet()) << "reset after the wait";
-    EXPECT_FALSE(window->loadStopEvent.IsSet());
-    window->loaderThread.Join();
+    EXPECT_TRUE(window->Loading().loadStopRequested);
+    EXPECT_FALSE(window->Loading().loaderStoppedEvent.IsSet()) << "reset after the wait";
+    EXPECT_FALSE(window->Loading().loadStopEvent.IsSet());
+    window->Loading().loaderThread.Join();
     EXPECT_LE(picturesAfterStop, 1);
 }
 
 TEST_F(ClosingTest, ClosingStopsARunningExportWhichAcknowledges) {
-    window->exportActive = true;
-    window->exportThread.Start([this] {
+    window->Exporting().exportSignals.exportActive = true;
+    window->Exporting().worker.Start([this] {
         // Copies until paused, then waits for the window's decision.
-        while (!window->exportPaused) {
+        while (!window->Exporting().exportSignals.exportPaused) {
             std::this_thread::sleep_for(1ms);
         }
-        const int which = AutoResetEvent::WaitForAny(
-            {&window->exportAbortEvent, &window->exportContinueEvent, &window->exportCloseEvent},
-            AutoResetEvent::Infinite);
+        const int which =
+            AutoResetEvent::WaitForAny({&window->Exporting().exportSignals.exportAbortEvent,
+                                        &window->Exporting().exportSignals.exportContinueEvent,
+                                        &window->Exporting().exportSignals.exportCloseEvent},
+                                       AutoResetEvent::Infinite);
         if (which == 2) {
-            window->exportStoppedEvent.Set();
+            window->Exporting().exportSignals.exportStoppedEvent.Set();
         }
     });
 
     EXPECT_LT(Close(), 2000ms);
 
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(window->exportPaused);
-    EXPECT_FALSE(window->exportStoppedEvent.IsSet());
-    EXPECT_FALSE(window->exportCloseEvent.IsSet());
+    EXPECT_TRUE(window->Exporting().exportSignals.exportPaused);
+    EXPECT_FALSE(window->Exporting().exportSignals.exportStoppedEvent.IsSet());
+    EXPECT_FALSE(window->Exporting().exportSignals.exportCloseEvent.IsSet());
 }
 
 TEST_F(ClosingTest, ClosingEndsWhenTheWorkerFinishedWithoutAcknowledging) {
     // The loader finished its last picture just before the close request; its
     // completion message has not been handled yet, so loaderRunning is still set.
-    window->loaderRunning = true;
-    window->loaderThread.Start([] {});
-    window->loaderThread.Join();
+    window->Loading().loaderRunning = true;
+    window->Loading().loaderThread.Start([] {});
+    window->Loading().loaderThread.Join();
 
     EXPECT_LT(Close(), 1000ms);
     EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(ClosingTest, ClosingEndsWhenTheWorkerEndsLaterWithoutAcknowledging) {
-    window->exportActive = true;
-    window->exportThread.Start([this] {
+    window->Exporting().exportSignals.exportActive = true;
+    window->Exporting().worker.Start([this] {
         // Never looks at the events: ends on its own a little later.
-        while (!window->exportPaused) {
+        while (!window->Exporting().exportSignals.exportPaused) {
             std::this_thread::sleep_for(1ms);
         }
         std::this_thread::sleep_for(50ms);

@@ -2,6 +2,7 @@
 // direction, the box for pictures without EXIF data and missing files.
 
 #include "app/CExifInfoShowDlg.h"
+#include "app/ResourceIds.h"
 #include "harness/WindowTest.h"
 #include "metadata/ExifPropertyList.h"
 #include "platform/ControlIds.h"
@@ -20,7 +21,7 @@ namespace {
 class ExifWindow : public testing::WindowTest {
 protected:
     QTableWidget* Table(CExifInfoShowDlg& window) {
-        return qobject_cast<QTableWidget*>(FindControl(&window, 1024));
+        return qobject_cast<QTableWidget*>(FindControl(&window, IdcExifList));
     }
 
     // The texts of one column, top to bottom.
@@ -53,7 +54,8 @@ TEST_F(ExifWindow, ListsTheRowsOfThePictureInBothByteOrders) {
         window.picturePath = WritePicture(order);
         window.show();
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Image - EXIF Information"));
-        EXPECT_EQ(qobject_cast<QLineEdit*>(FindControl(&window, 1023))->text(), window.picturePath);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(FindControl(&window, IdcExifPath))->text(),
+                  window.picturePath);
 
         QTableWidget* table = Table(window);
         EXPECT_EQ(table->horizontalHeaderItem(0)->text(), QStringLiteral("Property Name"));

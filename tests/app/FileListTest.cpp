@@ -54,7 +54,7 @@ TEST_F(FileListTest, AddFilesLoadsOnlyNewPathsAndLogsExactSummaries) {
     EXPECT_EQ(second.captured(1), "1");
     EXPECT_EQ(ListPaths(), (QStringList{a, b, c}));
     EXPECT_EQ(Total(), "3");
-    EXPECT_TRUE(window->pendingList.empty());
+    EXPECT_TRUE(window->PendingPictures().empty());
     EXPECT_TRUE(window->Controls().startExport->isEnabled());
 
     // Only known files: no run, no summary, and the window is not left busy.
@@ -113,7 +113,8 @@ TEST_F(FileListTest, RebuildNumbersTheListOrderAndForgetsUnavailableTimes) {
     const QStringList files = {Picture("b.jpg", "2012:06:01 10:00:00"), Picture("x.jpg", ""),
                                Picture("a.jpg", "2010:01:02 03:04:05")};
     AddFiles(files);
-    window->contextRow = 2;
+    RightClick(2);
+    ASSERT_EQ(window->ContextRow(), 2);
     const QString before = window->StatusLog();
 
     window->RefillGrid();
@@ -123,8 +124,8 @@ TEST_F(FileListTest, RebuildNumbersTheListOrderAndForgetsUnavailableTimes) {
     EXPECT_EQ(Grid().GetItemFgColour(1, 2), QColor(254, 0, 0));
     EXPECT_EQ(Grid().GetItemFgColour(2, 1), QColor(14, 17, 52));
     EXPECT_EQ(Grid().GetItemBkColour(3, 2), QColor(202, 255, 202));
-    EXPECT_EQ(window->pictureList.begin()->captureTime, 0); // was -1 (EXIF without a date)
-    EXPECT_EQ(window->contextRow, 0);
+    EXPECT_EQ(window->Pictures().begin()->captureTime, 0); // was -1 (EXIF without a date)
+    EXPECT_EQ(window->ContextRow(), 0);
     EXPECT_EQ(window->StatusLog(),
               before + "\r\n " + files[1] + " file contains no create date time data (EXIF info)");
     EXPECT_EQ(Total(), "3");
@@ -212,9 +213,9 @@ TEST_F(FileListTest, GridMenuOpensOnARealRightClickAndFromTheKeyboard) {
               Picture("c.jpg", "2011:09:26 16:15:11")});
 
     RightClick(2, ContextMenuTrigger::OnPress); // X11 and Wayland
-    EXPECT_EQ(window->contextRow, 2);
+    EXPECT_EQ(window->ContextRow(), 2);
     RightClick(3, ContextMenuTrigger::AfterRelease); // Windows
-    EXPECT_EQ(window->contextRow, 3);
+    EXPECT_EQ(window->ContextRow(), 3);
     EXPECT_EQ(shownMenus.size(), 2u);
     EXPECT_TRUE(otherMenus.empty());
 
@@ -222,10 +223,10 @@ TEST_F(FileListTest, GridMenuOpensOnARealRightClickAndFromTheKeyboard) {
     LeftClick(1);
     QTest::keyClick(&Grid(), Qt::Key_Down);
     ContextMenuKeyAsPlatform(&Grid());
-    EXPECT_EQ(window->contextRow, 2);
+    EXPECT_EQ(window->ContextRow(), 2);
     LeftClick(3);
     QTest::keyClick(&Grid(), Qt::Key_F10, Qt::ShiftModifier);
-    EXPECT_EQ(window->contextRow, 3);
+    EXPECT_EQ(window->ContextRow(), 3);
     ASSERT_EQ(shownMenus.size(), 4u);
     EXPECT_EQ(menuPoints[3], Grid().viewport()->mapToGlobal(
                                  Grid().visualRect(Grid().Model().IndexOf(3, 1)).bottomLeft()));
@@ -260,10 +261,10 @@ TEST_F(FileListTest, ContextMenuEntriesFollowTheFilesTimeAndTheBusyState) {
     RightClick(1);
     RightClick(2);
     RightClick(3); // the file is gone: no menu
-    EXPECT_EQ(window->contextRow, 3);
-    window->exportActive = true; // an export walks the list
+    EXPECT_EQ(window->ContextRow(), 3);
+    window->Exporting().exportSignals.exportActive = true; // an export walks the list
     RightClick(1);
-    window->exportActive = false;
+    window->Exporting().exportSignals.exportActive = false;
 
     ASSERT_EQ(shownMenus.size(), 3u);
     EXPECT_EQ(enabled(0), (std::vector<std::int32_t>{100, 102, 104}));
@@ -275,7 +276,7 @@ TEST_F(FileListTest, ContextMenuEntriesFollowTheFilesTimeAndTheBusyState) {
     }
     EXPECT_EQ(texts, (QStringList{"Delete", "-", "Picture Information (EXIF)", "-",
                                   "Picture Creation Time Adjustment"}));
-    EXPECT_FALSE(window->thumbnailShown); // right clicks never choose the thumbnail
+    EXPECT_FALSE(window->ThumbnailShown()); // right clicks never choose the thumbnail
 }
 
 TEST_F(FileListTest, ClicksAndArrowKeysChooseTheThumbnail) {
@@ -284,15 +285,15 @@ TEST_F(FileListTest, ClicksAndArrowKeysChooseTheThumbnail) {
     AddFiles(files);
     Grid().ClickHeader(1); // a header click never chooses
     QTest::mouseClick(Grid().horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_FALSE(window->thumbnailShown);
+    EXPECT_FALSE(window->ThumbnailShown());
 
     LeftClick(1);
-    EXPECT_TRUE(window->thumbnailShown);
-    EXPECT_EQ(window->thumbnailPath, files[0]);
+    EXPECT_TRUE(window->ThumbnailShown());
+    EXPECT_EQ(window->ThumbnailPath(), files[0]);
     QTest::keyClick(&Grid(), Qt::Key_Down);
-    EXPECT_EQ(window->thumbnailPath, files[1]);
+    EXPECT_EQ(window->ThumbnailPath(), files[1]);
     QTest::keyClick(&Grid(), Qt::Key_Up);
-    EXPECT_EQ(window->thumbnailPath, files[0]);
+    EXPECT_EQ(window->ThumbnailPath(), files[0]);
 }
 
 TEST_F(FileListTest, ARebuildDuringALoadStartsNoSecondLoader) {
@@ -311,8 +312,8 @@ TEST_F(FileListTest, ARebuildDuringALoadStartsNoSecondLoader) {
     ASSERT_TRUE(summary.hasMatch());
     EXPECT_EQ(summary.captured(1), "40");
     EXPECT_EQ(window->StatusLog().count("Loaded "), 1);
-    EXPECT_EQ(window->pictureList.size(), 40u);
-    EXPECT_TRUE(window->pendingList.empty());
+    EXPECT_EQ(window->Pictures().size(), 40u);
+    EXPECT_TRUE(window->PendingPictures().empty());
 }
 
 TEST_F(FileListTest, ClosingDuringALongLoadStopsTheLoaderBeforeItsNextPicture) {

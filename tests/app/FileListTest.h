@@ -22,16 +22,16 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         window = OpenMainWindow();
-        window->showContextMenu = [this](const ContextMenuTable& table, QPoint point,
-                                         QWidget* owner) {
-            if (owner != &Grid()) {
-                otherMenus.push_back({table, owner});
-                return std::int32_t{0};
-            }
-            shownMenus.push_back(table);
-            menuPoints.push_back(point);
-            return menuAnswer;
-        };
+        window->SetMenuPresenter(
+            [this](const ContextMenuTable& table, QPoint point, QWidget* owner) {
+                if (owner != &Grid()) {
+                    otherMenus.push_back({table, owner});
+                    return std::int32_t{0};
+                }
+                shownMenus.push_back(table);
+                menuPoints.push_back(point);
+                return menuAnswer;
+            });
     }
 
     void TearDown() override {
@@ -61,7 +61,7 @@ protected:
 
     QStringList ListPaths() const {
         QStringList paths;
-        for (const PictureEntry& entry : window->pictureList) {
+        for (const PictureEntry& entry : window->Pictures()) {
             paths << QString::fromStdU16String(entry.sourcePath);
         }
         return paths;

@@ -5,6 +5,7 @@
 #include "FileListTest.h"
 #include "ModalDialog.h"
 #include "app/CExifInfoShowDlg.h"
+#include "app/ResourceIds.h"
 #include "app/ThumbnailPreview.h"
 #include "app/collection/CAdjustPictureTimeDlg.h"
 #include "platform/ControlIds.h"
@@ -74,7 +75,7 @@ protected:
     }
 
     CaptureTime TimeOf(const QString& path) const {
-        for (const PictureEntry& entry : window->pictureList) {
+        for (const PictureEntry& entry : window->Pictures()) {
             if (entry.sourcePath == path.toStdU16String()) {
                 return entry.captureTime;
             }
@@ -95,7 +96,7 @@ TEST_F(ListEditingTest, AdjustedTimeIsStoredOnTheLocalClockAndKeepsTheRow) {
         EXPECT_EQ(dialog.filePath, files[1]);
         EXPECT_EQ(dialog.timeText, "2011-07-14 10:00:01");
         dialog.timePicker->setDateTime(QDateTime(QDate(2011, 7, 14), QTime(18, 5, 9)));
-        mirrored = qobject_cast<QLineEdit*>(FindControl(&dialog, 1028))->text();
+        mirrored = qobject_cast<QLineEdit*>(FindControl(&dialog, IdcAdjustTimeText))->text();
         dialog.accept();
     });
 
@@ -130,7 +131,7 @@ TEST_F(ListEditingTest, AnAdjustedPictureIsExportedInItsNewPlace) {
     });
     // Each picture goes to the destination its entry took when it was loaded.
     const QDir exportFolder(window->DestinationPath());
-    ASSERT_EQ(window->Messages().Send(UM_START_EXPORT, 0, 0), 1);
+    ASSERT_EQ(window->Messages().StartExport(), 1);
     WaitForExportEnd(*window);
 
     const auto bytes = [](const QString& path) {
@@ -167,12 +168,12 @@ TEST_F(ListEditingTest, CancelledOrImpossibleAdjustmentsChangeNothing) {
     EXPECT_EQ(GridColumn(2), shown);
 
     // A picture deleted from the list meanwhile: the dialog opens, OK changes nothing.
-    window->pictureList.remove(*window->pictureList.begin());
+    window->Pictures().remove(*window->Pictures().begin());
     Adjust(1, [](CAdjustPictureTimeDlg& dialog) {
         dialog.timePicker->setDateTime(QDateTime(QDate(2020, 1, 1), QTime(12, 0, 0)));
         dialog.accept();
     });
-    EXPECT_EQ(window->pictureList.size(), 4u);
+    EXPECT_EQ(window->Pictures().size(), 4u);
     EXPECT_EQ(GridColumn(2), shown); // no rebuild
 
     // While an export walks the list the command is refused: no dialog.
@@ -183,9 +184,9 @@ TEST_F(ListEditingTest, CancelledOrImpossibleAdjustmentsChangeNothing) {
             dialog->reject();
         }
     });
-    window->exportActive = true;
+    window->Exporting().exportSignals.exportActive = true;
     ContextCommand(1, CVelmoraDlg::AdjustCommand);
-    window->exportActive = false;
+    window->Exporting().exportSignals.exportActive = false;
     ProcessEvents();
     EXPECT_FALSE(opened);
     EXPECT_EQ(window->StatusLog(), log);
@@ -202,7 +203,7 @@ TEST_F(ListEditingTest, DeletingSelectedRowsLogsTheirCount) {
     EXPECT_EQ(prompter.Shown()[1].text, "Are you sure you want to delete this files from list?");
     EXPECT_EQ(prompter.Shown()[1].buttons, MessageButtons::YesNo);
     EXPECT_EQ(prompter.Shown()[1].icon, MessageIcon::Question);
-    EXPECT_EQ(window->pictureList.size(), 5u);
+    EXPECT_EQ(window->Pictures().size(), 5u);
     EXPECT_EQ(window->StatusLog(), log);
 
     prompter.QueueAnswer(MessageAnswer::Yes);
@@ -235,21 +236,21 @@ TEST_F(ListEditingTest, WhatTheSelectionDecides) {
     prompter.QueueAnswer(MessageAnswer::Yes);
     PressDelete();
     EXPECT_EQ(prompter.Shown().size(), 2u);
-    EXPECT_EQ(window->pictureList.size(), 5u);
+    EXPECT_EQ(window->Pictures().size(), 5u);
     EXPECT_EQ(window->StatusLog(), log);
 
     // While busy the Delete key is ignored.
     Grid().ClickHeader(1);
-    window->exportActive = true;
+    window->Exporting().exportSignals.exportActive = true;
     PressDelete();
-    window->exportActive = false;
+    window->Exporting().exportSignals.exportActive = false;
     EXPECT_EQ(prompter.Shown().size(), 2u);
 
     // "Source File" selects every picture: all of them go.
     Grid().ClickHeader(1);
     prompter.QueueAnswer(MessageAnswer::Yes);
     PressDelete();
-    EXPECT_TRUE(window->pictureList.empty());
+    EXPECT_TRUE(window->Pictures().empty());
     EXPECT_EQ(Grid().GetRowCount(), 1);
     EXPECT_EQ(Total(), "0");
     EXPECT_FALSE(window->Controls().startExport->isEnabled());
@@ -259,7 +260,7 @@ TEST_F(ListEditingTest, WhatTheSelectionDecides) {
 TEST_F(ListEditingTest, ClearReturnsToAFreshStartWithTheStoredSettings) {
     LoadFive();
     LeftClick(1);
-    ASSERT_TRUE(window->thumbnailShown);
+    ASSERT_TRUE(window->ThumbnailShown());
     Store("PicturePrefix", "party_");
     Store("StartIndex", "12");
     window->Controls().prefix->setText("typed_"); // not saved: the field was not left
@@ -267,7 +268,7 @@ TEST_F(ListEditingTest, ClearReturnsToAFreshStartWithTheStoredSettings) {
     QTest::mouseClick(window->Controls().clear, Qt::LeftButton);
     WaitForLoad();
 
-    EXPECT_TRUE(window->pictureList.empty());
+    EXPECT_TRUE(window->Pictures().empty());
     EXPECT_EQ(Grid().GetRowCount(), 1);
     EXPECT_EQ(Grid().GetColumnCount(), 3);
     EXPECT_EQ(window->StatusLog(), "\r\nClean data...");
@@ -276,8 +277,8 @@ TEST_F(ListEditingTest, ClearReturnsToAFreshStartWithTheStoredSettings) {
     EXPECT_FALSE(window->Controls().startExport->isEnabled());
     EXPECT_EQ(window->Controls().prefix->text(), "party_");
     EXPECT_EQ(window->Controls().startIndex->text(), "12");
-    EXPECT_FALSE(window->thumbnailShown);
-    EXPECT_EQ(window->thumbnailPath, QString());
+    EXPECT_FALSE(window->ThumbnailShown());
+    EXPECT_EQ(window->ThumbnailPath(), QString());
     const QRect preview = ThumbnailPreview::PreviewRect(window->rect());
     EXPECT_EQ(window->grab().toImage().pixelColor(preview.topLeft() + QPoint(4, 4)),
               QColor(181, 181, 221));
@@ -285,7 +286,7 @@ TEST_F(ListEditingTest, ClearReturnsToAFreshStartWithTheStoredSettings) {
 
     // The collection starts afresh: the same files load again.
     AddFiles(files);
-    EXPECT_EQ(window->pictureList.size(), 5u);
+    EXPECT_EQ(window->Pictures().size(), 5u);
 }
 
 TEST_F(ListEditingTest, ContextMenuExifEntryNeedsASelectionAndAnExistingFile) {
@@ -302,17 +303,17 @@ TEST_F(ListEditingTest, ContextMenuExifEntryNeedsASelectionAndAnExistingFile) {
     LeftClick(3);
     QString shownPath;
     WhenModalShown<CExifInfoShowDlg>([&](CExifInfoShowDlg& exif) {
-        shownPath = qobject_cast<QLineEdit*>(FindControl(&exif, 1023))->text();
+        shownPath = qobject_cast<QLineEdit*>(FindControl(&exif, IdcExifPath))->text();
         exif.accept();
     });
     ContextCommand(1, CVelmoraDlg::ExifCommand);
     EXPECT_EQ(shownPath, files[0]);
 
     // The file goes while the menu is open.
-    window->showContextMenu = [&](const ContextMenuTable&, QPoint, QWidget*) {
+    window->SetMenuPresenter([&](const ContextMenuTable&, QPoint, QWidget*) {
         fs::remove(fs::path(files[1].toStdU16String()));
         return CVelmoraDlg::ExifCommand;
-    };
+    });
     prompter.QueueAnswer(MessageAnswer::Ok);
     RightClick(2);
     ASSERT_EQ(prompter.Shown().size(), 3u);

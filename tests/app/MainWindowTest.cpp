@@ -1,6 +1,7 @@
 // The main window's controls, keys and About entry.
 
 #include "MainWindowTestBase.h"
+#include "app/ResourceIds.h"
 #include "platform/ControlIds.h"
 #include "platform/DialogUnits.h"
 #include "platform/FolderBrowseEdit.h"
@@ -26,23 +27,26 @@ TEST_F(MainWindowLayoutTest, ControlsSitWhereTheTemplatePutsThem) {
         QString tooltip;
     };
     const Control table[] = {
-        {1000, "Add Files...", {20, 13, 83, 19}, "Add files - individual browse for file"},
-        {1017,
+        {IdcAddFiles, "Add Files...", {20, 13, 83, 19}, "Add files - individual browse for file"},
+        {IdcBrowseForFolder,
          "Browse for Folder",
          {20, 37, 83, 19},
          "Add files - browse for folder (non-recursive)"},
-        {1006, "", {197, 13, 91, 16}, "New file name prefix"},
-        {1007, "", {391, 12, 60, 16}, "Started index"},
-        {1008, "", {197, 37, 254, 16}, "Browse for export/destination folder"},
-        {1025, "", {9, 70, 364, 146}, "Import files using Source region buttons"},
-        {1012, "Start Export", {386, 72, 73, 19}, "Start data export"},
-        {1014, "Clear", {386, 95, 73, 19}, "Clear the list"},
-        {1018, "Picture Information", {386, 119, 73, 19}, "External picture EXIF information"},
-        {1013, "E&xit", {386, 163, 73, 19}, "Close application"},
-        {1019, "", {392, 198, 61, 15}, ""},
-        {1015, "", {8, 223, 366, 106}, ""},
-        {1032, "Tumbnail", {378, 217, 87, 113}, ""},
-        {1016, "", {7, 332, 457, 14}, ""},
+        {IdcPrefix, "", {197, 13, 91, 16}, "New file name prefix"},
+        {IdcStartIndex, "", {391, 12, 60, 16}, "Started index"},
+        {IdcDestination, "", {197, 37, 254, 16}, "Browse for export/destination folder"},
+        {IdcGrid, "", {9, 70, 364, 146}, "Import files using Source region buttons"},
+        {IdcStartExport, "Start Export", {386, 72, 73, 19}, "Start data export"},
+        {IdcClear, "Clear", {386, 95, 73, 19}, "Clear the list"},
+        {IdcPictureInformation,
+         "Picture Information",
+         {386, 119, 73, 19},
+         "External picture EXIF information"},
+        {IdcExit, "E&xit", {386, 163, 73, 19}, "Close application"},
+        {IdcTotal, "", {392, 198, 61, 15}, ""},
+        {IdcStatusLog, "", {8, 223, 366, 106}, ""},
+        {IdcThumbnailFrame, "Tumbnail", {378, 217, 87, 113}, ""},
+        {IdcProgress, "", {7, 332, 457, 14}, ""},
     };
     auto window = OpenMainWindow();
     EXPECT_EQ(window->windowTitle(), "Velmora");

@@ -65,11 +65,11 @@ QString MainWindowTest::Picture(const QString& name, std::string_view date,
 void MainWindowTest::WaitForLoad(CVelmoraDlg& window) {
     // Long enough for the loader's pause after every picture and the window's work.
     QDeadlineTimer deadline(std::chrono::seconds(20));
-    while (window.loaderRunning && !deadline.hasExpired()) {
+    while (window.Loading().loaderRunning && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     ProcessEvents();
-    ASSERT_FALSE(window.loaderRunning) << "the load did not complete";
+    ASSERT_FALSE(window.Loading().loaderRunning) << "the load did not complete";
 }
 
 void MainWindowTest::AddFiles(CVelmoraDlg& window, const QStringList& files) {

@@ -4,7 +4,9 @@
 #include "MainWindowTestBase.h"
 #include "ModalDialog.h"
 #include "app/CExifInfoShowDlg.h"
+#include "app/ResourceIds.h"
 #include "platform/ControlIds.h"
+#include "platform/GridWidget.h"
 #include "support/PictureFiles.h"
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 
 namespace velmora::testing {
 namespace {
@@ -30,8 +33,8 @@ TEST_F(PictureInformation, ButtonAsksForAFileAndShowsItsExifWindow) {
     QString shownPath;
     WhenModalShown<CExifInfoShowDlg>([&](CExifInfoShowDlg& exif) {
         EXPECT_EQ(exif.parentWidget(), window.get());
-        shownPath = qobject_cast<QLineEdit*>(FindControl(&exif, 1023))->text();
-        rows = qobject_cast<QTableWidget*>(FindControl(&exif, 1024))->rowCount();
+        shownPath = qobject_cast<QLineEdit*>(FindControl(&exif, IdcExifPath))->text();
+        rows = qobject_cast<QTableWidget*>(FindControl(&exif, IdcExifList))->rowCount();
         exif.accept();
     });
     window->Controls().pictureInformation->click();
@@ -61,9 +64,13 @@ TEST_F(PictureInformation, ThumbnailOfTheChosenPictureOrThePlaceholder) {
     picture.fill(QColor(20, 160, 20));
     const QString path = QDir(WorkFolder()).filePath(QStringLiteral("green.jpg"));
     ASSERT_TRUE(picture.save(path, "JPEG", 95));
-    window->thumbnailShown = true;
-    window->thumbnailPath = path;
-    window->update();
+    // Chosen as a user does: loaded, then its row clicked.
+    AddFiles(*window, {path});
+    GridWidget& grid = *window->Controls().grid;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(grid.Model().IndexOf(1, 1)).center());
+    ASSERT_TRUE(window->ThumbnailShown());
+    ASSERT_EQ(window->ThumbnailPath(), path);
     const QImage shown = window->grab().toImage();
     EXPECT_NEAR(shown.pixelColor(inside).green(), 160, 12);
     EXPECT_NEAR(shown.pixelColor(preview.right(), preview.bottom()).red(), 20, 12);

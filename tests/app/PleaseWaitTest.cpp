@@ -3,6 +3,7 @@
 #include "MainWindowTestBase.h"
 #include "app/CPleaseWaitDlg.h"
 #include "app/CenterOnMainWindow.h"
+#include "app/ResourceIds.h"
 #include "platform/ControlIds.h"
 
 #include <QImage>
@@ -18,9 +19,10 @@ using PleaseWaitTest = MainWindowTest;
 
 TEST_F(PleaseWaitTest, BusyStateSwitchesExactlyTheEightInputControls) {
     auto window = OpenMainWindow();
-    window->pictureList.append(PictureEntry{u"/p/a.jpg", 0, u""});
-    const int switched[] = {1000, 1017, 1006, 1007, 1008, 1012, 1014, 1018};
-    const int untouched[] = {1013, 1015, 1016, 1019, 1025};
+    window->Pictures().append(PictureEntry{u"/p/a.jpg", 0, u""});
+    const int switched[] = {IdcAddFiles,    IdcBrowseForFolder, IdcPrefix, IdcStartIndex,
+                            IdcDestination, IdcStartExport,     IdcClear,  IdcPictureInformation};
+    const int untouched[] = {IdcExit, IdcStatusLog, IdcProgress, IdcTotal, IdcGrid};
     for (int id : switched) {
         FindControl(window.get(), id)->setEnabled(true);
     }

@@ -35,11 +35,11 @@ TEST_F(RenderWindowsTest, ExportWizardPages) {
     Store(QStringLiteral("DestinationPath"), mainFolder);
     auto window = OpenMainWindow();
     for (int day = 1; day <= 12; ++day) {
-        window->pictureList.append({u"IMG_0001.JPG", LocalCaptureTime(2011, 5, day, 9, 0, 0), u""});
+        window->Pictures().append({u"IMG_0001.JPG", LocalCaptureTime(2011, 5, day, 9, 0, 0), u""});
     }
-    window->exportState.exportDestination.set(mainFolder.toStdU16String());
-    CExportWizard wizard(window.get(), prompter, window->exportState);
-    wizard.IntroPage()->pictureList = &window->pictureList;
+    window->ProgramExportState().exportDestination.set(mainFolder.toStdU16String());
+    CExportWizard wizard(window.get(), prompter, window->ProgramExportState());
+    wizard.IntroPage()->pictureList = &window->Pictures();
     wizard.show();
     ProcessEvents();
     EXPECT_TRUE(QFileInfo::exists(RenderToPng(wizard, "export-wizard-intro")));

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -23,30 +24,25 @@ protected:
 
     // Sends from another thread, as a worker does, while this thread runs the
     // window's events.
-    MessageResult SendFromWorker(UserMessage message, MessageParam lParam) {
-        MessageResult result = -1;
+    void SendFromWorker(const std::function<void(MessageSink&)>& send) {
         std::atomic<bool> done{false};
         std::thread worker([&] {
-            result = window->Messages().Send(message, 0, lParam);
+            send(window->Messages());
             done = true;
         });
         while (!done) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         worker.join();
-        return result;
     }
 
     std::unique_ptr<CVelmoraDlg> window;
 };
 
 TEST_F(UserMessagesTest, AppendLogAddsTheSendersTextUnchanged) {
-    const std::u16string first = u"\r\nfirst line";
-    EXPECT_EQ(SendFromWorker(UM_APPEND_LOG, reinterpret_cast<MessageParam>(&first)), 0);
-    const std::u16string second = u" and more\r\nsecond";
-    EXPECT_EQ(window->Messages().Send(UM_APPEND_LOG, 0, reinterpret_cast<MessageParam>(&second)),
-              0);
-    EXPECT_EQ(SendFromWorker(UM_APPEND_LOG, 0), 0);
+    SendFromWorker([](MessageSink& sink) { sink.AppendLog(u"\r\nfirst line"); });
+    window->Messages().AppendLog(u" and more\r\nsecond");
+    SendFromWorker([](MessageSink& sink) { sink.AppendLog(u""); });
 
     EXPECT_EQ(window->StatusLog(), "\r\nfirst line and more\r\nsecond");
     EXPECT_EQ(window->Controls().statusLog->toPlainText(), "\nfirst line and more\nsecond");
@@ -61,31 +57,37 @@ TEST_F(UserMessagesTest, TheLogShowsLineBreaksSplitOverTwoTexts) {
 }
 
 TEST_F(UserMessagesTest, PostedProgressAndTotalChangeTheirControls) {
-    window->Messages().Post(UM_PROGRESS, 0, 1);
-    window->Messages().Post(UM_UPDATE_TOTAL, 0, 7);
+    window->Messages().Progress(1);
+    window->Messages().UpdateTotal(7);
     EXPECT_EQ(window->Controls().total->text(), "0") << "posted messages wait for the loop";
     ProcessEvents();
     EXPECT_EQ(window->Controls().progress->value(), 1);
     EXPECT_EQ(window->Controls().total->text(), "7");
 
-    window->Messages().Post(UM_UPDATE_TOTAL, 0, 0x1'0000'0003LL); // only 32 bits count
+    window->Messages().UpdateTotal(0x1'0000'0003LL); // only 32 bits count
     ProcessEvents();
     EXPECT_EQ(window->Controls().total->text(), "3");
 }
 
 TEST_F(UserMessagesTest, LoadFinishedLeavesTheBusyStateAndShowsTheCount) {
+    // Twelve pictures shown (without files), then a run that ends.
+    for (int i = 0; i < 12; ++i) {
+        window->Pictures().append({u"/nowhere/" + std::u16string(1, char16_t(u'a' + i)), 0, {}});
+    }
+    window->RefillGrid();
+    WaitForLoad(*window);
+    window->Controls().total->setText(QStringLiteral("0"));
     window->EnableInputControls(false);
-    window->loaderRunning = true;
-    window->loadStopRequested = true;
-    window->loadStopEvent.Set();
-    window->shownPictureCount = 12;
+    window->Loading().loaderRunning = true;
+    window->Loading().loadStopRequested = true;
+    window->Loading().loadStopEvent.Set();
 
-    window->Messages().Post(UM_LOAD_FINISHED, 0, 0);
+    window->Messages().LoadFinished();
     ProcessEvents();
 
-    EXPECT_FALSE(window->loaderRunning);
-    EXPECT_FALSE(window->loadStopRequested);
-    EXPECT_FALSE(window->loadStopEvent.IsSet());
+    EXPECT_FALSE(window->Loading().loaderRunning);
+    EXPECT_FALSE(window->Loading().loadStopRequested);
+    EXPECT_FALSE(window->Loading().loadStopEvent.IsSet());
     EXPECT_EQ(window->PleaseWait(), nullptr);
     EXPECT_TRUE(window->Controls().addFiles->isEnabled());
     EXPECT_EQ(window->Controls().total->text(), "12");
@@ -93,20 +95,23 @@ TEST_F(UserMessagesTest, LoadFinishedLeavesTheBusyStateAndShowsTheCount) {
 
 TEST_F(UserMessagesTest, ReloadSettingsReportsWhetherAllThreeWereLoaded) {
     // Start-up stored an empty destination: the load is incomplete.
-    EXPECT_EQ(SendFromWorker(UM_RELOAD_SETTINGS, 0), 0);
+    MessageResult loaded = -1;
+    SendFromWorker([&](MessageSink& sink) { loaded = sink.ReloadSettings(); });
+    EXPECT_EQ(loaded, 0);
 
     const QString destination = MakeFolder("out") + QDir::separator();
     Store("DestinationPath", destination);
     Store("PicturePrefix", "Trip_");
     Store("StartIndex", 11);
-    EXPECT_EQ(SendFromWorker(UM_RELOAD_SETTINGS, 0), 1);
+    SendFromWorker([&](MessageSink& sink) { loaded = sink.ReloadSettings(); });
+    EXPECT_EQ(loaded, 1);
     EXPECT_EQ(window->Controls().destination->text(), destination);
     EXPECT_EQ(window->Controls().prefix->text(), "Trip_");
     EXPECT_EQ(window->Controls().startIndex->text(), "11");
 }
 
 TEST_F(UserMessagesTest, AnExportEndWithoutAnExportWritesNoSummary) {
-    window->Messages().Post(UM_EXPORT_FINISHED, 0, 0);
+    window->Messages().ExportFinished();
     ProcessEvents();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->StatusLog(), QString());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,7 +17,8 @@ using namespace std::chrono_literals;
 
 struct Delivered {
     UserMessage message;
-    MessageParam lParam;
+    std::int64_t count;
+    std::u16string text; // copied inside the handler
     bool onUiThread;
 };
 
@@ -35,9 +37,10 @@ protected:
 
     std::vector<Delivered> delivered;
     const std::thread::id uiThread = std::this_thread::get_id();
-    MessageDispatcher dispatcher{[this](UserMessage message, MessageParam, MessageParam lParam) {
-        delivered.push_back({message, lParam, std::this_thread::get_id() == uiThread});
-        return static_cast<MessageResult>(message) + lParam;
+    MessageDispatcher dispatcher{[this](const WindowMessage& message) {
+        delivered.push_back({message.id, message.Count(), std::u16string(message.Text()),
+                             std::this_thread::get_id() == uiThread});
+        return static_cast<MessageResult>(message.id) + message.Count();
     }};
 };
 
@@ -53,14 +56,14 @@ TEST_F(MessageDispatcherTest, MessagesKeepTheirValues) {
 }
 
 TEST_F(MessageDispatcherTest, PostedMessagesRunLaterInOrderOnTheUiThread) {
-    dispatcher.Post(UM_PROGRESS, 0, 1);
-    std::thread([&] { dispatcher.Post(UM_PROGRESS, 0, 2); }).join();
-    dispatcher.Post(UM_LOAD_FINISHED, 0, 0);
+    dispatcher.Progress(1);
+    std::thread([&] { dispatcher.Progress(2); }).join();
+    dispatcher.LoadFinished();
     EXPECT_TRUE(delivered.empty());
 
     ASSERT_TRUE(ProcessEventsUntil([&] { return delivered.size() == 3; }));
-    EXPECT_EQ(delivered[0].lParam, 1);
-    EXPECT_EQ(delivered[1].lParam, 2);
+    EXPECT_EQ(delivered[0].count, 1);
+    EXPECT_EQ(delivered[1].count, 2);
     EXPECT_EQ(delivered[2].message, UM_LOAD_FINISHED);
     for (const Delivered& d : delivered) {
         EXPECT_TRUE(d.onUiThread);
@@ -68,23 +71,26 @@ TEST_F(MessageDispatcherTest, PostedMessagesRunLaterInOrderOnTheUiThread) {
 }
 
 TEST_F(MessageDispatcherTest, SendFromTheUiThreadRunsAtOnce) {
-    EXPECT_EQ(dispatcher.Send(UM_RELOAD_SETTINGS, 0, 3), UM_RELOAD_SETTINGS + 3);
+    EXPECT_EQ(dispatcher.StartExport(), UM_START_EXPORT);
     ASSERT_EQ(delivered.size(), 1u);
 }
 
 TEST_F(MessageDispatcherTest, SendFromAWorkerBlocksUntilTheUiThreadHandledIt) {
     std::atomic<bool> returned{false};
-    MessageResult result = 0;
     std::thread worker([&] {
-        result = dispatcher.Send(UM_APPEND_LOG, 0, 5);
+        // The text lives on the worker's stack: the handler reads it while
+        // the worker waits.
+        const std::u16string text = u"a line from the worker";
+        dispatcher.AppendLog(text);
         returned = true;
     });
     std::this_thread::sleep_for(30ms);
     EXPECT_FALSE(returned) << "the sender must wait for the UI thread";
     EXPECT_TRUE(ProcessEventsUntil([&] { return returned.load(); }));
     worker.join();
-    EXPECT_EQ(result, UM_APPEND_LOG + 5);
     ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].message, UM_APPEND_LOG);
+    EXPECT_EQ(delivered[0].text, u"a line from the worker");
     EXPECT_TRUE(delivered[0].onUiThread);
 }
 
@@ -92,7 +98,7 @@ TEST_F(MessageDispatcherTest, RefusingReleasesWaitingSendersAndRejectsNewOnes) {
     std::atomic<bool> returned{false};
     MessageResult result = -1;
     std::thread worker([&] {
-        result = dispatcher.Send(UM_PICTURE_LOADED, 0, 1);
+        result = dispatcher.StartExport();
         returned = true;
     });
     // The UI thread is "busy waiting for the worker" and handles nothing.
@@ -104,11 +110,11 @@ TEST_F(MessageDispatcherTest, RefusingReleasesWaitingSendersAndRejectsNewOnes) {
     EXPECT_EQ(result, 0);
 
     MessageResult later = -1;
-    std::thread([&] { later = dispatcher.Send(UM_PICTURE_LOADED, 0, 2); }).join();
+    std::thread([&] { later = dispatcher.StartExport(); }).join();
     EXPECT_EQ(later, 0);
     // Sends from the UI thread and posts still work.
-    EXPECT_EQ(dispatcher.Send(UM_UPDATE_TOTAL, 0, 1), UM_UPDATE_TOTAL + 1);
-    dispatcher.Post(UM_PROGRESS, 0, 4);
+    EXPECT_EQ(dispatcher.StartExport(), UM_START_EXPORT);
+    dispatcher.Progress(4);
     QCoreApplication::processEvents();
     ASSERT_EQ(delivered.size(), 2u);
     EXPECT_EQ(delivered[1].message, UM_PROGRESS);

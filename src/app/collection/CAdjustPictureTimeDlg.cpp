@@ -1,5 +1,6 @@
 #include "app/collection/CAdjustPictureTimeDlg.h"
 
+#include "app/ResourceIds.h"
 #include "metadata/CaptureTime.h"
 #include "platform/ControlIds.h"
 #include "platform/DialogUnits.h"
@@ -43,24 +44,24 @@ CAdjustPictureTimeDlg::CAdjustPictureTimeDlg(QWidget* parent) : QDialog(parent) 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setGeometry(DialogRect(133, 109, 51, 16));
     ok->setDefault(true);
-    SetControlId(ok, 1);
+    SetControlId(ok, IdOk);
     connect(ok, &QPushButton::clicked, this, &CAdjustPictureTimeDlg::accept);
 
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setGeometry(DialogRect(199, 109, 51, 16));
-    SetControlId(cancel, 2);
+    SetControlId(cancel, IdCancel);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     pathEdit = new QLineEdit(this);
     pathEdit->setGeometry(DialogRect(10, 48, 242, 15));
     pathEdit->setReadOnly(true);
-    SetControlId(pathEdit, 1026);
+    SetControlId(pathEdit, IdcAdjustPath);
 
     timeEdit = new QLineEdit(this);
     timeEdit->setGeometry(DialogRect(14, 83, 104, 15));
     timeEdit->setReadOnly(true);
     timeEdit->setAlignment(Qt::AlignCenter);
-    SetControlId(timeEdit, 1028);
+    SetControlId(timeEdit, IdcAdjustTimeText);
 
     timePicker = new QDateTimeEdit(this);
     timePicker->setGeometry(DialogRect(153, 82, 95, 15));
@@ -68,7 +69,7 @@ CAdjustPictureTimeDlg::CAdjustPictureTimeDlg(QWidget* parent) : QDialog(parent) 
     timePicker->setTimeSpec(Qt::LocalTime);
     timePicker->setDateTimeRange(EarliestPick, LatestPick);
     timePicker->setSpecialValueText(QStringLiteral(" "));
-    SetControlId(timePicker, 1029);
+    SetControlId(timePicker, IdcAdjustTimePicker);
     connect(timePicker, &QDateTimeEdit::dateTimeChanged, this,
             &CAdjustPictureTimeDlg::OnTimeChanged);
     connect(timePicker, &QDateTimeEdit::editingFinished, this,

@@ -1,5 +1,6 @@
 #include "app/export/CExportDateFoldersDlg.h"
 
+#include "app/ResourceIds.h"
 #include "app/export/CExportWizard.h"
 #include "export/DateFolders.h"
 #include "export/ExportState.h"
@@ -13,7 +14,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int GridId = 1041;
 constexpr int ColumnWidths[] = {50, 110, 360};
 
 } // namespace
@@ -25,7 +25,7 @@ CExportDateFoldersDlg::CExportDateFoldersDlg(Prompter& prompter, ExportState& st
     : prompts(prompter), exportState(state), grid(new GridWidget) {
     setTitle(QStringLiteral("Date Time Folders"));
     setSubTitle(QStringLiteral("Each picture is copied into the folder of the day it was taken."));
-    SetControlId(grid, GridId);
+    SetControlId(grid, IdcDateFolderGrid);
     // A destination too long for its column loses its middle, not the date
     // folder at its end; the cell's tooltip shows all of it.
     grid->setTextElideMode(Qt::ElideMiddle);
@@ -80,9 +80,9 @@ bool CExportDateFoldersDlg::validatePage() {
     CExportWizard* sheet = Wizard();
     if (sheet->mainWindow) {
         if (sheet->destinationBrowsed) {
-            sheet->mainWindow->Send(UM_RELOAD_SETTINGS, 0, 0);
+            sheet->mainWindow->ReloadSettings();
         }
-        sheet->mainWindow->Send(UM_START_EXPORT, 0, 0);
+        sheet->mainWindow->StartExport();
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "app/export/CExportIntroPageDlg.h"
 
+#include "app/ResourceIds.h"
 #include "app/SettingsStore.h"
 #include "app/export/CExportWizard.h"
 #include "app/export/WizardArt.h"
@@ -24,11 +25,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int OneFolderRadioId = 1037;
-constexpr int DateFoldersRadioId = 1038;
-constexpr int MainFolderEditId = 1039;
-constexpr int BrowseButtonId = 1040;
-
 const QString DestinationUnavailableText =
     QStringLiteral("Cannot export data. The destination path is not available.");
 
@@ -48,10 +44,10 @@ CExportIntroPageDlg::CExportIntroPageDlg(Prompter& prompter, ExportState& state)
       oneFolderRadio(new QRadioButton(QStringLiteral("Export all pictures to one folder"))),
       mainFolderEdit(new QLineEdit), browseButton(new QPushButton(QStringLiteral("Browse"))) {
     setPixmap(QWizard::WatermarkPixmap, DrawExportWatermark());
-    SetControlId(dateFoldersRadio, DateFoldersRadioId);
-    SetControlId(oneFolderRadio, OneFolderRadioId);
-    SetControlId(mainFolderEdit, MainFolderEditId);
-    SetControlId(browseButton, BrowseButtonId);
+    SetControlId(dateFoldersRadio, IdcDateFoldersRadio);
+    SetControlId(oneFolderRadio, IdcOneFolderRadio);
+    SetControlId(mainFolderEdit, IdcMainFolder);
+    SetControlId(browseButton, IdcMainFolderBrowse);
     mainFolderEdit->setReadOnly(true);
     mainFolderEdit->installEventFilter(this);
 
@@ -125,7 +121,7 @@ void CExportIntroPageDlg::initializePage() {
             ShowMainFolder();
             settingsStore.WriteSettingText(DestinationPathValue, mainFolder);
             if (CExportWizard* sheet = Wizard(); sheet && sheet->mainWindow) {
-                sheet->mainWindow->Send(UM_RELOAD_SETTINGS, 0, 0);
+                sheet->mainWindow->ReloadSettings();
             }
         }
     }
@@ -213,7 +209,7 @@ bool CExportIntroPageDlg::NextToDateFolders() {
     SetAllDestinations(mainFolder);
     CExportWizard* sheet = Wizard();
     if (sheet->mainWindow && sheet->destinationBrowsed) {
-        sheet->mainWindow->Send(UM_RELOAD_SETTINGS, 0, 0);
+        sheet->mainWindow->ReloadSettings();
     }
     exportState.dateFolderPlan.clear();
     RunPlanThread();
@@ -256,12 +252,12 @@ bool CExportIntroPageDlg::FinishHere() {
     CExportWizard* sheet = Wizard();
     if (sheet->mainWindow) {
         if (sheet->destinationBrowsed) {
-            sheet->mainWindow->Send(UM_RELOAD_SETTINGS, 0, 0);
+            sheet->mainWindow->ReloadSettings();
         }
         if (planReadyEvent) {
             planReadyEvent->Reset();
         }
-        sheet->mainWindow->Send(UM_START_EXPORT, 0, 0);
+        sheet->mainWindow->StartExport();
     }
     return true;
 }

@@ -9,7 +9,7 @@
 
 #include "app/SettingsStore.h"
 #include "collection/PictureList.h"
-#include "platform/AutoResetEvent.h"
+#include "threading/AutoResetEvent.h"
 
 #include <QWizardPage>
 

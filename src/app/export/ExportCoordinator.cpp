@@ -1,13 +1,14 @@
 #include "app/export/ExportCoordinator.h"
 
+#include "app/ResourceIds.h"
 #include "app/export/CExportDlg.h"
 #include "app/export/ExportHost.h"
-#include "app/export/ExportWorker.h"
 #include "export/ExportLog.h"
 #include "export/ExportNaming.h"
+#include "export/ExportWorker.h"
 #include "platform/ControlIds.h"
 #include "platform/Prompter.h"
-#include "platform/WorkerThread.h"
+#include "threading/WorkerThread.h"
 
 #include <QFileInfo>
 #include <QProgressBar>
@@ -19,10 +20,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int ExportButtonId = 1012;
-constexpr int PrefixEditId = 1006;
-constexpr int ProgressBarId = 1016;
-
 const QString StartExportText = QStringLiteral("Start Export");
 const QString StopExportText = QStringLiteral("Stop Export");
 
@@ -32,9 +29,7 @@ bool PathExists(const QString& path) {
 
 } // namespace
 
-ExportCoordinator::ExportCoordinator(ExportHost& exportHost, ExportSignals shared,
-                                     WorkerThread& thread)
-    : host(exportHost), exportSignals(shared), worker(thread) {}
+ExportCoordinator::ExportCoordinator(ExportHost& exportHost) : host(exportHost) {}
 
 ExportCoordinator::~ExportCoordinator() {
     EndWorker();
@@ -51,7 +46,7 @@ void ExportCoordinator::EndWorker() {
 
 void ExportCoordinator::OnExportButton() {
     if (exportSignals.exportRunning) {
-        host.Messages().Send(UM_START_EXPORT, 0, 0);
+        host.Messages().StartExport();
         return;
     }
     if (CancelledWorkerFinishing()) {
@@ -99,7 +94,7 @@ MessageResult ExportCoordinator::StartExport() {
             PrefixProblemText(prefix.empty(), invalidCount, invalidList, PrefixTextForm::Box);
         prompts.ShowMessage(host.Window(), {QString::fromStdU16String(text), MessageButtons::Ok,
                                             MessageIcon::Warning, std::nullopt});
-        if (QWidget* prefixEdit = FindControl(host.Window(), PrefixEditId)) {
+        if (QWidget* prefixEdit = FindControl(host.Window(), IdcPrefix)) {
             prefixEdit->setFocus();
         }
         return 0;
@@ -204,14 +199,14 @@ MessageResult ExportCoordinator::FinishExport() {
     host.EnableInputControls(true);
     if (startDeferred) {
         startDeferred = false;
-        host.Messages().Post(UM_START_EXPORT, 0, 0);
+        host.Messages().PostStartExport();
     }
     return 0;
 }
 
-void ExportCoordinator::ShowProgress(MessageParam handled) {
+void ExportCoordinator::ShowProgress(std::int64_t handled) {
     if (QProgressBar* bar = ProgressBar()) {
-        bar->setValue(static_cast<int>(std::min<MessageParam>(handled, bar->maximum())));
+        bar->setValue(static_cast<int>(std::min<std::int64_t>(handled, bar->maximum())));
     }
 }
 
@@ -234,11 +229,11 @@ bool ExportCoordinator::CancelledWorkerFinishing() const {
 }
 
 QPushButton* ExportCoordinator::ExportButton() const {
-    return qobject_cast<QPushButton*>(FindControl(host.Window(), ExportButtonId));
+    return qobject_cast<QPushButton*>(FindControl(host.Window(), IdcStartExport));
 }
 
 QProgressBar* ExportCoordinator::ProgressBar() const {
-    return qobject_cast<QProgressBar*>(FindControl(host.Window(), ProgressBarId));
+    return qobject_cast<QProgressBar*>(FindControl(host.Window(), IdcProgress));
 }
 
 } // namespace velmora

@@ -2,8 +2,8 @@
 
 // The main window's side of an export: the "Start Export" / "Stop Export"
 // button, the start of an export and the stop request (UM_START_EXPORT), the
-// end of an export (UM_EXPORT_FINISHED) and the export's part of closing. The
-// window owns the flags, events and thread it works with.
+// end of an export (UM_EXPORT_FINISHED) and the export's part of closing. It
+// owns the flags, events and thread it shares with the export worker.
 //
 // States: idle, copying, asking (the cancel question is open), aborting (Yes
 // was answered, the worker has not ended yet) and closing (the window waits
@@ -11,11 +11,12 @@
 //
 // UI thread only, unless a member says otherwise.
 
-#include "app/export/ExportSignals.h"
-#include "platform/UserMessages.h"
-#include "platform/WorkerThread.h"
+#include "export/ExportSignals.h"
+#include "threading/WindowMessages.h"
+#include "threading/WorkerThread.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 class QProgressBar;
@@ -27,8 +28,8 @@ class ExportHost;
 
 class ExportCoordinator {
 public:
-    // `shared` and `thread` are the window's; all three outlive the coordinator.
-    ExportCoordinator(ExportHost& host, ExportSignals shared, WorkerThread& thread);
+    // `host` outlives the coordinator.
+    explicit ExportCoordinator(ExportHost& host);
     // Ends a worker that is still there and waits for it (EndWorker).
     ~ExportCoordinator();
     ExportCoordinator(const ExportCoordinator&) = delete;
@@ -52,16 +53,15 @@ public:
     MessageResult FinishExport();
 
     // UM_PROGRESS while an export runs: the bar shows `handled` of the pictures.
-    void ShowProgress(MessageParam handled);
+    void ShowProgress(std::int64_t handled);
 
     // True from the start of a worker until FinishExport has run for it.
     bool ExportInProgress() const { return finishPending; }
 
     // Closing, step 1: while an export is active, pauses the worker and asks it
     // to stop; true when it did (the window then waits for
-    // ExportStoppedEvent() or WorkerEnded()).
+    // exportSignals.exportStoppedEvent or WorkerEnded()).
     bool RequestStopForClose();
-    AutoResetEvent& ExportStoppedEvent() { return exportSignals.exportStoppedEvent; }
     // Any thread. True once the worker has returned (or none was started).
     bool WorkerEnded() const { return !worker.IsAlive(); }
     // Closing, after the wait ended by the worker's acknowledgement.
@@ -81,13 +81,17 @@ private:
     QProgressBar* ProgressBar() const;
 
     ExportHost& host;
-    ExportSignals exportSignals;
     std::atomic<bool> windowGone{false};
     std::u16string workerPrefix;
     bool finishPending = false;
     // A start that came while a cancelled worker was finishing.
     bool startDeferred = false;
-    WorkerThread& worker;
+
+public:
+    // ---- Shared with the export worker (any thread) ----
+    ExportSignals exportSignals;
+    // Last: ended and joined first when the coordinator goes.
+    WorkerThread worker;
 };
 
 } // namespace velmora

@@ -6,7 +6,7 @@
 // UI thread only.
 
 #include "collection/PictureList.h"
-#include "platform/UserMessages.h"
+#include "threading/WindowMessages.h"
 
 #include <QString>
 

@@ -2,6 +2,7 @@
 // date-folder plan on its second page and the export that Finish starts.
 
 #include "MainWindowTestBase.h"
+#include "app/ResourceIds.h"
 #include "app/export/CExportDateFoldersDlg.h"
 #include "app/export/CExportDlg.h"
 #include "app/export/CExportIntroPageDlg.h"
@@ -76,7 +77,7 @@ protected:
 
     // Puts pictures into the list without files (enough for the plan).
     void AddEntry(const QString& name, CaptureTime time) {
-        window->pictureList.append(
+        window->Pictures().append(
             {(WorkFolder() + Separator + name).toStdU16String(), time, u"stale/"});
     }
 
@@ -102,10 +103,11 @@ protected:
     // The wizard as the host sets it up, shown without a modal loop.
     CExportWizard& OpenWizard(const QString& destinationPath) {
         if (!destinationPath.isEmpty()) {
-            window->exportState.exportDestination.set(destinationPath.toStdU16String());
+            window->ProgramExportState().exportDestination.set(destinationPath.toStdU16String());
         }
-        wizard = std::make_unique<CExportWizard>(window.get(), prompter, window->exportState);
-        wizard->IntroPage()->pictureList = &window->pictureList;
+        wizard =
+            std::make_unique<CExportWizard>(window.get(), prompter, window->ProgramExportState());
+        wizard->IntroPage()->pictureList = &window->Pictures();
         wizard->mainWindow = &window->Messages();
         wizard->show();
         ProcessEvents();
@@ -122,12 +124,12 @@ protected:
     }
 
     static QLineEdit* MainFolderEdit(CExportWizard& sheet) {
-        return qobject_cast<QLineEdit*>(FindControl(&sheet, 1039));
+        return qobject_cast<QLineEdit*>(FindControl(&sheet, IdcMainFolder));
     }
 
     QStringList Destinations() const {
         QStringList folders;
-        for (const PictureEntry& entry : window->pictureList) {
+        for (const PictureEntry& entry : window->Pictures()) {
             folders << QString::fromStdU16String(entry.destinationPath);
         }
         return folders;
@@ -152,8 +154,8 @@ TEST_F(ExportWizardTest, OneFolderFinishCopiesEveryPictureIntoTheMainFolder) {
 
     RunWizard([&](CExportWizard& sheet) {
         EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Velmora - Export Wizard"));
-        EXPECT_TRUE(Radio(sheet, 1037)->isChecked());
-        EXPECT_FALSE(Radio(sheet, 1038)->isChecked());
+        EXPECT_TRUE(Radio(sheet, IdcOneFolderRadio)->isChecked());
+        EXPECT_FALSE(Radio(sheet, IdcDateFoldersRadio)->isChecked());
         EXPECT_NE(VisibleButton(sheet, QWizard::FinishButton), nullptr);
         EXPECT_EQ(VisibleButton(sheet, QWizard::NextButton), nullptr);
         EXPECT_EQ(VisibleButton(sheet, QWizard::BackButton), nullptr);
@@ -161,7 +163,7 @@ TEST_F(ExportWizardTest, OneFolderFinishCopiesEveryPictureIntoTheMainFolder) {
     });
     WaitForExportEnd(*window);
 
-    EXPECT_EQ(window->exportState.exportDestination.folder(), mainFolder.toStdU16String());
+    EXPECT_EQ(window->ProgramExportState().exportDestination.folder(), mainFolder.toStdU16String());
     EXPECT_THAT(Destinations(), ElementsAre(mainFolder, mainFolder, mainFolder));
     EXPECT_EQ(Files(mainFolder),
               (QStringList{QStringLiteral("image_000000.jpg"), QStringLiteral("image_000001.jpg"),
@@ -180,7 +182,7 @@ TEST_F(ExportWizardTest, DateFoldersShowOneRowPerDayAndTheCopiesGoIntoThem) {
     const QString day2 = mainFolder + QStringLiteral("2011-05-08") + Separator;
 
     RunWizard([&](CExportWizard& sheet) {
-        EXPECT_TRUE(Radio(sheet, 1038)->isChecked());
+        EXPECT_TRUE(Radio(sheet, IdcDateFoldersRadio)->isChecked());
         ASSERT_NE(VisibleButton(sheet, QWizard::NextButton), nullptr);
         sheet.button(QWizard::NextButton)->click();
         ProcessEvents();
@@ -265,17 +267,17 @@ TEST_F(ExportWizardTest, TheStoredExportTypeChoosesTheRadioAndTheButton) {
             }
         }
         CExportWizard& sheet = OpenWizard(mainFolder);
-        EXPECT_EQ(Radio(sheet, 1037)->isChecked(), c.oneFolder);
-        EXPECT_EQ(Radio(sheet, 1038)->isChecked(), !c.oneFolder);
+        EXPECT_EQ(Radio(sheet, IdcOneFolderRadio)->isChecked(), c.oneFolder);
+        EXPECT_EQ(Radio(sheet, IdcDateFoldersRadio)->isChecked(), !c.oneFolder);
         EXPECT_EQ(VisibleButton(sheet, QWizard::FinishButton) != nullptr, c.oneFolder);
         EXPECT_EQ(VisibleButton(sheet, QWizard::NextButton) != nullptr, !c.oneFolder);
     }
 
     // The radios store the type and switch the button.
-    Radio(*wizard, 1037)->click();
+    Radio(*wizard, IdcOneFolderRadio)->click();
     EXPECT_EQ(Stored(QStringLiteral("LastExportType")).toInt(), 1);
     EXPECT_NE(VisibleButton(*wizard, QWizard::FinishButton), nullptr);
-    Radio(*wizard, 1038)->click();
+    Radio(*wizard, IdcDateFoldersRadio)->click();
     EXPECT_EQ(Stored(QStringLiteral("LastExportType")).toInt(), 0);
     EXPECT_NE(VisibleButton(*wizard, QWizard::NextButton), nullptr);
 }
@@ -290,13 +292,14 @@ TEST_F(ExportWizardTest, BrowseKeepsTheFirstChoiceWhenTheSecondIsCancelledAndFin
 
     RunWizard([&](CExportWizard& sheet) {
         prompter.QueueFolder(chosen);
-        qobject_cast<QAbstractButton*>(FindControl(&sheet, 1040))->click();
+        qobject_cast<QAbstractButton*>(FindControl(&sheet, IdcMainFolderBrowse))->click();
         prompter.QueueFolder(QString());
-        qobject_cast<QAbstractButton*>(FindControl(&sheet, 1040))->click();
+        qobject_cast<QAbstractButton*>(FindControl(&sheet, IdcMainFolderBrowse))->click();
 
         EXPECT_EQ(MainFolderEdit(sheet)->text(), expected);
         EXPECT_EQ(Stored(QStringLiteral("DestinationPath")), expected);
-        EXPECT_EQ(window->exportState.exportDestination.folder(), expected.toStdU16String());
+        EXPECT_EQ(window->ProgramExportState().exportDestination.folder(),
+                  expected.toStdU16String());
         EXPECT_THAT(Destinations(), ElementsAre(expected));
         ASSERT_EQ(prompter.Shown().size(), 2u);
         EXPECT_EQ(prompter.Shown()[0].title, QStringLiteral("Select a Destination Folder"));
@@ -327,7 +330,7 @@ TEST_F(ExportWizardTest, AMissingMainFolderIsAskedForWhenThePageOpens) {
     EXPECT_EQ(prompter.Shown()[0].icon, MessageIcon::Information);
     EXPECT_EQ(prompter.Shown()[1].title, QStringLiteral("Select Export Folder"));
     const QString expected = picked + Separator;
-    EXPECT_EQ(window->exportState.exportDestination.folder(), expected.toStdU16String());
+    EXPECT_EQ(window->ProgramExportState().exportDestination.folder(), expected.toStdU16String());
     EXPECT_EQ(MainFolderEdit(sheet)->text(), expected);
     EXPECT_EQ(Stored(QStringLiteral("DestinationPath")), expected);
     // The main window reloaded its settings at once.
@@ -364,10 +367,11 @@ TEST_F(ExportWizardTest, NextWithoutAMainFolderStaysOnTheFirstPage) {
 
 TEST_F(ExportWizardTest, TheHostAddsTheSeparatorToTheMainWindowsDestination) {
     Open();
-    CExportDlg host(mainFolder.chopped(1), nullptr, prompter, window->exportState, window.get());
-    EXPECT_EQ(window->exportState.exportDestination.folder(), mainFolder.toStdU16String());
-    CExportDlg emptyHost(QString(), nullptr, prompter, window->exportState, window.get());
-    EXPECT_EQ(window->exportState.exportDestination.folder(), mainFolder.toStdU16String());
+    CExportDlg host(mainFolder.chopped(1), nullptr, prompter, window->ProgramExportState(),
+                    window.get());
+    EXPECT_EQ(window->ProgramExportState().exportDestination.folder(), mainFolder.toStdU16String());
+    CExportDlg emptyHost(QString(), nullptr, prompter, window->ProgramExportState(), window.get());
+    EXPECT_EQ(window->ProgramExportState().exportDestination.folder(), mainFolder.toStdU16String());
 }
 
 } // namespace

@@ -86,7 +86,7 @@ protected:
     }
 
     // Starts the export as the wizard's Finish does.
-    MessageResult StartExport() { return window->Messages().Send(UM_START_EXPORT, 0, 0); }
+    MessageResult StartExport() { return window->Messages().StartExport(); }
 
     QPushButton* ExportButton() const { return window->Controls().startExport; }
     QStringList Copies(const QString& folder) const {
@@ -351,9 +351,10 @@ TEST_F(MainWindowExportTest, ACopyFailureWithoutACodeOfItsOwnIsAnUnknownError) {
     ASSERT_EQ(StartExport(), 1);
     WaitForExportEnd(*window);
 
-    const QString failed = QStringLiteral("\r\n#copy  [fail] ") + paths[1] +
-                           QStringLiteral("   -->   ") + destination +
-                           QStringLiteral("image_000002.jpg[ Error Message: Unknown Error. (Too many open files) ]");
+    const QString failed =
+        QStringLiteral("\r\n#copy  [fail] ") + paths[1] + QStringLiteral("   -->   ") +
+        destination +
+        QStringLiteral("image_000002.jpg[ Error Message: Unknown Error. (Too many open files) ]");
     const QString exported = window->StatusLog().mid(logBefore.size());
     EXPECT_TRUE(exported.startsWith(OkLine(paths[0], destination + "image_000001.jpg") + failed +
                                     OkLine(paths[2], destination + "image_000003.jpg")))
@@ -388,7 +389,7 @@ TEST_F(MainWindowExportTest, AMissingDestinationAnsweredNoStartsNothingAndSavesN
     EXPECT_EQ(prompter.Shown()[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(prompter.Shown()[0].defaultAnswer, MessageAnswer::Yes);
     EXPECT_FALSE(window->ExportInProgress());
-    EXPECT_FALSE(window->exportActive);
+    EXPECT_FALSE(window->Exporting().exportSignals.exportActive);
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_EQ(settings.readAll(), storedBefore);
     EXPECT_FALSE(window->StatusLog().mid(logBefore.size()).contains(QStringLiteral("#copy")));

@@ -1,15 +1,15 @@
 #pragma once
 
 // What the main window shares with its export worker: the three flags, the
-// four auto-reset events and the results of the last export. The main window
-// owns all of them; this is the worker's and the export commands' view of
-// them. The worker reads and writes the flags without a lock (they are
+// four auto-reset events and the results of the last export. The window's
+// export side owns one for the life of the program and lends it to each
+// worker. The worker reads and writes the flags without a lock (they are
 // atomic); it writes the counts and the duration, which the window reads only
 // after the worker has posted UM_EXPORT_FINISHED.
 //
 // Any thread (each field says who writes it).
 
-#include "platform/AutoResetEvent.h"
+#include "threading/AutoResetEvent.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,28 +19,28 @@ namespace velmora {
 struct ExportSignals {
     // The worker has started and not yet ended. Set by the worker on entry,
     // cleared on exit; a confirmed cancel clears it and a declined one sets it.
-    std::atomic<bool>& exportRunning;
+    std::atomic<bool> exportRunning{false};
     // An export was started and is neither finished nor cancelled.
-    std::atomic<bool>& exportActive;
+    std::atomic<bool> exportActive{false};
     // The worker must not begin another picture nor report to the window.
-    std::atomic<bool>& exportPaused;
+    std::atomic<bool> exportPaused{false};
 
     // The paused worker waits on these three, in this order.
-    AutoResetEvent& exportAbortEvent;
-    AutoResetEvent& exportContinueEvent;
-    AutoResetEvent& exportCloseEvent;
+    AutoResetEvent exportAbortEvent;
+    AutoResetEvent exportContinueEvent;
+    AutoResetEvent exportCloseEvent;
     // The worker's answer to a close request.
-    AutoResetEvent& exportStoppedEvent;
+    AutoResetEvent exportStoppedEvent;
 
     // Written by the worker.
-    std::int32_t& copiedCount;
-    std::int32_t& failedCount;
-    double& elapsedSeconds;
+    std::int32_t copiedCount = 0;
+    std::int32_t failedCount = 0;
+    double elapsedSeconds = 0.0;
 
     // Clears every event, so that a signal left over from an earlier export
     // (a cancel answer the worker never waited for) cannot decide a later one.
     // UI thread, while no worker runs.
-    void ResetEvents() const {
+    void ResetEvents() {
         exportAbortEvent.Reset();
         exportContinueEvent.Reset();
         exportCloseEvent.Reset();

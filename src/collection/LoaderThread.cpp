@@ -1,8 +1,9 @@
-#include "app/LoaderThread.h"
+#include "collection/LoaderThread.h"
 
 #include "metadata/CaptureTime.h"
-#include "platform/ThreadAffinity.h"
+#include "threading/ThreadAffinity.h"
 
+#include <cstdint>
 #include <thread>
 
 namespace velmora {
@@ -12,7 +13,7 @@ int LoaderThread(LoaderRun& run) {
     RestrictToFirstProcessor();
     const auto start = std::chrono::steady_clock::now();
 
-    MessageParam handled = 0;
+    std::int64_t handled = 0;
     for (PictureEntry& entry : run.pendingList) {
         ++handled;
         if (run.loadStopRequested) {
@@ -23,9 +24,9 @@ int LoaderThread(LoaderRun& run) {
         entry.destinationPath = run.destinationPath;
         entry.captureTime = ReadCaptureTime(entry.sourcePath);
         if (!run.loadStopRequested) {
-            run.window.Send(UM_PICTURE_LOADED, 0, reinterpret_cast<MessageParam>(&entry));
+            run.window.PictureLoaded(entry);
             if (!run.loadStopRequested) {
-                run.window.Post(UM_PROGRESS, 0, handled);
+                run.window.Progress(handled);
             }
         }
         std::this_thread::sleep_for(LoaderPausePerPicture);
@@ -33,7 +34,7 @@ int LoaderThread(LoaderRun& run) {
 
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     run.elapsedSeconds = elapsed.count();
-    run.window.Post(UM_LOAD_FINISHED, 0, 0);
+    run.window.LoadFinished();
     return 0;
 }
 

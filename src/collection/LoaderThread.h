@@ -7,8 +7,8 @@
 // thread has ended (its closing wait or the next run's start joins it).
 
 #include "collection/PictureList.h"
-#include "platform/AutoResetEvent.h"
-#include "platform/UserMessages.h"
+#include "threading/AutoResetEvent.h"
+#include "threading/WindowMessages.h"
 
 #include <atomic>
 #include <chrono>
@@ -37,8 +37,8 @@ struct LoaderRun {
 
 // Loader thread. Walks `pendingList` from the front: sets each entry's
 // destination folder and capture time, sends UM_PICTURE_LOADED with the
-// entry's address (the window copies it while this thread waits), posts
-// UM_PROGRESS with the number handled so far and pauses LoaderPausePerPicture.
+// entry (the window copies it while this thread waits), posts UM_PROGRESS
+// with the number handled so far and pauses LoaderPausePerPicture.
 // Runs on the first processor only and measures its duration into
 // `elapsedSeconds`; always ends by posting UM_LOAD_FINISHED. Returns 0.
 //

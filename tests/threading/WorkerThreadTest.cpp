@@ -1,6 +1,6 @@
-#include "platform/WorkerThread.h"
+#include "threading/WorkerThread.h"
 
-#include "platform/ThreadAffinity.h"
+#include "threading/ThreadAffinity.h"
 
 #include <gtest/gtest.h>
 

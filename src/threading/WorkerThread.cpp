@@ -1,4 +1,4 @@
-#include "platform/WorkerThread.h"
+#include "threading/WorkerThread.h"
 
 namespace velmora {
 

@@ -1,12 +1,13 @@
-// CVelmoraDlg: the three settings. Loaded at start-up, checked once, saved
-// when the user leaves a field and when an export starts.
+#include "app/SettingsController.h"
 
-#include "app/CVelmoraDlg.h"
+#include "app/MainDialogControls.h"
+#include "app/StatusLog.h"
 #include "export/ExportNaming.h"
 #include "platform/FolderBrowseEdit.h"
 #include "platform/IntegerExchange.h"
 #include "platform/KnownFolders.h"
 #include "platform/Prompter.h"
+#include "threading/WindowMessages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +31,13 @@ bool PathExists(const QString& path) {
 
 } // namespace
 
-bool CVelmoraDlg::LoadSettings() {
+SettingsController::SettingsController(const MainDialogControls& dialogControls, Prompter& prompts,
+                                       QWidget& window, StatusLog& statusLog,
+                                       MessageSink& windowMessages)
+    : controls(dialogControls), prompter(prompts), owner(window), log(statusLog),
+      messages(windowMessages) {}
+
+bool SettingsController::Load() {
     QString text;
     const bool destinationRead = settingsStore.ReadSettingText(DestinationPathValue, text);
     if (!text.isEmpty()) {
@@ -51,7 +58,7 @@ bool CVelmoraDlg::LoadSettings() {
     return destinationLoaded && prefixLoaded && indexLoaded;
 }
 
-void CVelmoraDlg::SaveSettings() {
+void SettingsController::Save() {
     TransferFromControls();
     if (!settingsStore.WriteSettingText(DestinationPathValue, destinationPath)) {
         SendLog(DestinationPathValue + SaveFailedSuffix);
@@ -65,21 +72,21 @@ void CVelmoraDlg::SaveSettings() {
     TransferToControls();
 }
 
-void CVelmoraDlg::CheckSettings() {
+void SettingsController::Check() {
     TransferFromControls();
     const QString pictures = PicturesFolder();
     if (destinationPath.isEmpty()) {
-        if (!statusLog.isEmpty()) {
-            AppendLog(QStringLiteral("\r\nDestination path is invalid. A default path to your "
-                                     "user pictures folder is set. Please change as you wish. "));
+        if (!log.IsEmpty()) {
+            log.Append(QStringLiteral("\r\nDestination path is invalid. A default path to your "
+                                      "user pictures folder is set. Please change as you wish. "));
         }
         destinationPath = pictures;
     } else if (!PathExists(destinationPath)) {
         // Always on a line of its own, opening quote included, also after
         // earlier texts.
-        AppendLog(QStringLiteral("\r\n'") + destinationPath +
-                  QStringLiteral("' path does not exists. A default path to your user pictures "
-                                 "folder is set. Please change as you wish."));
+        log.Append(QStringLiteral("\r\n'") + destinationPath +
+                   QStringLiteral("' path does not exists. A default path to your user pictures "
+                                  "folder is set. Please change as you wish."));
         destinationPath = pictures;
     }
 
@@ -89,14 +96,27 @@ void CVelmoraDlg::CheckSettings() {
         std::u16string list;
         const std::u16string text = stored.toStdU16String();
         if (text.empty() || !CheckPrefix(text, count, list)) {
-            AppendLog(QString::fromStdU16String(
+            log.Append(QString::fromStdU16String(
                 PrefixProblemText(text.empty(), count, list, PrefixTextForm::Log)));
         }
     }
     TransferToControls();
 }
 
-void CVelmoraDlg::OnPrefixLeft() {
+void SettingsController::OnFieldLeft(const QObject* field) {
+    if (savingField) {
+        return;
+    }
+    if (field == controls.prefix) {
+        OnPrefixLeft();
+    } else if (field == controls.startIndex) {
+        OnStartIndexLeft();
+    } else if (field == controls.destination) {
+        OnDestinationLeft();
+    }
+}
+
+void SettingsController::OnPrefixLeft() {
     savingField = true;
     TransferFromControls();
     int count = 0;
@@ -111,13 +131,13 @@ void CVelmoraDlg::OnPrefixLeft() {
         box.text = QString::fromStdU16String(
             PrefixProblemText(text.empty(), count, list, PrefixTextForm::Box));
         box.icon = MessageIcon::Warning;
-        prompter.ShowMessage(this, box);
+        prompter.ShowMessage(&owner, box);
     }
     TransferToControls();
     savingField = false;
 }
 
-void CVelmoraDlg::OnStartIndexLeft() {
+void SettingsController::OnStartIndexLeft() {
     savingField = true;
     TransferFromControls();
     if (!settingsStore.WriteSettingNumber(StartIndexValue, startIndex)) {
@@ -127,7 +147,7 @@ void CVelmoraDlg::OnStartIndexLeft() {
     savingField = false;
 }
 
-void CVelmoraDlg::OnDestinationLeft() {
+void SettingsController::OnDestinationLeft() {
     savingField = true;
     destinationPath = controls.destination->text();
     if (!PathExists(destinationPath)) {
@@ -135,7 +155,7 @@ void CVelmoraDlg::OnDestinationLeft() {
         box.text = QStringLiteral("Destination path file is invalid or does not exists. Please "
                                   "enter a valid destination path and try again.");
         box.icon = MessageIcon::Information;
-        prompter.ShowMessage(this, box);
+        prompter.ShowMessage(&owner, box);
     } else {
         if (!destinationPath.endsWith(QDir::separator())) {
             destinationPath += QDir::separator();
@@ -148,7 +168,7 @@ void CVelmoraDlg::OnDestinationLeft() {
     savingField = false;
 }
 
-bool CVelmoraDlg::TransferFromControls() {
+bool SettingsController::TransferFromControls() {
     destinationPath = controls.destination->text();
     prefix = controls.prefix->text();
     const std::optional<std::int32_t> index = ParseFieldInteger(controls.startIndex->text());
@@ -157,18 +177,17 @@ bool CVelmoraDlg::TransferFromControls() {
         savingField = true; // the box and the focus move below start no field save
         MessageBoxRequest box;
         box.text = EnterAnIntegerText;
-        prompter.ShowMessage(this, box);
+        prompter.ShowMessage(&owner, box);
         controls.startIndex->setFocus();
         controls.startIndex->selectAll();
         savingField = wasSaving;
         return false;
     }
     startIndex = *index;
-    // The status log is read-only: statusLog is always what it shows.
     return true;
 }
 
-void CVelmoraDlg::TransferToControls() {
+void SettingsController::TransferToControls() {
     // Unchanged texts are left alone, so that the caret of a field stays put.
     const auto show = [](QLineEdit* field, const QString& text) {
         if (field->text() != text) {
@@ -178,12 +197,10 @@ void CVelmoraDlg::TransferToControls() {
     show(controls.destination, destinationPath);
     show(controls.prefix, prefix);
     show(controls.startIndex, QString::number(startIndex));
-    ShowNewLogText();
 }
 
-void CVelmoraDlg::SendLog(const QString& text) {
-    const std::u16string message = text.toStdU16String();
-    dispatcher->Send(UM_APPEND_LOG, 0, reinterpret_cast<MessageParam>(&message));
+void SettingsController::SendLog(const QString& text) {
+    messages.AppendLog(text.toStdU16String());
 }
 
 } // namespace velmora

@@ -1,4 +1,4 @@
-#include "platform/ThreadAffinity.h"
+#include "threading/ThreadAffinity.h"
 
 #ifdef _WIN32
 #include <windows.h>

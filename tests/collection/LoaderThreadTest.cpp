@@ -1,10 +1,12 @@
-#include "app/LoaderThread.h"
+#include "collection/LoaderThread.h"
 
+#include "metadata/CaptureTime.h"
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -19,30 +21,32 @@ class RecordingWindow final : public MessageSink {
 public:
     struct Message {
         UserMessage message;
-        MessageParam lParam;
+        std::int64_t count = 0;
+        const PictureEntry* picture = nullptr;
         PictureEntry entry; // the copy made inside a UM_PICTURE_LOADED send
     };
 
-    void Post(UserMessage message, MessageParam, MessageParam lParam) override {
+    std::function<void()> onSend;
+    std::mutex mutex;
+    std::vector<Message> messages;
+
+protected:
+    void Post(const WindowMessage& message) override {
         std::lock_guard lock(mutex);
-        messages.push_back({message, lParam, {}});
+        messages.push_back({message.id, message.Count(), message.Picture(), {}});
     }
 
-    MessageResult Send(UserMessage message, MessageParam, MessageParam lParam) override {
-        PictureEntry copy = *reinterpret_cast<const PictureEntry*>(lParam);
+    MessageResult Send(const WindowMessage& message) override {
+        const PictureEntry copy = *message.Picture();
         {
             std::lock_guard lock(mutex);
-            messages.push_back({message, lParam, copy});
+            messages.push_back({message.id, message.Count(), message.Picture(), copy});
         }
         if (onSend) {
             onSend();
         }
         return 0;
     }
-
-    std::function<void()> onSend;
-    std::mutex mutex;
-    std::vector<Message> messages;
 };
 
 class LoaderThreadTest : public testing::Test {
@@ -86,16 +90,16 @@ TEST_F(LoaderThreadTest, ReportsEveryPictureInOrderThenFinishes) {
         SCOPED_TRACE(i);
         const auto& loaded = window.messages[2 * i];
         EXPECT_EQ(loaded.message, UM_PICTURE_LOADED);
-        EXPECT_EQ(loaded.lParam, reinterpret_cast<MessageParam>(&*entry));
+        EXPECT_EQ(loaded.picture, &*entry);
         EXPECT_EQ(loaded.entry.sourcePath, entry->sourcePath);
         EXPECT_EQ(loaded.entry.captureTime, expectedTimes[i]);
         EXPECT_EQ(loaded.entry.destinationPath, u"/export/here/");
         EXPECT_EQ(entry->captureTime, expectedTimes[i]);
         EXPECT_EQ(window.messages[2 * i + 1].message, UM_PROGRESS);
-        EXPECT_EQ(window.messages[2 * i + 1].lParam, static_cast<MessageParam>(i + 1));
+        EXPECT_EQ(window.messages[2 * i + 1].count, static_cast<std::int64_t>(i + 1));
     }
     EXPECT_EQ(window.messages.back().message, UM_LOAD_FINISHED);
-    EXPECT_EQ(window.messages.back().lParam, 0);
+    EXPECT_EQ(window.messages.back().count, 0);
     EXPECT_TRUE(loaderRunning); // the window clears it at the load completion
     EXPECT_GE(elapsedSeconds, 4 * 0.005);
     EXPECT_FALSE(loaderStoppedEvent.IsSet());

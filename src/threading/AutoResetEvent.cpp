@@ -1,4 +1,4 @@
-#include "platform/AutoResetEvent.h"
+#include "threading/AutoResetEvent.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,9 +1,9 @@
-#include "app/export/ExportWorker.h"
+#include "export/ExportWorker.h"
 
-#include "app/export/ExportSignals.h"
 #include "export/ExportJob.h"
 #include "export/ExportLog.h"
-#include "platform/ThreadAffinity.h"
+#include "export/ExportSignals.h"
+#include "threading/ThreadAffinity.h"
 
 #include <chrono>
 
@@ -16,7 +16,7 @@ enum class PauseOutcome { Continue, Abort, Close };
 // Waits for the window's answer to a pause. A close request is acknowledged at
 // once; the worker then copies nothing more and waits for the window to go.
 PauseOutcome AwaitAnswer(const ExportTask& task) {
-    const ExportSignals& exportSignals = task.exportSignals;
+    ExportSignals& exportSignals = task.exportSignals;
     bool closing = false;
     for (;;) {
         const int answer = AutoResetEvent::WaitForAny({&exportSignals.exportAbortEvent,
@@ -47,7 +47,7 @@ PauseOutcome AwaitAnswer(const ExportTask& task) {
 
 int ExportWorker(const ExportTask& task) {
     using Clock = std::chrono::steady_clock;
-    const ExportSignals& exportSignals = task.exportSignals;
+    ExportSignals& exportSignals = task.exportSignals;
 
     exportSignals.exportRunning = true;
     exportSignals.copiedCount = 0;
@@ -60,7 +60,7 @@ int ExportWorker(const ExportTask& task) {
 
     task.pictureList.sort();
     ExportJob job(task.pictureList, task.prefix, task.startIndex);
-    long handled = 0;
+    std::int64_t handled = 0;
     for (const PictureEntry& picture : task.pictureList) {
         if (exportSignals.exportPaused) {
             const PauseOutcome outcome = AwaitAnswer(task);
@@ -75,10 +75,10 @@ int ExportWorker(const ExportTask& task) {
         exportSignals.failedCount = static_cast<std::int32_t>(job.failedCount());
         ++handled;
         if (!exportSignals.exportPaused) {
-            task.window.Post(UM_PROGRESS, 0, handled);
+            task.window.Progress(handled);
         }
         if (!exportSignals.exportPaused) {
-            task.window.Send(UM_APPEND_LOG, 0, reinterpret_cast<MessageParam>(&copy.logLine));
+            task.window.AppendLog(copy.logLine);
         }
     }
 
@@ -91,9 +91,9 @@ int ExportWorker(const ExportTask& task) {
         const std::u16string summary = AbortSummaryText(
             exportSignals.copiedCount, exportSignals.failedCount,
             static_cast<int>(task.pictureList.size()), exportSignals.elapsedSeconds);
-        task.window.Send(UM_APPEND_LOG, 0, reinterpret_cast<MessageParam>(&summary));
+        task.window.AppendLog(summary);
     }
-    task.window.Post(UM_EXPORT_FINISHED, 0, 0);
+    task.window.ExportFinished();
     return 0;
 }
 

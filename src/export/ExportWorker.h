@@ -4,9 +4,9 @@
 // order and under its new name, one after another, and reports each one to
 // the main window.
 
-#include "app/export/ExportSignals.h"
 #include "collection/PictureList.h"
-#include "platform/UserMessages.h"
+#include "export/ExportSignals.h"
+#include "threading/WindowMessages.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,14 +14,14 @@
 
 namespace velmora {
 
-// What one export works on. The list, the exportSignals and the window outlive the
+// What one export works on. The list, the signals and the window outlive the
 // worker; the list is left alone by every other thread while it runs.
 struct ExportTask {
     PictureList& pictureList;
     // The prefix and start index as they were when the export started.
     std::u16string prefix;
     std::int64_t startIndex = 0;
-    ExportSignals exportSignals;
+    ExportSignals& exportSignals;
     MessageSink& window;
     // Set by the window when it is being destroyed: a worker that stopped on a
     // close request then ends without another word to the window.

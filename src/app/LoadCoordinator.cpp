@@ -1,0 +1,64 @@
+#include "app/LoadCoordinator.h"
+
+#include "app/LoadHost.h"
+#include "collection/LoaderThread.h"
+#include "collection/PictureLoading.h"
+#include "threading/WindowMessages.h"
+
+namespace velmora {
+
+LoadCoordinator::LoadCoordinator(LoadHost& loadHost) : host(loadHost) {}
+
+void LoadCoordinator::StartRun() {
+    if (loaderRunning) {
+        return;
+    }
+    PictureList& pendingList = host.PendingPictures();
+    host.ShowLoadStarting(static_cast<int>(pendingList.size()));
+    loaderRunning = true;
+    loadStopRequested = false; // here, not in the thread: a close may ask at once
+    loaderThread.Start(
+        [run = LoaderRun{pendingList, host.DestinationPath().toStdU16String(), host.Messages(),
+                         loaderRunning, loadStopRequested, loadStopEvent, loaderStoppedEvent,
+                         elapsedSeconds}]() mutable { LoaderThread(run); });
+}
+
+void LoadCoordinator::OnPictureLoaded(const WindowMessage& message) {
+    if (const PictureEntry* reported = message.Picture(); reported != nullptr) {
+        const PictureEntry entry = *reported;
+        host.AddPictureRow(entry);
+    }
+}
+
+void LoadCoordinator::OnLoadFinished() {
+    loadStopRequested = false;
+    loaderRunning = false;
+    loadStopEvent.Reset();
+    host.SetWaitCursor(false);
+    PictureList& pendingList = host.PendingPictures();
+    if (!pendingList.empty()) {
+        const QString summary =
+            QString::asprintf("Loaded %d files in %.03f seconds.",
+                              static_cast<int>(pendingList.size()), elapsedSeconds);
+        host.AppendLog(host.LogIsEmpty() ? summary + QStringLiteral("\r\n")
+                                         : QStringLiteral("\r\n") + summary);
+    }
+    CompleteLoad(host.Pictures(), pendingList);
+    host.ShowLoadCompleted();
+}
+
+bool LoadCoordinator::RequestStopForClose() {
+    if (!loaderRunning) {
+        return false;
+    }
+    loadStopRequested = true;
+    loadStopEvent.Set();
+    return true;
+}
+
+void LoadCoordinator::ResetAfterCloseWait() {
+    loaderStoppedEvent.Reset();
+    loadStopEvent.Reset();
+}
+
+} // namespace velmora
