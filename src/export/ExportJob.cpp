@@ -3,7 +3,6 @@
 #include "collection/NativePath.h"
 #include "export/CopyPictureFile.h"
 #include "export/ExportLog.h"
-#include "export/ExportNaming.h"
 #include "export/PartFile.h"
 
 #include <functional>
@@ -12,16 +11,24 @@
 
 namespace velmora {
 
-ExportJob::ExportJob(const PictureList& pictures, std::u16string filePrefix,
+ExportJob::ExportJob(const PictureList& pictures, ExportPlan plan)
+    : pictureList(pictures), exportPlan(std::move(plan)) {}
+
+ExportJob::ExportJob(const PictureList& pictures, const std::u16string& filePrefix,
                      std::int64_t firstIndex)
-    : pictureList(pictures), prefix(std::move(filePrefix)), numbering(firstIndex) {}
+    : ExportJob(pictures, ExportPlan(pictures, filePrefix, firstIndex, ExistingFiles::Replace)) {}
 
 PictureCopy ExportJob::copyPicture(const PictureEntry& picture) {
     PictureCopy copy;
-    const std::int64_t index = numbering.next(picture.destinationPath);
-    copy.newPath = BuildExportName(picture.destinationPath, prefix, index,
-                                   FileExtensionOf(picture.sourcePath));
-    if (clearedFolders.insert(picture.destinationPath).second) {
+    const PlannedCopy* planned = exportPlan.find(picture);
+    if (planned == nullptr) {
+        copy.result = CopyResult::UnknownFailure;
+        copy.logLine = ExportLogLine(picture.sourcePath, copy.newPath, copy.result);
+        ++failed;
+        return copy;
+    }
+    copy.newPath = planned->newPath;
+    if (clearedFolders.insert(planned->newPath.substr(0, planned->nameStart)).second) {
         if (const auto folder = FileSystemPathOf(copy.newPath)) {
             PartFile::RemoveAbandoned(folder->parent_path());
         }

@@ -1,25 +1,24 @@
 #pragma once
 
-// One export: names and copies the pictures of a collection one after another
-// and keeps the counts for the summary. The export worker (and velmora-cli)
-// sort the list, create one job and hand it every picture in list order;
-// pausing, cancelling and reporting stay with the caller.
+// One export: copies the pictures of a collection one after another as its
+// ExportPlan says and keeps the counts for the summary. The export worker (and
+// velmora-cli) sort the list, create one job and hand it every picture in list
+// order; pausing, cancelling and reporting stay with the caller.
 //
 // When a target folder is first used, the job removes the part files that
 // killed copies left in it (PartFile::RemoveAbandoned). For each picture the
-// job builds the new path (ExportNaming, with the running index of
-// ExportNumbering), then
+// job takes the new path from the plan, then
 // - refuses a new path that is the very file of another picture of the
 //   collection (result 126, nothing copied), so an export never replaces a
 //   picture it has still to copy or has copied already;
 // - otherwise copies with CopyPictureFile (which refuses the picture's own
-//   source with 113).
+//   source with 113, and replaces any other file of that name).
 //
 // The job reads the list's entries and the files; the list must not change
 // while the job lives. Used by one thread at a time (the export worker).
 
 #include "collection/PictureList.h"
-#include "export/ExportNumbering.h"
+#include "export/ExportPlan.h"
 
 #include <cstdint>
 #include <optional>
@@ -41,13 +40,20 @@ struct PictureCopy {
 
 class ExportJob {
 public:
-    ExportJob(const PictureList& pictures, std::u16string filePrefix, std::int64_t firstIndex);
+    // The job of `exportPlan`, a plan of `pictures`.
+    ExportJob(const PictureList& pictures, ExportPlan exportPlan);
+    // The job of a plan made now, replacing existing files (ExistingFiles::Replace).
+    ExportJob(const PictureList& pictures, const std::u16string& filePrefix,
+              std::int64_t firstIndex);
     ExportJob(const ExportJob&) = delete;
     ExportJob& operator=(const ExportJob&) = delete;
 
-    // Names and copies `picture`, an entry of the job's list, into its
-    // destination folder (which ends with the native separator).
+    // Copies `picture`, an entry of the job's list, to its new path in the
+    // plan. A picture the plan does not hold (the list changed after the plan
+    // was made) is not copied and fails with CopyResult::UnknownFailure.
     PictureCopy copyPicture(const PictureEntry& picture);
+
+    const ExportPlan& plan() const { return exportPlan; }
 
     long copiedCount() const { return copied; }
     long failedCount() const { return failed; }
@@ -69,8 +75,7 @@ private:
     bool isOtherPictureSource(const std::u16string& newPath, const PictureEntry& picture);
 
     const PictureList& pictureList;
-    std::u16string prefix;
-    ExportNumbering numbering;
+    ExportPlan exportPlan;
     long copied = 0;
     long failed = 0;
     // The identities of the collection's source files, found once, when a

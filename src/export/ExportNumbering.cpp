@@ -9,4 +9,9 @@ std::int64_t ExportNumbering::next(const std::u16string& destinationFolder) {
     return folder->second++;
 }
 
+void ExportNumbering::startFolderAt(const std::u16string& destinationFolder,
+                                    std::int64_t firstIndex) {
+    nextIndexOfFolder.try_emplace(destinationFolder, firstIndex);
+}
+
 } // namespace velmora

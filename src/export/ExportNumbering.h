@@ -5,7 +5,8 @@
 //
 // - a picture whose folder is the same text as the previous picture's gets the
 //   next number of that run;
-// - a folder that starts a run gets the start index the first time it appears;
+// - a folder that starts a run gets the start index the first time it appears
+//   (or the index it was given with startFolderAt);
 // - a folder that appears again after other folders continues where its
 //   numbering stopped, so a later copy never takes the name of an earlier copy
 //   of the same export.
@@ -28,6 +29,10 @@ public:
     // The index of the next picture, whose copy goes into `destinationFolder`.
     // Every call uses up an index, whether the copy then succeeds or not.
     std::int64_t next(const std::u16string& destinationFolder);
+
+    // Makes `destinationFolder` start at `firstIndex` instead of the start
+    // index when it first appears. No effect on a folder already numbered.
+    void startFolderAt(const std::u16string& destinationFolder, std::int64_t firstIndex);
 
 private:
     std::int64_t startIndex;

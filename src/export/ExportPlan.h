@@ -1,0 +1,99 @@
+#pragma once
+
+// What an export will do, worked out before anything is copied: the new path
+// of every picture, what each destination folder receives, and which new
+// paths are already taken. The wizard shows it, the window asks about the
+// taken names with it, and ExportJob then copies exactly what it says.
+//
+// Pictures are planned in export order: by capture time, ascending, equal
+// times in list order (the order PictureList::sort gives, so the worker's sort
+// before the copies changes nothing). Each picture's copy goes into its
+// destination folder (the entry's destinationPath, ending with the native
+// separator), named with BuildExportName and the running index of
+// ExportNumbering.
+//
+// The plan points at the list's entries: they must stay in the list, unchanged,
+// while the plan is used (the busy state keeps the list still during an
+// export). Making a plan reads the file system (one look-up per new path, and a
+// listing of each destination folder when continuing the numbering), so it
+// runs where such a short wait is acceptable: the UI thread before an export,
+// or the worker. A made plan is a plain value; any thread may read it.
+
+#include "collection/PictureList.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora {
+
+// What an export does where a new name is already taken in its folder.
+enum class ExistingFiles {
+    // The numbering is the usual one (the start index in every folder); a copy
+    // replaces a file of its name, but never a picture of the collection.
+    Replace,
+    // Each folder's numbering starts after the highest index of a copy of the
+    // same prefix already in it, whatever its extension (HighestCopyIndex),
+    // and never below the start index; a folder without such a copy starts at
+    // the start index.
+    ContinueNumbering,
+};
+
+struct PlannedCopy {
+    // The picture, an entry of the planned list.
+    const PictureEntry* picture = nullptr;
+    // The folder of the copy (the picture's destination folder) and its name.
+    std::u16string newPath;
+    std::size_t nameStart = 0;
+    // Something (a file, folder or link) stood at newPath when the plan was made.
+    bool targetExists = false;
+
+    std::u16string_view fileName() const { return std::u16string_view(newPath).substr(nameStart); }
+};
+
+// What one destination folder receives.
+struct PlannedFolder {
+    std::u16string folder;
+    std::size_t count = 0;
+    // The file names (without folder) of its first and last copy in export
+    // order, which carry its lowest and highest index.
+    std::u16string firstName;
+    std::u16string lastName;
+    // How many of its new paths are already taken.
+    std::size_t existingCount = 0;
+};
+
+class ExportPlan {
+public:
+    // Plans the export of every picture of `pictureList` with `prefix` and
+    // numbering from `startIndex`.
+    ExportPlan(const PictureList& pictureList, const std::u16string& prefix,
+               std::int64_t startIndex, ExistingFiles existingFiles);
+
+    // Every picture's copy, in export order.
+    const std::vector<PlannedCopy>& copies() const { return plannedCopies; }
+    // Every destination folder, in the order of its first copy.
+    const std::vector<PlannedFolder>& folders() const { return plannedFolders; }
+
+    // How many new paths are already taken, and the first `most` of them in
+    // export order (full paths).
+    std::size_t existingCount() const { return existing; }
+    std::vector<std::u16string> existingPaths(std::size_t most) const;
+
+    // The planned copy of `picture` (found by address); nothing when the
+    // picture is not one of the planned list's entries.
+    const PlannedCopy* find(const PictureEntry& picture) const;
+
+    ExistingFiles existingFiles() const { return mode; }
+
+private:
+    ExistingFiles mode;
+    std::vector<PlannedCopy> plannedCopies;
+    std::vector<PlannedFolder> plannedFolders;
+    std::unordered_map<const PictureEntry*, std::size_t> copyOfPicture;
+    std::size_t existing = 0;
+};
+
+} // namespace velmora

@@ -1,0 +1,184 @@
+// The export plan: new paths, the folder overview, taken names, continued
+// numbering, and a job that copies what its plan says.
+
+#include "export/ExportPlan.h"
+
+#include "collection/NativePath.h"
+#include "collection/PictureList.h"
+#include "export/CopyPictureFile.h"
+#include "export/ExistingCopies.h"
+#include "export/ExportJob.h"
+#include "support/FileText.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+using fixture::ReadFile;
+using fixture::WriteFile;
+
+std::u16string TextOf(const fs::path& path) {
+    return *TextOfFileSystemPath(path);
+}
+
+TEST(ExistingCopies, TakesExactlyTheNamesAnExportWrites) {
+    struct Case {
+        std::string name;
+        std::optional<std::int64_t> index;
+    };
+    const Case cases[] = {
+        {"image_000000.jpg", 0},
+        {"image_000042.JPG", 42},
+        {"image_000042.tiff", 42},
+        {"image_000042", 42},           // a source without extension
+        {"image_000042.tar.gz", 42},    // any extension
+        {"image_1234567.jpg", 1234567}, // past six digits
+        {"image_999999999999999999.jpg", 999'999'999'999'999'999},
+        {"image_1000000000000000000.jpg", {}},     // above MaxContinuedIndex
+        {"image_99999999999999999999999.jpg", {}}, // would overflow
+        {"image_0001234.jpg", {}},                 // padded past six digits: not ours
+        {"image_12345.jpg", {}},                   // too short
+        {"image_000042x.jpg", {}},
+        {"image_000042 (2).jpg", {}},
+        {"image_.jpg", {}},
+        {"image_\xd9\xa0\xd9\xa0\xd9\xa0\xd9\xa0\xd9\xa0\xd9\xa1.jpg", {}}, // Arabic-Indic digits
+        {"IMAGE_000042.jpg", {}}, // the prefix is case-sensitive
+        {"my_image_000042.jpg", {}},
+        {"image", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CopyIndexOfName(c.name, "image_"), c.index) << c.name;
+    }
+    // A prefix that ends in digits is taken whole before the index.
+    EXPECT_EQ(CopyIndexOfName("2011_000007.jpg", "2011_"), 7);
+    EXPECT_EQ(CopyIndexOfName("a1000007.jpg", "a1"), 7);
+}
+
+class ExportPlanTest : public ::testing::Test {
+protected:
+    // Adds a picture whose file holds its own name.
+    PictureEntry& AddPicture(const std::string& name, CaptureTime time,
+                             const fs::path& destination) {
+        const fs::path path = folder / "cam" / name;
+        WriteFile(path, name);
+        return pictureList.append(PictureEntry{TextOf(path), time, TextOf(destination)});
+    }
+
+    std::vector<std::u16string> NewPaths(const ExportPlan& plan) {
+        std::vector<std::u16string> paths;
+        for (const PlannedCopy& copy : plan.copies()) {
+            paths.push_back(copy.newPath);
+        }
+        return paths;
+    }
+
+    fixture::TemporaryFolder folder;
+    const fs::path main = folder / "out" / "";
+    const fs::path day1 = folder / "out" / "2011-05-07" / "";
+    const fs::path day2 = folder / "out" / "2011-05-08" / "";
+    PictureList pictureList;
+};
+
+TEST_F(ExportPlanTest, PlansEveryCopyInExportOrderAndSumsUpEachFolder) {
+    AddPicture("c.JPG", 300, day2);
+    AddPicture("undated.jpg", 0, main);
+    AddPicture("a.jpg", 100, day1);
+    AddPicture("b.jpg", 100, day1); // ties with a.jpg and comes later
+    WriteFile(day1 / "p000006.jpg", "an earlier copy");
+    fs::create_directories(day2 / "p000005.JPG"); // a folder takes the name too
+
+    const ExportPlan plan(pictureList, u"p", 5, ExistingFiles::Replace);
+
+    EXPECT_EQ(NewPaths(plan), (std::vector<std::u16string>{
+                                  TextOf(main / "p000005.jpg"), TextOf(day1 / "p000005.jpg"),
+                                  TextOf(day1 / "p000006.jpg"), TextOf(day2 / "p000005.JPG")}));
+    EXPECT_EQ(plan.copies()[1].fileName(), u"p000005.jpg");
+    EXPECT_EQ(plan.copies()[2].picture->sourcePath, TextOf(folder / "cam" / "b.jpg"));
+    ASSERT_EQ(plan.folders().size(), 3u);
+    const PlannedFolder& first = plan.folders()[1];
+    EXPECT_EQ(first.folder, TextOf(day1));
+    EXPECT_EQ(first.count, 2u);
+    EXPECT_EQ(first.firstName, u"p000005.jpg");
+    EXPECT_EQ(first.lastName, u"p000006.jpg");
+    EXPECT_EQ(first.existingCount, 1u);
+    EXPECT_EQ(plan.folders()[2].firstName, plan.folders()[2].lastName);
+
+    EXPECT_EQ(plan.existingCount(), 2u);
+    EXPECT_EQ(plan.existingPaths(1), std::vector<std::u16string>{TextOf(day1 / "p000006.jpg")});
+    EXPECT_EQ(plan.existingPaths(9).size(), 2u);
+    EXPECT_EQ(plan.find(*pictureList.begin()), &plan.copies()[3]);
+    EXPECT_EQ(plan.find(PictureEntry{}), nullptr);
+}
+
+TEST_F(ExportPlanTest, ContinuesEachFolderAfterItsHighestCopyOfThePrefix) {
+    AddPicture("a.jpg", 100, day1);
+    AddPicture("b.jpg", 200, day1);
+    AddPicture("c.jpg", 300, day2);
+    AddPicture("d.jpg", 400, main);
+    for (const char* name : {"p000003.jpg", "p000011.TIFF", "p000002", "p0000099.jpg",
+                             "p000500x.jpg", "P000600.jpg", "q000700.jpg", "p12345.jpg"}) {
+        WriteFile(day1 / name, "not to be counted past p000011");
+    }
+    fs::create_directories(day2 / "p000001"); // any kind of entry holds its name
+    WriteFile(main / "p000001.jpg", "below the start index");
+
+    const ExportPlan plan(pictureList, u"p", 5, ExistingFiles::ContinueNumbering);
+
+    EXPECT_EQ(NewPaths(plan), (std::vector<std::u16string>{
+                                  TextOf(day1 / "p000012.jpg"), TextOf(day1 / "p000013.jpg"),
+                                  TextOf(day2 / "p000005.jpg"), TextOf(main / "p000005.jpg")}));
+    EXPECT_EQ(plan.existingCount(), 0u);
+
+    // Each prefix continues after its own copies; a folder without any starts
+    // at the start index.
+    const ExportPlan fresh(pictureList, u"q", 3, ExistingFiles::ContinueNumbering);
+    EXPECT_EQ(fresh.copies()[0].newPath, TextOf(day1 / "q000701.jpg"));
+    EXPECT_EQ(fresh.copies()[2].newPath, TextOf(day2 / "q000003.jpg"));
+}
+
+TEST_F(ExportPlanTest, TheJobCopiesWhatThePlanSaysAndReplacesOnlyOtherFiles) {
+    AddPicture("a.jpg", 100, main);
+    AddPicture("b.jpg", 200, main);
+    WriteFile(main / "p000000.jpg", "an earlier copy");
+    const ExportPlan plan(pictureList, u"p", 0, ExistingFiles::ContinueNumbering);
+    // Files that appear after planning change nothing.
+    WriteFile(main / "p000009.jpg", "appeared later");
+
+    ExportJob job(pictureList, plan);
+    for (const PictureEntry& picture : pictureList) {
+        EXPECT_EQ(job.copyPicture(picture).newPath, plan.find(picture)->newPath);
+    }
+    EXPECT_EQ(ReadFile(main / "p000001.jpg"), "a.jpg");
+    EXPECT_EQ(ReadFile(main / "p000002.jpg"), "b.jpg");
+    EXPECT_EQ(ReadFile(main / "p000000.jpg"), "an earlier copy");
+    EXPECT_EQ(job.copiedCount(), 2);
+
+    // Replacing: the earlier copy gives way.
+    ExportJob replacing(pictureList, u"p", 0);
+    EXPECT_EQ(replacing.plan().existingCount(), 2u);
+    for (const PictureEntry& picture : pictureList) {
+        replacing.copyPicture(picture);
+    }
+    EXPECT_EQ(ReadFile(main / "p000000.jpg"), "a.jpg");
+    EXPECT_EQ(replacing.copiedCount(), 2);
+
+    // A picture the plan does not hold is not copied.
+    PictureList later;
+    PictureEntry& stranger = later.append(
+        PictureEntry{TextOf(folder / "cam" / "a.jpg"), 1, TextOf(folder / "elsewhere" / "")});
+    EXPECT_EQ(job.copyPicture(stranger).result, CopyResult::UnknownFailure);
+    EXPECT_FALSE(fs::exists(folder / "elsewhere"));
+    EXPECT_EQ(job.failedCount(), 1);
+}
+
+} // namespace
+} // namespace velmora
