@@ -1,7 +1,8 @@
 // velmora-cli: Velmora's collection and export engine without windows.
 //
 //   velmora-cli list PATH...
-//   velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N] PATH...
+//   velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N]
+//                      [--existing replace|continue|fail] PATH...
 //
 // A PATH that is a folder stands for its *.jpg files, as "Browse for Folder"
 // loads them; a file is taken as if chosen with "Add Files...". Paths are
@@ -15,12 +16,17 @@
 // date folders), naming the copies prefix + running index + extension, and
 // prints each picture's log line and the summary. Prefix and start index
 // default to those of a first start of Velmora ("image_" and 0). Progress goes
-// to the standard error stream when that is a terminal.
+// to the standard error stream when that is a terminal. The export is planned
+// before anything is copied (ExportPlan); where new names are already taken,
+// --existing decides: fail (the default) copies nothing and lists the taken
+// names, replace replaces them (never a picture of the collection), continue
+// numbers each folder after the copies of the prefix already in it.
 //
 // Exit status: 0 when every picture could be read and every copy succeeded,
 // 1 when a picture could not be read, some copy failed or a folder could not
-// be read (nothing is listed or copied then), 2 for unusable arguments. The
-// program's settings are never read or written.
+// be read (nothing is listed or copied then), 2 for unusable arguments and for
+// an export that would replace files it may not replace (nothing is copied).
+// The program's settings are never read or written.
 
 #include "collection/NativePath.h"
 #include "collection/PendingBatch.h"
@@ -30,6 +36,7 @@
 #include "export/ExportJob.h"
 #include "export/ExportLog.h"
 #include "export/ExportNaming.h"
+#include "export/ExportPlan.h"
 #include "export/ExportState.h"
 #include "metadata/CaptureTime.h"
 #include "metadata/ExifInfo.h"
@@ -46,6 +53,7 @@
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -57,10 +65,12 @@ constexpr int ExitSuccess = 0;
 constexpr int ExitCopyFailed = 1;
 constexpr int ExitUnreadable = 1; // a picture or a folder could not be read
 constexpr int ExitUsage = 2;
+constexpr int ExitWouldReplace = 2;
 
 constexpr std::string_view Usage =
     "usage: velmora-cli list PATH...\n"
-    "       velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N] PATH...\n";
+    "       velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N]\n"
+    "                          [--existing replace|continue|fail] PATH...\n";
 
 // UTF-8 of a text for the terminal. Paths come from the file system or the
 // command line, so they always convert; anything else is shown as "?".
@@ -83,12 +93,16 @@ int UsageError(std::string_view message) {
     return ExitUsage;
 }
 
+// What export does where a new name is already taken.
+enum class ExistingChoice { Fail, Replace, Continue };
+
 struct Arguments {
     std::string command;
     std::optional<std::u16string> destination;
     bool dateFolders = false;
     std::u16string prefix = u"image_";
     std::int64_t startIndex = 0;
+    ExistingChoice existing = ExistingChoice::Fail;
     std::vector<std::u16string> paths;
 };
 
@@ -109,8 +123,8 @@ std::optional<std::string> ReadArguments(int argc, char** argv, Arguments& argum
     bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        const bool takesValue =
-            argument == "--to" || argument == "--prefix" || argument == "--start";
+        const bool takesValue = argument == "--to" || argument == "--prefix" ||
+                                argument == "--start" || argument == "--existing";
         if (!optionsEnded && exporting && takesValue) {
             if (i + 1 >= argc) {
                 return std::string(argument) + " needs a value";
@@ -123,6 +137,17 @@ std::optional<std::string> ReadArguments(int argc, char** argv, Arguments& argum
                 arguments.destination = *value;
             } else if (argument == "--prefix") {
                 arguments.prefix = *value;
+            } else if (argument == "--existing") {
+                const std::string_view choice = argv[i];
+                if (choice == "fail") {
+                    arguments.existing = ExistingChoice::Fail;
+                } else if (choice == "replace") {
+                    arguments.existing = ExistingChoice::Replace;
+                } else if (choice == "continue") {
+                    arguments.existing = ExistingChoice::Continue;
+                } else {
+                    return "--existing needs replace, continue or fail";
+                }
             } else {
                 const std::string_view digits = argv[i];
                 std::int32_t start = 0;
@@ -230,6 +255,16 @@ bool PrefixAccepted(const std::u16string& prefix) {
     return false;
 }
 
+// Says that the export would replace the `plan`'s taken names, and which.
+void ReportTakenNames(const ExportPlan& plan) {
+    std::cerr << "velmora-cli: " << plan.existingCount()
+              << " file(s) already stand where copies would go; nothing was copied"
+                 " (--existing replace replaces them, --existing continue numbers after them):\n";
+    for (const std::u16string& path : plan.existingPaths(plan.existingCount())) {
+        std::cerr << Printable(path) << "\n";
+    }
+}
+
 int Export(const Arguments& arguments, PictureList& pictureList) {
     if (pictureList.empty()) {
         std::cerr << "You have no files selected. Please, browse for source files and try again.\n";
@@ -251,7 +286,17 @@ int Export(const Arguments& arguments, PictureList& pictureList) {
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
     const auto started = std::chrono::steady_clock::now();
     pictureList.sort();
-    ExportJob job(pictureList, arguments.prefix, arguments.startIndex);
+    ExportPlan plan(pictureList, arguments.prefix, arguments.startIndex,
+                    arguments.existing == ExistingChoice::Continue
+                        ? ExistingFiles::ContinueNumbering
+                        : ExistingFiles::Replace);
+    // Continuing leaves a name taken only in rare cases (a folder that cannot
+    // be listed, a file system that ignores letter case); it refuses then too.
+    if (arguments.existing != ExistingChoice::Replace && plan.existingCount() > 0) {
+        ReportTakenNames(plan);
+        return ExitWouldReplace;
+    }
+    ExportJob job(pictureList, std::move(plan));
     std::size_t handled = 0;
     for (const PictureEntry& picture : pictureList) {
         const PictureCopy copy = job.copyPicture(picture);

@@ -89,6 +89,35 @@ TEST_F(VelmoraCliTest, ExportsIntoDateFoldersWithTheFirstStartDefaults) {
     EXPECT_EQ(ReadFile(out / "1970-01-01" / "image_000000.jpg"), ReadFile(cam / "plain.jpg"));
 }
 
+TEST_F(VelmoraCliTest, ReplacesExistingCopiesOnlyWhenToldAndCanContinueTheirNumbering) {
+    const std::string paths = Quoted(cam / "a.jpg") + " " + Quoted(cam / "c.jpg");
+    fixture::WriteFile(out / "image_000001.tif", "an earlier copy");
+    fixture::WriteFile(out / "image_000000.jpg", "an earlier copy");
+
+    // By default nothing is replaced: the taken names are listed, nothing is copied.
+    const ToolRun refused = VelmoraCli("export --to " + Quoted(out) + " " + paths, "2>&1");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.output, "velmora-cli: 1 file(s) already stand where copies would go; "
+                              "nothing was copied (--existing replace replaces them, --existing "
+                              "continue numbers after them):\n" +
+                                  (out / "image_000000.jpg").string() + "\n");
+    EXPECT_FALSE(fs::exists(out / "image_000001.jpg"));
+
+    const ToolRun continued =
+        VelmoraCli("export --existing continue --to " + Quoted(out) + " " + paths);
+    EXPECT_EQ(continued.status, 0);
+    EXPECT_EQ(ReadFile(out / "image_000002.jpg"), ReadFile(cam / "a.jpg"));
+    EXPECT_EQ(ReadFile(out / "image_000003.jpg"), ReadFile(cam / "c.jpg"));
+
+    const ToolRun replaced =
+        VelmoraCli("export --to " + Quoted(out) + " " + paths + " --existing replace");
+    EXPECT_EQ(replaced.status, 0);
+    EXPECT_THAT(replaced.output, HasSubstr("You copied 2 files in "));
+    EXPECT_EQ(ReadFile(out / "image_000000.jpg"), ReadFile(cam / "a.jpg"));
+    EXPECT_EQ(ReadFile(out / "image_000001.jpg"), ReadFile(cam / "c.jpg"));
+    EXPECT_EQ(ReadFile(out / "image_000001.tif"), "an earlier copy");
+}
+
 TEST_F(VelmoraCliTest, ExitsWithOneWhenACopyFails) {
     fixture::WriteBytes(out, fixture::PlainJpeg()); // a file where the folder should be
     const ToolRun run =
@@ -156,6 +185,7 @@ TEST_F(VelmoraCliTest, RefusesUnusableArgumentsWithTwo) {
         {"export" + to + "--prefix '' " + Quoted(cam), "The file prefix is empty."},
         {"export" + to + "--start -1 " + Quoted(cam), "--start needs a whole number"},
         {"export" + to + "--start 2147483648 " + Quoted(cam), "--start needs a whole number"},
+        {"export" + to + "--existing skip " + Quoted(cam), "--existing needs replace, continue"},
         {"export " + Quoted(cam), "export needs --to DIR"},
         {"export" + to + Quoted(folder / "missing.jpg"), "no such file or folder"},
         {"export" + to + Quoted(folder / "out-is-empty-folder"), "no such file or folder"},
