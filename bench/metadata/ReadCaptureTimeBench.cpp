@@ -8,17 +8,15 @@
 // the program prints the ratio after the table.
 
 #include "metadata/CaptureTime.h"
-#include "support/PictureFiles.h"
+#include "support/CameraPictures.h"
 #include "support/TemporaryFolder.h"
+#include "support/TimesReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <iostream>
-#include <map>
-#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -36,33 +34,12 @@ struct PictureFolder {
     std::size_t headerBytes = 0; // bytes in front of the scan data of one picture
 
     PictureFolder() {
-        for (int i = 0; i < PictureCount; ++i) {
-            velmora::fixture::CameraPicture picture;
-            char date[32];
-            std::snprintf(date, sizeof date, "2019:%02d:%02d %02d:%02d:%02d", 1 + i % 12,
-                          1 + i % 28, i % 24, i % 60, (i * 7) % 60);
-            picture.dateTimeOriginal = date;
-            picture.byteOrder = i % 3 == 0 ? velmora::fixture::ByteOrder::Motorola
-                                           : velmora::fixture::ByteOrder::Intel;
-            picture.scanBytes = ScanBytes;
-            picture.thumbnailBytes = 12 * 1024;
-            picture.seed = static_cast<std::uint32_t>(i + 1);
-            const auto bytes = velmora::fixture::CameraJpeg(picture);
-            headerBytes = bytes.size() - ScanBytes - ScanBytes / 256; // about
-            const auto path = folder / ("IMG_" + std::to_string(10000 + i) + ".jpg");
-            velmora::fixture::WriteBytes(path, bytes);
-            paths.push_back(path.string());
-            widePaths.push_back(path.u16string());
-        }
-        // Warm the cache: read every file once.
-        std::vector<char> buffer(1 << 16);
+        const auto files =
+            velmora::bench::WriteCameraPictures(folder.Path(), PictureCount, ScanBytes);
+        paths = files.paths;
+        headerBytes = files.headerBytes;
         for (const auto& path : paths) {
-            std::FILE* file = std::fopen(path.c_str(), "rb");
-            while (file != nullptr && std::fread(buffer.data(), 1, buffer.size(), file) > 0) {
-            }
-            if (file != nullptr) {
-                std::fclose(file);
-            }
+            widePaths.push_back(std::filesystem::path(path).u16string());
         }
     }
 };
@@ -101,11 +78,7 @@ void OpenRead20KiBCloseSystemCalls(benchmark::State& state) {
     const auto& pictures = Pictures();
     std::vector<char> buffer(RawReadBytes);
     for (auto _ : state) {
-        for (const auto& path : pictures.paths) {
-            const int file = ::open(path.c_str(), O_RDONLY);
-            benchmark::DoNotOptimize(::read(file, buffer.data(), buffer.size()));
-            ::close(file);
-        }
+        velmora::bench::OpenReadClose(pictures.paths, buffer);
     }
     state.SetItemsProcessed(state.iterations() * PictureCount);
 }
@@ -113,32 +86,6 @@ void OpenRead20KiBCloseSystemCalls(benchmark::State& state) {
 BENCHMARK(ReadCaptureTimes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(OpenRead20KiBClose)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(OpenRead20KiBCloseSystemCalls)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-// Prints the table as usual and keeps the time per file of each benchmark
-// (the median when repetitions are asked for), in wall-clock and CPU time.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    struct PerFile {
-        double real = 0;
-        double cpu = 0;
-    };
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.iterations > 0;
-            if (!median && !(single && !times.contains(run.run_name.function_name))) {
-                continue;
-            }
-            const double files = static_cast<double>(run.iterations) * PictureCount;
-            times[run.run_name.function_name] = {run.real_accumulated_time / files,
-                                                 run.cpu_accumulated_time / files};
-        }
-    }
-
-    std::map<std::string, PerFile> times;
-};
 
 } // namespace
 
@@ -148,7 +95,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Pictures(); // set up before any timing
-    RatioReporter reporter;
+    velmora::bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& times = reporter.times;
     const auto engine = times.find("ReadCaptureTimes");
@@ -157,11 +104,12 @@ int main(int argc, char** argv) {
         if (engine == times.end() || found == times.end()) {
             continue;
         }
-        const auto& [ours, theirs] = std::pair(engine->second, found->second);
+        const auto ours = engine->second;
+        const auto theirs = found->second;
         std::printf("ReadCaptureTime %.0f files/s, %s %.0f files/s: ratio %.2f wall-clock, "
                     "%.2f CPU\n",
-                    1 / ours.real, raw, 1 / theirs.real, ours.real / theirs.real,
-                    ours.cpu / theirs.cpu);
+                    PictureCount / ours.real, raw, PictureCount / theirs.real,
+                    ours.real / theirs.real, ours.cpu / theirs.cpu);
     }
     benchmark::Shutdown();
     return 0;
