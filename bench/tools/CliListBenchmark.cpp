@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -57,7 +58,10 @@ bool RunList(const std::string& folder) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string tool = VELMORA_CLI_PATH;
+    // VELMORA_CLI names another build of the tool, to set a change against
+    // the build before it.
+    const char* other = std::getenv("VELMORA_CLI");
+    std::string tool = other != nullptr && *other != '\0' ? other : VELMORA_CLI_PATH;
     std::string command = "list";
     std::string argument = folder;
     char* argv[] = {tool.data(), command.data(), argument.data(), nullptr};

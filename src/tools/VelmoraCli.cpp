@@ -41,6 +41,7 @@
 #include "metadata/CaptureTime.h"
 #include "metadata/ExifInfo.h"
 #include "metadata/PictureHeader.h"
+#include "metadata/Utf8ToWide.h"
 
 #include <charconv>
 #include <chrono>
@@ -73,10 +74,10 @@ constexpr std::string_view Usage =
     "                          [--existing replace|continue|fail] PATH...\n";
 
 // UTF-8 of a text for the terminal. Paths come from the file system or the
-// command line, so they always convert; anything else is shown as "?".
+// command line, so they are well-formed and convert unchanged; an unpaired
+// surrogate in any other text is shown as U+FFFD.
 std::string Printable(std::u16string_view text) {
-    const auto path = FileSystemPathOf(text);
-    return path ? path->string() : std::string("?");
+    return WideToUtf8(text);
 }
 
 // A status-log text as a line of its own: without the line break in front
@@ -231,15 +232,30 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
     return std::nullopt;
 }
 
+// The lines are gathered and written in large blocks, and the threshold is
+// computed once: per line the list then costs little beside the capture time's
+// local-time breakdown.
 int List(const PictureList& pictureList) {
+    constexpr std::size_t BlockSize = 64 * 1024;
+    const CaptureTime threshold = CaptureTimeThreshold();
+    const std::string notAvailable = Printable(NotAvailableText);
+    std::string lines;
+    lines.reserve(BlockSize + 4096);
     int position = 0;
     for (const PictureEntry& entry : pictureList) {
-        const std::u16string time = IsCaptureTimeAvailable(entry.captureTime)
-                                        ? FormatCaptureTime(entry.captureTime)
-                                        : std::u16string(NotAvailableText);
-        std::cout << ++position << '\t' << Printable(time) << '\t' << Printable(entry.sourcePath)
-                  << '\n';
+        lines += std::to_string(++position);
+        lines += '\t';
+        lines += entry.captureTime > threshold ? Printable(FormatCaptureTime(entry.captureTime))
+                                               : notAvailable;
+        lines += '\t';
+        lines += Printable(entry.sourcePath);
+        lines += '\n';
+        if (lines.size() >= BlockSize) {
+            std::cout.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+            lines.clear();
+        }
     }
+    std::cout.write(lines.data(), static_cast<std::streamsize>(lines.size()));
     return ExitSuccess;
 }
 
