@@ -29,6 +29,7 @@ PendingBatch::PendingBatch(const PictureList& loaded, PictureList& pending) : pe
 }
 
 bool PendingBatch::add(std::u16string sourcePath) {
+    ++offered;
     const std::size_t hash = HashOf(sourcePath);
     if (isKnown(sourcePath, hash)) {
         return false;

@@ -36,6 +36,10 @@ public:
     // The number of entries this batch has appended.
     std::size_t addedCount() const { return added; }
 
+    // The number of paths offered to add(), appended or not. The difference
+    // to addedCount() were known already: listed, or offered twice.
+    std::size_t offeredCount() const { return offered; }
+
 private:
     // One slot of the open-addressing table of known paths. The view refers
     // to the source path of an entry of one of the lists; entries never move.
@@ -55,6 +59,7 @@ private:
     std::vector<Slot> table;
     std::size_t knownCount = 0;
     std::size_t added = 0;
+    std::size_t offered = 0;
 };
 
 } // namespace velmora

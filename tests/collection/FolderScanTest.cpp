@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace velmora {
@@ -19,8 +21,9 @@ namespace fs = std::filesystem;
 class FolderScanTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"c.Jpg", "a.jpg", "B.JPG", ".jpg", "d.jpeg", "e.jpg.txt", "f_jpg",
-                                 "sub/g.jpg", "back\\slash.jpg", "\xc3\xa9t\xc3\xa9.jpg"}) {
+        for (const char* name :
+             {"c.Jpg", "a.jpg", "B.JPG", ".jpg", "d.jpeg", "h.JPE", "e.jpg.txt", "f_jpg",
+              "sub/g.jpg", "back\\slash.jpg", "\xc3\xa9t\xc3\xa9.jpg"}) {
             fs::create_directories((folder / name).parent_path());
             std::ofstream(folder / name) << name;
         }
@@ -47,7 +50,7 @@ protected:
     PictureList pendingList;
 };
 
-TEST_F(FolderScanTest, TakesTheJpgFilesDirectlyInsideInCodeUnitOrder) {
+TEST_F(FolderScanTest, TakesTheJpegFilesDirectlyInsideInCodeUnitOrder) {
     PendingBatch batch(pictureList, pendingList);
     const FolderScanResult result = ScanFolder(root, batch);
 
@@ -57,12 +60,16 @@ TEST_F(FolderScanTest, TakesTheJpgFilesDirectlyInsideInCodeUnitOrder) {
         root + sep + u"a.jpg",
         root + sep + u"back\\slash.jpg",
         root + sep + u"c.Jpg",
+        root + sep + u"d.jpeg",
+        root + sep + u"h.JPE",
         root + sep + u"link.jpg",
         root + sep + u"\u00e9t\u00e9.jpg",
     };
     EXPECT_EQ(PendingPaths(), expected);
+    EXPECT_EQ(result.found, expected.size());
     EXPECT_EQ(result.added, expected.size());
     EXPECT_EQ(result.skippedNames, 1u);
+    EXPECT_TRUE(result.unreadableFolders.empty());
     for (const PictureEntry& entry : pendingList) {
         EXPECT_EQ(entry.captureTime, 0);
         EXPECT_TRUE(entry.destinationPath.empty());
@@ -75,10 +82,24 @@ TEST_F(FolderScanTest, AddsOnlyUnknownPathsAndNeverDoublesTheSeparator) {
     PendingBatch batch(pictureList, pendingList);
 
     // A folder text ending with the separator gives the same paths.
-    EXPECT_EQ(ScanFolder(root + sep, batch).added, 5u);
-    EXPECT_EQ(ScanFolder(root, batch).added, 0u);
-    EXPECT_EQ(pendingList.size(), 6u);
+    const FolderScanResult first = ScanFolder(root + sep, batch);
+    EXPECT_EQ(first.found, 9u);
+    EXPECT_EQ(first.added, 7u);
+    // All found, none new: the folder was listed already.
+    const FolderScanResult again = ScanFolder(root, batch);
+    EXPECT_EQ(again.found, 9u);
+    EXPECT_EQ(again.added, 0u);
+    EXPECT_EQ(pendingList.size(), 8u);
     EXPECT_EQ(PendingPaths()[1], root + sep + u".jpg");
+    EXPECT_EQ(batch.offeredCount(), 18u);
+    EXPECT_EQ(batch.addedCount(), 7u);
+
+    // Nothing found: a folder without JPEG files.
+    fs::create_directory(folder / "empty");
+    std::ofstream(folder / "empty" / "notes.txt") << "x";
+    const FolderScanResult empty = ScanFolder(root + sep + u"empty", batch);
+    EXPECT_EQ(empty.found, 0u);
+    EXPECT_FALSE(empty.error);
 }
 
 TEST_F(FolderScanTest, SaysWhyItCannotListAFolder) {
@@ -96,12 +117,101 @@ TEST_F(FolderScanTest, SaysWhyItCannotListAFolder) {
     };
     PendingBatch batch(pictureList, pendingList);
     for (const Case& c : cases) {
-        const FolderScanResult result = ScanFolder(c.path, batch);
-        EXPECT_EQ(result.added, 0u);
-        EXPECT_EQ(result.error, c.error) << c.error.message();
+        for (const SubFolders subFolders : {SubFolders::Skip, SubFolders::Include}) {
+            const FolderScanResult result = ScanFolder(c.path, batch, subFolders);
+            EXPECT_EQ(result.found, 0u);
+            EXPECT_EQ(result.error, c.error) << c.error.message();
+            EXPECT_TRUE(result.unreadableFolders.empty());
+        }
     }
     EXPECT_TRUE(pendingList.empty());
     EXPECT_FALSE(ScanFolder(root, batch).error);
+}
+
+// A camera card and a phone dump in one tree, with the traps a walk meets.
+class FolderTreeScanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name :
+             {"b.jpg", "Z.jpg", "notes.txt", "A/x.jpg", "A/deep/y.JPEG", "a/z.jpe",
+              ".thumbnails/t.jpg", "A/.trash/old.jpg", "c.jpg/w.jpg", "empty-day/readme.txt"}) {
+            fs::create_directories((folder / name).parent_path());
+            std::ofstream(folder / name) << name;
+        }
+        std::ofstream(outside / "o.jpg") << "o";
+        // A loop back to the top, a second way into a folder walked before,
+        // a link that leaves the tree and a link that points at itself.
+        fs::create_directory_symlink(folder.Path(), folder / "A" / "deep" / "up");
+        fs::create_directory_symlink(folder / "A", folder / "a" / "again");
+        fs::create_directory_symlink(outside.Path(), folder / "outside");
+        fs::create_directory_symlink(folder / "a" / "self", folder / "a" / "self");
+    }
+
+    std::vector<std::u16string> Scan(const std::u16string& path, SubFolders subFolders) {
+        PictureList pictureList;
+        PictureList pendingList;
+        PendingBatch batch(pictureList, pendingList);
+        last = ScanFolder(path, batch, subFolders);
+        std::vector<std::u16string> paths;
+        for (const PictureEntry& entry : pendingList) {
+            paths.push_back(entry.sourcePath.substr(root.size()));
+        }
+        return paths;
+    }
+
+    fixture::TemporaryFolder folder;
+    fixture::TemporaryFolder outside;
+    const std::u16string root = *TextOfFileSystemPath(folder.Path());
+    FolderScanResult last;
+};
+
+TEST_F(FolderTreeScanTest, WalksDepthFirstEnteringEveryFolderOnceAndNoHiddenOne) {
+    const std::vector<std::u16string> tree = {
+        u"/Z.jpg",   u"/b.jpg",       u"/A/x.jpg",       u"/A/deep/y.JPEG",
+        u"/a/z.jpe", u"/c.jpg/w.jpg", u"/outside/o.jpg",
+    };
+    EXPECT_EQ(Scan(root, SubFolders::Include), tree);
+    EXPECT_EQ(last.found, tree.size());
+    EXPECT_EQ(last.added, tree.size());
+    EXPECT_FALSE(last.error);
+    EXPECT_TRUE(last.unreadableFolders.empty());
+
+    // Without sub-folders only the top folder's own pictures.
+    EXPECT_EQ(Scan(root, SubFolders::Skip), std::vector<std::u16string>({u"/Z.jpg", u"/b.jpg"}));
+
+    // A hidden folder that was chosen itself is read.
+    EXPECT_EQ(Scan(root + u"/.thumbnails", SubFolders::Include),
+              std::vector<std::u16string>({u"/.thumbnails/t.jpg"}));
+}
+
+// Reading a folder without permission needs a user that permissions bind, so
+// the scan runs in a child process that gives up root first when it has it.
+TEST_F(FolderTreeScanTest, ReportsUnreadableFoldersAndScansTheRest) {
+    fs::create_directories(folder / "b-locked");
+    std::ofstream(folder / "b-locked" / "hidden-from-us.jpg") << "x";
+    fs::permissions(folder / "b-locked", fs::perms::none);
+    fs::permissions(folder.Path(), fs::perms::all);
+    fs::permissions(outside.Path(), fs::perms::all);
+
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+                std::exit(3);
+            }
+            const std::vector<std::u16string> paths = Scan(root, SubFolders::Include);
+            const bool ok = paths.size() == 7 && paths[2] == u"/A/x.jpg" && !last.error &&
+                            last.unreadableFolders.size() == 1 &&
+                            last.unreadableFolders[0].path == root + u"/b-locked" &&
+                            last.unreadableFolders[0].error == std::errc::permission_denied;
+            // The chosen folder itself unreadable: the scan says so in `error`.
+            const std::vector<std::u16string> none = Scan(root + u"/b-locked", SubFolders::Include);
+            std::exit(ok && none.empty() && last.error == std::errc::permission_denied &&
+                              last.unreadableFolders.empty()
+                          ? 0
+                          : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::permissions(folder / "b-locked", fs::perms::owner_all);
 }
 
 } // namespace

@@ -1,0 +1,153 @@
+#include "collection/FolderScan.h"
+
+#include "collection/JpegFileName.h"
+#include "collection/NativePath.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <utility>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <sys/stat.h>
+#endif
+
+namespace velmora {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What makes a folder the same folder, whichever way it was reached.
+#ifdef _WIN32
+// The standard library gives no file index; the path with every link and
+// junction resolved serves instead.
+using FolderIdentity = fs::path::string_type;
+
+std::optional<FolderIdentity> IdentityOf(const fs::path& folder, std::error_code& error) {
+    const fs::path resolved = fs::canonical(folder, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return resolved.native();
+}
+#else
+using FolderIdentity = std::pair<dev_t, ino_t>;
+
+std::optional<FolderIdentity> IdentityOf(const fs::path& folder, std::error_code& error) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        error = std::error_code(errno, std::generic_category());
+        return std::nullopt;
+    }
+    return FolderIdentity(info.st_dev, info.st_ino);
+}
+#endif
+
+// A folder to be read: its text as Velmora shows it and its file-system path.
+struct FolderToRead {
+    std::u16string text;
+    fs::path path;
+};
+
+// What one folder holds for the scan, each list in the code-unit order of the names.
+struct FolderListing {
+    std::vector<std::u16string> pictureNames;
+    std::vector<std::pair<std::u16string, fs::path>> subFolders; // name, path
+    std::size_t skippedNames = 0;
+    std::error_code error;
+};
+
+bool IsHiddenName(const fs::path& name) {
+    return !name.native().empty() && name.native().front() == '.';
+}
+
+FolderListing ListFolder(const fs::path& folder, SubFolders subFolders) {
+    FolderListing listing;
+    for (fs::directory_iterator item(folder, listing.error);
+         !listing.error && item != fs::directory_iterator(); item.increment(listing.error)) {
+        const fs::path fileName = item->path().filename();
+        std::error_code statusError;
+        // The status follows links: a link to a picture counts, a dangling
+        // link does not; a link to a folder is a folder.
+        const bool picture =
+            IsJpegFileName(fileName.native()) && item->is_regular_file(statusError);
+        const bool subFolder = !picture && subFolders == SubFolders::Include &&
+                               !IsHiddenName(fileName) && item->is_directory(statusError);
+        if (!picture && !subFolder) {
+            continue;
+        }
+        auto name = TextOfFileSystemPath(fileName);
+        if (!name) {
+            ++listing.skippedNames;
+        } else if (picture) {
+            listing.pictureNames.push_back(std::move(*name));
+        } else {
+            listing.subFolders.emplace_back(std::move(*name), item->path());
+        }
+    }
+    std::sort(listing.pictureNames.begin(), listing.pictureNames.end());
+    std::sort(listing.subFolders.begin(), listing.subFolders.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return listing;
+}
+
+} // namespace
+
+FolderScanResult ScanFolder(const std::u16string& folder, PendingBatch& batch,
+                            SubFolders subFolders) {
+    FolderScanResult result;
+    if (folder.empty()) {
+        return result;
+    }
+    const auto folderPath = FileSystemPathOf(folder);
+    if (!folderPath) {
+        result.error = std::make_error_code(std::errc::invalid_argument);
+        return result;
+    }
+
+    // Depth first with a stack of its own: the next folder is at the back.
+    std::vector<FolderToRead> toRead = {{folder, *folderPath}};
+    std::set<FolderIdentity> entered;
+    bool chosenFolder = true;
+    while (!toRead.empty()) {
+        const FolderToRead current = std::move(toRead.back());
+        toRead.pop_back();
+
+        std::error_code error;
+        FolderListing listing;
+        if (subFolders == SubFolders::Include) {
+            const auto identity = IdentityOf(current.path, error);
+            if (identity && !entered.insert(*identity).second) {
+                continue; // entered already: a link loop or a second way in
+            }
+        }
+        if (!error) {
+            listing = ListFolder(current.path, subFolders);
+            error = listing.error;
+        }
+        if (error && chosenFolder) {
+            result.error = error;
+        } else if (error) {
+            result.unreadableFolders.push_back({current.text, error});
+        }
+        chosenFolder = false;
+
+        result.skippedNames += listing.skippedNames;
+        const std::u16string prefix = WithTrailingSeparator(current.text);
+        for (const std::u16string& name : listing.pictureNames) {
+            ++result.found;
+            if (batch.add(prefix + name)) {
+                ++result.added;
+            }
+        }
+        for (auto sub = listing.subFolders.rbegin(); sub != listing.subFolders.rend(); ++sub) {
+            toRead.push_back({prefix + sub->first, std::move(sub->second)});
+        }
+    }
+    return result;
+}
+
+} // namespace velmora
