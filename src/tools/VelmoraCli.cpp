@@ -1,13 +1,15 @@
 // velmora-cli: Velmora's collection and export engine without windows.
 //
-//   velmora-cli list PATH...
+//   velmora-cli list [--recursive] PATH...
 //   velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N]
-//                      [--existing replace|continue|fail] PATH...
+//                      [--existing replace|continue|fail] [--recursive] PATH...
 //
-// A PATH that is a folder stands for its *.jpg files, as "Browse for Folder"
-// loads them; a file is taken as if chosen with "Add Files...". Paths are
-// taken in argument order and every picture is loaded once. The collection is
-// then put into export order exactly as the window's load completion does.
+// A PATH that is a folder stands for its JPEG files (*.jpg, *.jpeg, *.jpe), as
+// "Browse for Folder" loads them; with --recursive for those of its whole tree
+// (hidden folders left out), as "Include sub-folders" does. A file is taken as
+// if chosen with "Add Files...". Paths are taken in argument order and every
+// picture is loaded once. The collection is then put into export order
+// exactly as the window's load completion does.
 //
 // list prints one line per picture: position, capture time as the grid shows
 // it (or "Not Available") and path, separated by tabs.
@@ -24,9 +26,10 @@
 //
 // Exit status: 0 when every picture could be read and every copy succeeded,
 // 1 when a picture could not be read, some copy failed or a folder could not
-// be read (nothing is listed or copied then), 2 for unusable arguments and for
-// an export that would replace files it may not replace (nothing is copied).
-// The program's settings are never read or written.
+// be read (nothing is listed or copied then; a sub-folder of a --recursive
+// PATH that cannot be read is left out instead), 2 for unusable arguments and
+// for an export that would replace files it may not replace (nothing is
+// copied). The program's settings are never read or written.
 
 #include "collection/NativePath.h"
 #include "collection/PendingBatch.h"
@@ -69,9 +72,9 @@ constexpr int ExitUsage = 2;
 constexpr int ExitWouldReplace = 2;
 
 constexpr std::string_view Usage =
-    "usage: velmora-cli list PATH...\n"
+    "usage: velmora-cli list [--recursive] PATH...\n"
     "       velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N]\n"
-    "                          [--existing replace|continue|fail] PATH...\n";
+    "                          [--existing replace|continue|fail] [--recursive] PATH...\n";
 
 // UTF-8 of a text for the terminal. Paths come from the file system or the
 // command line, so they are well-formed and convert unchanged; an unpaired
@@ -104,6 +107,7 @@ struct Arguments {
     std::u16string prefix = u"image_";
     std::int64_t startIndex = 0;
     ExistingChoice existing = ExistingChoice::Fail;
+    SubFolders subFolders = SubFolders::Skip;
     std::vector<std::u16string> paths;
 };
 
@@ -161,6 +165,8 @@ std::optional<std::string> ReadArguments(int argc, char** argv, Arguments& argum
             }
         } else if (!optionsEnded && exporting && argument == "--date-folders") {
             arguments.dateFolders = true;
+        } else if (!optionsEnded && argument == "--recursive") {
+            arguments.subFolders = SubFolders::Include;
         } else if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && argument.starts_with("--")) {
@@ -190,8 +196,9 @@ struct LoadProblem {
 // Loads every path like the window's loader and completes the load. A
 // problem for the user when a path names nothing or a folder cannot be read.
 // A picture that cannot be read (a FIFO, a device, a file without read
-// permission) is loaded without a capture time, as the window loads it; the
-// reason goes to the standard error stream and `unreadable` is set.
+// permission) is loaded without a capture time, as the window loads it, and a
+// sub-folder that cannot be read is left out; the reason goes to the standard
+// error stream and `unreadable` is set.
 std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList& pictureList,
                                         bool& unreadable) {
     PictureList pendingList;
@@ -200,11 +207,16 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
         std::error_code error;
         const auto status = fs::status(*FileSystemPathOf(path), error);
         if (fs::is_directory(status)) {
-            const FolderScanResult scan = ScanFolder(path, batch);
+            const FolderScanResult scan = ScanFolder(path, batch, arguments.subFolders);
             if (scan.error) {
                 return LoadProblem{"cannot read folder " + Printable(path) + " (" +
                                        scan.error.message() + ")",
                                    ExitUnreadable};
+            }
+            for (const UnreadableFolder& folder : scan.unreadableFolders) {
+                std::cerr << "velmora-cli: cannot read sub-folder " << Printable(folder.path)
+                          << " (" << folder.error.message() << ")\n";
+                unreadable = true;
             }
             if (scan.skippedNames > 0) {
                 std::cerr << "velmora-cli: " << scan.skippedNames << " picture name(s) in "

@@ -66,6 +66,39 @@ TEST_F(VelmoraCliTest, ListsTheCollectionInExportOrder) {
                               (cam / "b.JPG").string() + "\n");
 }
 
+TEST_F(VelmoraCliTest, ReadsTheWholeTreeOfAFolderWithRecursive) {
+    for (const char* sub : {"101CANON", ".thumbnails", "locked"}) {
+        fs::create_directory(cam / sub);
+    }
+    fixture::WritePicture(cam, "d.JPEG", "2011:09:28 09:00:00");
+    fixture::WritePicture(cam / "101CANON", "e.jpe", "2011:09:26 17:00:00");
+    fixture::WritePicture(cam / ".thumbnails", "t.jpg", "2011:09:26 17:00:00");
+    fixture::WritePicture(cam / "locked", "l.jpg", "2011:09:26 17:00:00");
+    fs::create_directory_symlink(cam, cam / "101CANON" / "loop");
+    fs::permissions(cam / "locked", fs::perms::owner_write | fs::perms::others_exec);
+    // Root reads any folder: the tool runs as an ordinary user then.
+    const std::string user =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string listing = "TZ=UTC " + user + "'" VELMORA_CLI_PATH "' list ";
+
+    const ToolRun top = fixture::RunTool(listing + Quoted(cam) + " 2>&1");
+    EXPECT_EQ(top.status, 0);
+    EXPECT_THAT(top.output, HasSubstr("4\t2011-09-28 09:00:00\t" + (cam / "d.JPEG").string()));
+    EXPECT_THAT(top.output, testing::Not(HasSubstr("101CANON")));
+
+    const ToolRun tree = fixture::RunTool(listing + "--recursive " + Quoted(cam) + " 2>&1");
+    EXPECT_EQ(tree.status, 1);
+    EXPECT_THAT(tree.output, HasSubstr("velmora-cli: cannot read sub-folder " +
+                                       (cam / "locked").string() + " (Permission denied)\n"));
+    EXPECT_THAT(tree.output,
+                HasSubstr("3\t2011-09-26 17:00:00\t" + (cam / "101CANON" / "e.jpe").string() +
+                          "\n4\t2011-09-27 08:00:00\t" + (cam / "c.jpg").string() +
+                          "\n5\t2011-09-28 09:00:00\t" + (cam / "d.JPEG").string() +
+                          "\n6\t2012-06-02 10:12:28\t"));
+    EXPECT_THAT(tree.output, testing::Not(HasSubstr("7\t")));
+    fs::permissions(cam / "locked", fs::perms::all);
+}
+
 TEST_F(VelmoraCliTest, ExportsIntoOneFolder) {
     const ToolRun run =
         VelmoraCli("export --to " + Quoted(out) + " --prefix Trip_ --start 7 " + Quoted(cam));
