@@ -1,6 +1,6 @@
 #include "collection/LoaderThread.h"
 
-#include "metadata/CaptureTime.h"
+#include "collection/CameraOffsets.h"
 #include "threading/ThreadAffinity.h"
 
 #include <cstdint>
@@ -22,7 +22,7 @@ int LoaderThread(LoaderRun& run) {
             break;
         }
         entry.destinationPath = run.destinationPath;
-        entry.captureTime = ReadCaptureTime(entry.sourcePath);
+        LoadCaptureRecord(entry);
         if (!run.loadStopRequested) {
             run.window.PictureLoaded(entry);
             if (!run.loadStopRequested) {

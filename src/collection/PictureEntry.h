@@ -8,6 +8,7 @@
 
 #include "metadata/CaptureTime.h"
 
+#include <cstdint>
 #include <string>
 
 namespace velmora {
@@ -15,11 +16,28 @@ namespace velmora {
 struct PictureEntry {
     // Full path of the JPEG file (UTF-16). Identifies the entry.
     std::u16string sourcePath;
-    // 0 until the loader has read it; see CaptureTime for -1 and 0.
+    // 0 until the loader has read it; see CaptureTime for -1 and 0. The
+    // effective time: the recorded time shifted by its camera's offset, or
+    // the time replaced by hand. Order, grid, date folders and export names
+    // use it.
     CaptureTime captureTime = 0;
     // Folder that receives the copy. The new file name follows its text
     // directly, so before an export it ends with the native separator.
     std::u16string destinationPath;
+
+    // The capture time as the file records it (0 until the loader has read
+    // it); never shifted.
+    CaptureTime recordedTime = 0;
+    // The camera's identity ("Make Model #serial", see CameraIdentity); empty
+    // when the picture records none.
+    std::u16string camera{};
+    // SubSecTimeOriginal in microseconds; -1 when not recorded. Orders the
+    // pictures of one second.
+    std::int32_t subSecond = -1;
+    // OffsetTimeOriginal ("+02:00"); empty when not recorded.
+    std::u16string zone{};
+    // The time was replaced by hand (Part 2.3): camera offsets leave it alone.
+    bool timeReplaced = false;
 
     // Two entries are the same picture exactly when their source paths are
     // the same sequence of UTF-16 code units (case-sensitive, no

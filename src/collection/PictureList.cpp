@@ -8,8 +8,15 @@ namespace velmora {
 
 namespace {
 
+// The order within one second: the sub-second value, where a picture without
+// one counts as the start of its second.
+std::int32_t SubSecondKey(const PictureEntry& entry) {
+    return entry.subSecond > 0 ? entry.subSecond : 0;
+}
+
 bool TakenEarlier(const PictureEntry& a, const PictureEntry& b) {
-    return a.captureTime < b.captureTime;
+    return a.captureTime < b.captureTime ||
+           (a.captureTime == b.captureTime && SubSecondKey(a) < SubSecondKey(b));
 }
 
 } // namespace
@@ -31,14 +38,14 @@ void PictureList::sort() {
     if (std::is_sorted(entries.begin(), entries.end(), TakenEarlier)) {
         return;
     }
-    std::vector<std::pair<CaptureTime, iterator>> order;
+    std::vector<std::pair<std::pair<CaptureTime, std::int32_t>, iterator>> order;
     order.reserve(entries.size());
     for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
-        order.emplace_back(entry->captureTime, entry);
+        order.push_back({{entry->captureTime, SubSecondKey(*entry)}, entry});
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [time, entry] : order) {
+    for (const auto& [key, entry] : order) {
         entries.splice(entries.end(), entries, entry);
     }
 }
@@ -53,7 +60,8 @@ void PictureList::merge(PictureList& other) {
 
 std::size_t PictureList::remove(const PictureEntry& entry) {
     // Copy the key first: `entry` may be one of the entries being removed.
-    const PictureEntry key{entry.sourcePath, 0, {}};
+    PictureEntry key;
+    key.sourcePath = entry.sourcePath;
     return entries.remove(key);
 }
 

@@ -32,12 +32,14 @@ public:
     std::size_t size() const { return entries.size(); }
     bool empty() const { return entries.empty(); }
 
-    // Orders the entries by capture time, ascending; entries with equal times
-    // keep their relative order. O(n log n); no entry moves in memory.
+    // Orders the entries by capture time, ascending, and the pictures of one
+    // second by their sub-second value (a picture without one counts as the
+    // start of its second); entries with equal keys keep their relative
+    // order. O(n log n); no entry moves in memory.
     void sort();
 
     // Moves every entry of `other` into this list. Both lists must be sorted;
-    // the result is sorted, and among equal capture times the entries that
+    // the result is sorted, and among equal keys the entries that
     // were already here come first, each list's own order kept. `other` ends
     // empty. O(size() + other.size()).
     void merge(PictureList& other);

@@ -1,6 +1,7 @@
 #include "export/CopyPictureFile.h"
 
 #include "collection/NativePath.h"
+#include "export/CaptureTimePatch.h"
 #include "export/PartFile.h"
 
 #include <cerrno>
@@ -199,7 +200,7 @@ std::error_code SourceChangedError() {
 }
 
 int CopyPictureFile(const std::u16string& source, const std::u16string& target,
-                    std::error_code* reason) {
+                    std::error_code* reason, std::optional<CaptureTime> correctedTime) {
     std::error_code unused;
     std::error_code& error = reason != nullptr ? *reason : unused;
     error.clear();
@@ -262,6 +263,12 @@ int CopyPictureFile(const std::u16string& source, const std::u16string& target,
     const int copied = CopyContents(input.get(), opened, part, error);
     if (copied != CopyResult::Success) {
         return copied;
+    }
+    if (correctedTime) {
+        error = PatchCaptureTime(part.descriptor(), *correctedTime);
+        if (error) {
+            return CopyResult::DestinationFailure;
+        }
     }
 
     // Permission bits and modification time are kept where the file system

@@ -6,6 +6,9 @@
 // Any thread; several copies may run at once as long as they write different
 // targets.
 
+#include "metadata/CaptureTime.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -46,6 +49,13 @@ inline constexpr int UnknownFailure = -1;
 //   folder: 124), checked on the source opened without waiting, so a FIFO
 //   without a writer never makes the copy wait.
 //
+// With `correctedTime`, the copy's EXIF date texts get that time
+// (PatchCaptureTime: DateTimeOriginal, and DateTimeDigitized and DateTime when
+// they held the same text) in the part file, are read back, and only then is
+// the part file renamed into place; every other byte is the source's. A copy
+// whose time cannot be written or read back fails (DestinationFailure, the
+// reason says why) and leaves nothing behind.
+//
 // Returns CopyResult::Success or the failure's code. When `reason` is given,
 // it is set to why the copy failed as the operating system reported it (its
 // message is the system's own text, such as "Permission denied"), to
@@ -53,7 +63,8 @@ inline constexpr int UnknownFailure = -1;
 // no such reason (success, or a refusal of the copy step's own such as 113).
 // Never throws; never changes the source. POSIX only.
 int CopyPictureFile(const std::u16string& source, const std::u16string& target,
-                    std::error_code* reason = nullptr);
+                    std::error_code* reason = nullptr,
+                    std::optional<CaptureTime> correctedTime = std::nullopt);
 
 // The reason of a copy whose source changed (grew, shrank or was rewritten)
 // while it was read.

@@ -1,5 +1,6 @@
 #include "export/ExportJob.h"
 
+#include "collection/CameraOffsets.h"
 #include "collection/NativePath.h"
 #include "export/CopyPictureFile.h"
 #include "export/ExportLog.h"
@@ -35,7 +36,10 @@ PictureCopy ExportJob::copyPicture(const PictureEntry& picture) {
     }
     copy.result = isOtherPictureSource(copy.newPath, picture)
                       ? CopyResult::DestinationIsFile
-                      : CopyPictureFile(picture.sourcePath, copy.newPath, &copy.reason);
+                      : CopyPictureFile(picture.sourcePath, copy.newPath, &copy.reason,
+                                        writeCorrectedTimes && HasCorrectedTime(picture)
+                                            ? std::optional<CaptureTime>(picture.captureTime)
+                                            : std::nullopt);
     copy.logLine = ExportLogLine(picture.sourcePath, copy.newPath, copy.result, copy.reason);
     ++(copy.result == CopyResult::Success ? copied : failed);
     return copy;

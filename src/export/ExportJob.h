@@ -55,6 +55,12 @@ public:
 
     const ExportPlan& plan() const { return exportPlan; }
 
+    // With `on`, the copy of a picture whose effective time differs from its
+    // recorded one (HasCorrectedTime) gets the effective time in its EXIF
+    // date texts (CopyPictureFile's correctedTime); other copies stay
+    // byte-identical to their sources. Off by default.
+    void setWriteCorrectedTimes(bool on) { writeCorrectedTimes = on; }
+
     long copiedCount() const { return copied; }
     long failedCount() const { return failed; }
 
@@ -78,6 +84,7 @@ private:
     ExportPlan exportPlan;
     long copied = 0;
     long failed = 0;
+    bool writeCorrectedTimes = false;
     // The identities of the collection's source files, found once, when a
     // new path first names an existing file; each later target is then one
     // look-up, however many sources there are.

@@ -64,7 +64,7 @@ std::error_code PartFile::create(const fs::path& folder) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const fs::path candidate = folder / RandomName();
         const int created =
-            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+            ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (created < 0) {
             if (errno == EEXIST) {
                 continue;

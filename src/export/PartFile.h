@@ -28,11 +28,11 @@ public:
     PartFile& operator=(const PartFile&) = delete;
 
     // Creates a new file of a name that did not exist in `folder`, holds its
-    // lock and opens it for writing. The object must not hold a file yet.
+    // lock and opens it for reading and writing. The object must not hold a file yet.
     // Returns why it failed; nothing is left behind then.
     std::error_code create(const std::filesystem::path& folder);
 
-    // The open descriptor of the file for writing; -1 before create.
+    // The open descriptor of the file (reading and writing); -1 before create.
     int descriptor() const { return file; }
     const std::filesystem::path& path() const { return location; }
 

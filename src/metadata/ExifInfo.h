@@ -19,6 +19,11 @@ struct ExifInfo {
     std::array<char, 32> cameraMaker{};      // Make, at most 31
     std::array<char, 40> cameraModel{};      // Model, at most 39
     std::array<char, 20> originalDateTime{}; // DateTimeOriginal, at most 19
+    // Read in the same pass for the camera identity and the capture order;
+    // the property listing does not show them.
+    std::array<char, 40> bodySerialNumber{};   // BodySerialNumber (0xA431), at most 39
+    std::array<char, 10> originalSubSecond{};  // SubSecTimeOriginal (0x9291), at most 9
+    std::array<char, 8> originalTimeOffset{};  // OffsetTimeOriginal (0x9011), at most 7
     std::int32_t height = 0;                 // from the last frame header
     std::int32_t width = 0;                  // from the last frame header
     std::int32_t orientation = 0;            // 1..8, 0 = undefined

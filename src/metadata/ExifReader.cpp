@@ -493,6 +493,9 @@ void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t component
     case 0x9003:
         CopyText(info.originalDateTime, value, byteCount, 19);
         break;
+    case 0x9011:
+        CopyText(info.originalTimeOffset, value, byteCount, 7);
+        break;
     case 0x9102:
         info.compressionLevel = ToInt(number());
         break;
@@ -520,6 +523,9 @@ void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t component
     case 0x9286:
         StoreUserComment(value, byteCount);
         break;
+    case 0x9291:
+        CopyText(info.originalSubSecond, value, byteCount, 9);
+        break;
     case 0xA002:
     case 0xA003:
         largestImageDimension = std::max(largestImageDimension, ToInt(number()));
@@ -532,6 +538,9 @@ void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t component
         break;
     case 0xA210:
         StoreUnit(info.focalPlaneUnits, ToInt(number()));
+        break;
+    case 0xA431:
+        CopyText(info.bodySerialNumber, value, byteCount, 39);
         break;
     default:
         break;

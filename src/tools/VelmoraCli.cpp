@@ -1,8 +1,10 @@
 // velmora-cli: Velmora's collection and export engine without windows.
 //
-//   velmora-cli list [--recursive] PATH...
+//   velmora-cli list [--recursive] [--offset CAMERA=±HH:MM:SS]... PATH...
+//   velmora-cli cameras [--recursive] [--offset CAMERA=±HH:MM:SS]... PATH...
 //   velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N]
-//                      [--existing replace|continue|fail] [--recursive] PATH...
+//                      [--existing replace|continue|fail] [--recursive]
+//                      [--offset CAMERA=±HH:MM:SS]... [--write-times] PATH...
 //
 // A PATH that is a folder stands for its JPEG files (*.jpg, *.jpeg, *.jpe), as
 // "Browse for Folder" loads them; with --recursive for those of its whole tree
@@ -11,12 +13,31 @@
 // picture is loaded once. The collection is then put into export order
 // exactly as the window's load completion does.
 //
-// list prints one line per picture: position, capture time as the grid shows
-// it (or "Not Available") and path, separated by tabs.
+// Every picture belongs to a camera: "Make Model" plus " #serial" when the
+// picture records a body serial number, "(unknown camera)" when it records
+// none. --offset shifts the recorded times of one camera by the offset (hours
+// may exceed 24; repeatable, the last one for a camera wins); pictures whose
+// time is not usable are never shifted. Order, date folders and names use the
+// shifted (effective) times.
+//
+// list prints one line per picture: position, effective capture time as the
+// grid shows it (or "Not Available") and path, separated by tabs.
+//
+// cameras prints a header line and one tab-separated line per camera, most
+// pictures first: camera, pictures, first and last effective time
+// ("%Y-%m-%d %H:%M:%S", empty without one), zone (OffsetTimeOriginal, e.g.
+// "+02:00", or empty), offset (the applied one, "+00:00:00" by default),
+// suggested (the offset its shooting activity suggests against the reference
+// camera, the one with the most pictures, or the difference of the recorded
+// zones; empty when there is none and on the reference's own line) and
+// confidence ("0.00" to "1.00"; "0.00" without a suggestion).
 //
 // export copies the collection into DIR (or, with --date-folders, into DIR's
 // date folders), naming the copies prefix + running index + extension, and
-// prints each picture's log line and the summary. Prefix and start index
+// prints each picture's log line and the summary. With --write-times, the
+// copies of pictures whose effective time differs from their recorded one
+// get the effective time in their EXIF date texts (only those bytes differ
+// from the source). Prefix and start index
 // default to those of a first start of Velmora ("image_" and 0). Progress goes
 // to the standard error stream when that is a terminal. The export is planned
 // before anything is copied (ExportPlan); where new names are already taken,
@@ -27,11 +48,14 @@
 // Exit status: 0 when every picture could be read and every copy succeeded,
 // 1 when a picture could not be read, some copy failed or a folder could not
 // be read (nothing is listed or copied then; a sub-folder of a --recursive
-// PATH that cannot be read is left out instead), 2 for unusable arguments and
+// PATH that cannot be read is left out instead), 2 for unusable arguments
+// (also a bad offset or an --offset for a camera none of the pictures has) and
 // for an export that would replace files it may not replace (nothing is
 // copied). The program's settings are never read or written.
 
+#include "collection/CameraOffsets.h"
 #include "collection/NativePath.h"
+#include "collection/OffsetSuggestion.h"
 #include "collection/PendingBatch.h"
 #include "collection/PictureList.h"
 #include "collection/PictureLoading.h"
@@ -41,17 +65,21 @@
 #include "export/ExportNaming.h"
 #include "export/ExportPlan.h"
 #include "export/ExportState.h"
+#include "metadata/CaptureRecord.h"
 #include "metadata/CaptureTime.h"
 #include "metadata/ExifInfo.h"
 #include "metadata/PictureHeader.h"
 #include "metadata/Utf8ToWide.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,9 +100,14 @@ constexpr int ExitUsage = 2;
 constexpr int ExitWouldReplace = 2;
 
 constexpr std::string_view Usage =
-    "usage: velmora-cli list [--recursive] PATH...\n"
+    "usage: velmora-cli list [--recursive] [--offset CAMERA=+HH:MM:SS]... PATH...\n"
+    "       velmora-cli cameras [--recursive] [--offset CAMERA=+HH:MM:SS]... PATH...\n"
     "       velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N]\n"
-    "                          [--existing replace|continue|fail] [--recursive] PATH...\n";
+    "                          [--existing replace|continue|fail] [--recursive]\n"
+    "                          [--offset CAMERA=+HH:MM:SS]... [--write-times] PATH...\n";
+
+// The name under which pictures without a camera identity are shown and named.
+constexpr std::u16string_view UnknownCameraName = u"(unknown camera)";
 
 // UTF-8 of a text for the terminal. Paths come from the file system or the
 // command line, so they are well-formed and convert unchanged; an unpaired
@@ -108,6 +141,9 @@ struct Arguments {
     std::int64_t startIndex = 0;
     ExistingChoice existing = ExistingChoice::Fail;
     SubFolders subFolders = SubFolders::Skip;
+    bool writeTimes = false;
+    // Offsets by the camera name given (as shown by "cameras").
+    std::map<std::u16string, std::int64_t> offsets;
     std::vector<std::u16string> paths;
 };
 
@@ -121,7 +157,8 @@ std::optional<std::string> ReadArguments(int argc, char** argv, Arguments& argum
         return "no command given";
     }
     arguments.command = argv[1];
-    if (arguments.command != "list" && arguments.command != "export") {
+    if (arguments.command != "list" && arguments.command != "export" &&
+        arguments.command != "cameras") {
         return "unknown command: " + arguments.command;
     }
     const bool exporting = arguments.command == "export";
@@ -167,6 +204,25 @@ std::optional<std::string> ReadArguments(int argc, char** argv, Arguments& argum
             arguments.dateFolders = true;
         } else if (!optionsEnded && argument == "--recursive") {
             arguments.subFolders = SubFolders::Include;
+        } else if (!optionsEnded && exporting && argument == "--write-times") {
+            arguments.writeTimes = true;
+        } else if (!optionsEnded && argument == "--offset") {
+            if (i + 1 >= argc) {
+                return "--offset needs a value CAMERA=+HH:MM:SS";
+            }
+            const std::string_view given = argv[++i];
+            const auto value = TextArgument(argv[i]);
+            const std::size_t equals = given.rfind('=');
+            const auto offset = equals == std::string_view::npos
+                                    ? std::nullopt
+                                    : ParseClockOffset(given.substr(equals + 1));
+            if (!value || equals == 0 || !offset) {
+                return "bad offset \"" + std::string(given) +
+                       "\": give CAMERA=+HH:MM:SS or CAMERA=-HH:MM:SS (minutes and seconds "
+                       "00 to 59, hours as many as needed)";
+            }
+            const std::u16string camera = value->substr(0, value->rfind(u'='));
+            arguments.offsets[camera] = *offset;
         } else if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && argument.starts_with("--")) {
@@ -233,7 +289,7 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
         entry.destinationPath = destination;
         ExifInfo info{};
         const HeaderReading reading = ReadPictureHeader(entry.sourcePath, info);
-        entry.captureTime = CaptureTimeOf(info);
+        FillCaptureRecord(entry, CaptureRecordOf(info));
         if (!reading.opened) {
             std::cerr << "velmora-cli: " << Printable(entry.sourcePath)
                       << ": cannot read the file (" << reading.openFailure << ")\n";
@@ -242,6 +298,63 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
     }
     CompleteLoad(pictureList, pendingList);
     return std::nullopt;
+}
+
+std::u16string CameraName(const std::u16string& camera) {
+    return camera.empty() ? std::u16string(UnknownCameraName) : camera;
+}
+
+// The offsets of the command line by camera identity, applied to the
+// collection (which is re-sorted). A text for the user when a named camera is
+// not among the pictures.
+std::optional<std::string> ApplyOffsets(const Arguments& arguments, PictureList& pictureList,
+                                        CameraOffsets& offsets) {
+    const std::vector<CameraGroup> groups = GroupCameras(pictureList);
+    for (const auto& [name, offset] : arguments.offsets) {
+        const auto group = std::find_if(groups.begin(), groups.end(), [&](const CameraGroup& g) {
+            return CameraName(g.camera) == name;
+        });
+        if (group == groups.end()) {
+            std::string known;
+            for (const CameraGroup& g : groups) {
+                known += (known.empty() ? "" : ", ") + ("\"" + Printable(CameraName(g.camera)) + "\"");
+            }
+            return "unknown camera \"" + Printable(name) + "\" in --offset; the pictures' cameras are: " +
+                   (known.empty() ? std::string("none") : known);
+        }
+        offsets[group->camera] = offset;
+    }
+    ApplyCameraOffsets(pictureList, offsets);
+    return std::nullopt;
+}
+
+std::string TimeText(CaptureTime time, std::size_t timedPictures) {
+    return timedPictures == 0 ? std::string() : Printable(FormatCaptureTime(time));
+}
+
+int Cameras(const PictureList& pictureList, const CameraOffsets& offsets) {
+    const std::vector<CameraGroup> groups = GroupCameras(pictureList, offsets);
+    const std::u16string reference = ReferenceCamera(groups);
+    std::map<std::u16string, CameraSuggestion> suggestions;
+    for (CameraSuggestion& suggestion : SuggestCameraOffsets(pictureList, reference)) {
+        suggestions.emplace(suggestion.camera, std::move(suggestion));
+    }
+    std::cout << "camera\tpictures\tfirst\tlast\tzone\toffset\tsuggested\tconfidence\n";
+    for (const CameraGroup& group : groups) {
+        const auto suggestion = suggestions.find(group.camera);
+        const bool suggested = suggestion != suggestions.end() &&
+                               suggestion->second.source != SuggestionSource::None;
+        char confidence[16];
+        std::snprintf(confidence, sizeof confidence, "%.2f",
+                      suggested ? suggestion->second.confidence : 0.0);
+        std::cout << Printable(CameraName(group.camera)) << '\t' << group.pictures << '\t'
+                  << TimeText(group.first, group.timedPictures) << '\t'
+                  << TimeText(group.last, group.timedPictures) << '\t' << Printable(group.zone)
+                  << '\t' << FormatClockOffset(group.offset) << '\t'
+                  << (suggested ? FormatClockOffset(suggestion->second.offset) : std::string())
+                  << '\t' << confidence << '\n';
+    }
+    return ExitSuccess;
 }
 
 // The lines are gathered and written in large blocks, and the threshold is
@@ -325,6 +438,7 @@ int Export(const Arguments& arguments, PictureList& pictureList) {
         return ExitWouldReplace;
     }
     ExportJob job(pictureList, std::move(plan));
+    job.setWriteCorrectedTimes(arguments.writeTimes);
     std::size_t handled = 0;
     for (const PictureEntry& picture : pictureList) {
         const PictureCopy copy = job.copyPicture(picture);
@@ -363,7 +477,13 @@ int main(int argc, char** argv) {
         std::cerr << "velmora-cli: " << problem->message << "\n";
         return problem->status;
     }
-    const int status =
-        arguments.command == "list" ? List(pictureList) : Export(arguments, pictureList);
+    CameraOffsets offsets;
+    if (const auto problem = ApplyOffsets(arguments, pictureList, offsets)) {
+        std::cerr << "velmora-cli: " << *problem << "\n";
+        return ExitUsage;
+    }
+    const int status = arguments.command == "list"      ? List(pictureList)
+                       : arguments.command == "cameras" ? Cameras(pictureList, offsets)
+                                                        : Export(arguments, pictureList);
     return status == ExitSuccess && unreadable ? ExitUnreadable : status;
 }

@@ -22,6 +22,18 @@ TiffDirectory CameraDirectory(const CameraPicture& picture) {
     if (!picture.dateTimeOriginal.empty()) {
         exif.Ascii(tag::DateTimeOriginal, picture.dateTimeOriginal);
     }
+    if (!picture.dateTimeDigitized.empty()) {
+        exif.Ascii(tag::DateTimeDigitized, picture.dateTimeDigitized);
+    }
+    if (!picture.offsetTimeOriginal.empty()) {
+        exif.Ascii(0x9011, picture.offsetTimeOriginal);
+    }
+    if (!picture.subSecTimeOriginal.empty()) {
+        exif.Ascii(0x9291, picture.subSecTimeOriginal);
+    }
+    if (!picture.bodySerialNumber.empty()) {
+        exif.Ascii(0xA431, picture.bodySerialNumber);
+    }
     exif.Rational(tag::CompressedBitsPerPixel, 5, 1)
         .SRational(tag::ExposureBias, -1, 3)
         .Short(tag::MeteringMode, 5)
@@ -52,14 +64,20 @@ TiffDirectory CameraDirectory(const CameraPicture& picture) {
         .Thumbnail(thumbnail.Data());
 
     TiffDirectory first;
-    first.Ascii(tag::Make, "Velmora Optics")
-        .Ascii(tag::Model, "VX-100")
-        .Short(tag::Orientation, 1)
+    if (!picture.make.empty()) {
+        first.Ascii(tag::Make, picture.make);
+    }
+    if (!picture.model.empty()) {
+        first.Ascii(tag::Model, picture.model);
+    }
+    first.Short(tag::Orientation, 1)
         .Rational(tag::XResolution, 300, 1)
         .Rational(tag::YResolution, 300, 1)
-        .Short(tag::ResolutionUnit, 2)
-        .Ascii(tag::DateTime, "2011:09:27 08:00:00")
-        .SubDirectory(tag::ExifPointer, exif)
+        .Short(tag::ResolutionUnit, 2);
+    if (!picture.dateTime.empty()) {
+        first.Ascii(tag::DateTime, picture.dateTime);
+    }
+    first.SubDirectory(tag::ExifPointer, exif)
         .Next(thumbnailDirectory);
     return first;
 }

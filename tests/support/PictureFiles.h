@@ -24,6 +24,14 @@ struct CameraPicture {
     std::size_t scanBytes = 4096;      // entropy-coded bytes behind the start of scan
     std::size_t thumbnailBytes = 2048; // scan bytes of the embedded thumbnail JPEG
     std::uint32_t seed = 1;            // varies the scan bytes
+    // The camera and the time details; an empty text leaves its tag out.
+    std::string_view make = "Velmora Optics";
+    std::string_view model = "VX-100";
+    std::string_view bodySerialNumber = "";      // 0xA431, EXIF directory
+    std::string_view subSecTimeOriginal = "";    // 0x9291, EXIF directory
+    std::string_view offsetTimeOriginal = "";    // 0x9011, EXIF directory
+    std::string_view dateTimeDigitized = "";     // 0x9004, EXIF directory
+    std::string_view dateTime = "2011:09:27 08:00:00"; // 0x0132, first directory
 };
 
 // The first directory of a camera's EXIF block: Make "Velmora Optics", Model

@@ -1,0 +1,197 @@
+#include "collection/CameraOffsets.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+#include <utility>
+
+namespace velmora {
+
+void FillCaptureRecord(PictureEntry& entry, const CaptureRecord& record) {
+    entry.captureTime = record.time;
+    entry.recordedTime = record.time;
+    entry.camera = record.camera;
+    entry.subSecond = record.subSecond;
+    entry.zone = record.zone;
+    entry.timeReplaced = false;
+}
+
+void LoadCaptureRecord(PictureEntry& entry) {
+    FillCaptureRecord(entry, ReadCaptureRecord(entry.sourcePath));
+}
+
+void ReplaceCaptureTime(PictureEntry& entry, CaptureTime time) {
+    entry.captureTime = time;
+    entry.timeReplaced = true;
+}
+
+bool IsShiftable(const PictureEntry& entry) {
+    return !entry.timeReplaced && IsCaptureTimeAvailable(entry.recordedTime);
+}
+
+namespace {
+
+// EffectiveTime with the threshold computed once.
+CaptureTime EffectiveTime(const PictureEntry& entry, std::int64_t offset, CaptureTime threshold) {
+    if (entry.timeReplaced || entry.recordedTime <= threshold) {
+        return entry.captureTime;
+    }
+    if (offset == 0) {
+        return entry.recordedTime;
+    }
+    const CaptureTime shifted = entry.recordedTime + offset;
+    if (shifted <= threshold || shifted > LatestCaptureTime) {
+        return entry.recordedTime;
+    }
+    return shifted;
+}
+
+} // namespace
+
+CaptureTime EffectiveTime(const PictureEntry& entry, std::int64_t offset) {
+    return EffectiveTime(entry, offset, CaptureTimeThreshold());
+}
+
+bool HasCorrectedTime(const PictureEntry& entry) {
+    const CaptureTime threshold = CaptureTimeThreshold();
+    return entry.captureTime != entry.recordedTime && entry.captureTime > threshold &&
+           entry.recordedTime > threshold;
+}
+
+std::size_t ApplyCameraOffsets(PictureList& pictures, const CameraOffsets& offsets) {
+    const CaptureTime threshold = CaptureTimeThreshold();
+    std::size_t corrected = 0;
+    // Pictures of one camera usually come in runs: look the offset up once a run.
+    const std::u16string* lastCamera = nullptr;
+    std::int64_t offset = 0;
+    for (PictureEntry& entry : pictures) {
+        if (lastCamera == nullptr || *lastCamera != entry.camera) {
+            const auto found = offsets.find(entry.camera);
+            offset = found != offsets.end() ? found->second : 0;
+            lastCamera = &entry.camera;
+        }
+        entry.captureTime = EffectiveTime(entry, offset, threshold);
+        if (entry.captureTime != entry.recordedTime && entry.captureTime > threshold &&
+            entry.recordedTime > threshold) {
+            ++corrected;
+        }
+    }
+    pictures.sort();
+    return corrected;
+}
+
+namespace {
+
+template <typename Char>
+std::optional<std::int64_t> ParseOffsetText(std::basic_string_view<Char> text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    const auto isDigit = [](Char c) { return c >= '0' && c <= '9'; };
+    std::size_t hourDigits = 0;
+    std::int64_t hours = 0;
+    while (hourDigits < text.size() && isDigit(text[hourDigits])) {
+        hours = hours * 10 + (text[hourDigits] - '0');
+        if (hours > LargestClockOffset / 3600) {
+            return std::nullopt;
+        }
+        ++hourDigits;
+    }
+    text.remove_prefix(hourDigits);
+    if (hourDigits == 0 || text.size() != 6 || text[0] != ':' || !isDigit(text[1]) ||
+        !isDigit(text[2]) || text[3] != ':' || !isDigit(text[4]) || !isDigit(text[5])) {
+        return std::nullopt;
+    }
+    const int minutes = (text[1] - '0') * 10 + (text[2] - '0');
+    const int seconds = (text[4] - '0') * 10 + (text[5] - '0');
+    if (minutes > 59 || seconds > 59) {
+        return std::nullopt;
+    }
+    const std::int64_t total = hours * 3600 + minutes * 60 + seconds;
+    return negative ? -total : total;
+}
+
+} // namespace
+
+std::optional<std::int64_t> ParseClockOffset(std::string_view text) {
+    return ParseOffsetText(text);
+}
+
+std::optional<std::int64_t> ParseClockOffset(std::u16string_view text) {
+    return ParseOffsetText(text);
+}
+
+std::string FormatClockOffset(std::int64_t offset) {
+    const std::uint64_t magnitude =
+        offset < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(offset)
+                   : static_cast<std::uint64_t>(offset);
+    char text[48];
+    std::snprintf(text, sizeof text, "%c%02llu:%02llu:%02llu", offset < 0 ? '-' : '+',
+                  static_cast<unsigned long long>(magnitude / 3600),
+                  static_cast<unsigned long long>(magnitude / 60 % 60),
+                  static_cast<unsigned long long>(magnitude % 60));
+    return text;
+}
+
+std::vector<CameraGroup> GroupCameras(const PictureList& pictures, const CameraOffsets& offsets) {
+    const CaptureTime threshold = CaptureTimeThreshold();
+    std::vector<CameraGroup> groups;
+    // Per group: its zones and how often each occurs, in the order met.
+    std::vector<std::vector<std::pair<std::u16string, std::size_t>>> zones;
+    std::unordered_map<std::u16string, std::size_t> indexOf;
+    const std::u16string* lastCamera = nullptr;
+    std::size_t index = 0;
+    for (const PictureEntry& entry : pictures) {
+        if (lastCamera == nullptr || *lastCamera != entry.camera) {
+            const auto [found, added] = indexOf.try_emplace(entry.camera, groups.size());
+            if (added) {
+                CameraGroup group;
+                group.camera = entry.camera;
+                const auto offset = offsets.find(entry.camera);
+                group.offset = offset != offsets.end() ? offset->second : 0;
+                groups.push_back(std::move(group));
+                zones.emplace_back();
+            }
+            index = found->second;
+            lastCamera = &entry.camera;
+        }
+        CameraGroup& group = groups[index];
+        ++group.pictures;
+        if (entry.captureTime > threshold) {
+            if (group.timedPictures == 0 || entry.captureTime < group.first) {
+                group.first = entry.captureTime;
+            }
+            if (group.timedPictures == 0 || entry.captureTime > group.last) {
+                group.last = entry.captureTime;
+            }
+            ++group.timedPictures;
+        }
+        if (!entry.zone.empty()) {
+            auto& counts = zones[index];
+            const auto zone = std::find_if(counts.begin(), counts.end(),
+                                           [&](const auto& z) { return z.first == entry.zone; });
+            if (zone != counts.end()) {
+                ++zone->second;
+            } else {
+                counts.emplace_back(entry.zone, 1);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        std::size_t best = 0;
+        for (const auto& [zone, count] : zones[i]) {
+            if (count > best) {
+                best = count;
+                groups[i].zone = zone;
+            }
+        }
+    }
+    std::sort(groups.begin(), groups.end(), [](const CameraGroup& a, const CameraGroup& b) {
+        return a.pictures != b.pictures ? a.pictures > b.pictures : a.camera < b.camera;
+    });
+    return groups;
+}
+
+} // namespace velmora

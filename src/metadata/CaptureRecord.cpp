@@ -1,0 +1,100 @@
+#include "metadata/CaptureRecord.h"
+
+#include "metadata/ExifInfo.h"
+#include "metadata/PictureHeader.h"
+#include "metadata/Utf8ToWide.h"
+
+namespace velmora {
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+std::u16string CameraIdentity(std::string_view make, std::string_view model,
+                              std::string_view serial) {
+    std::string identity(Trimmed(make));
+    const std::string_view modelText = Trimmed(model);
+    if (!modelText.empty()) {
+        identity += identity.empty() ? "" : " ";
+        identity += modelText;
+    }
+    const std::string_view serialText = Trimmed(serial);
+    if (!serialText.empty()) {
+        identity += identity.empty() ? "#" : " #";
+        identity += serialText;
+    }
+    return Utf8ToWide(identity);
+}
+
+std::int32_t ParseSubSecond(std::string_view text) {
+    text = Trimmed(text);
+    if (text.empty()) {
+        return -1;
+    }
+    std::int32_t value = 0;
+    std::int32_t scale = 100000;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return -1;
+        }
+        value += (c - '0') * scale;
+        scale /= 10;
+    }
+    return value;
+}
+
+std::optional<std::int32_t> ParseZoneOffset(std::u16string_view zone) {
+    if (zone.size() != 6 || (zone[0] != u'+' && zone[0] != u'-') || !IsDigit(zone[1]) ||
+        !IsDigit(zone[2]) || zone[3] != u':' || !IsDigit(zone[4]) || !IsDigit(zone[5])) {
+        return std::nullopt;
+    }
+    const int hours = (zone[1] - u'0') * 10 + (zone[2] - u'0');
+    const int minutes = (zone[4] - u'0') * 10 + (zone[5] - u'0');
+    if (hours > 23 || minutes > 59) {
+        return std::nullopt;
+    }
+    const std::int32_t seconds = hours * 3600 + minutes * 60;
+    return zone[0] == u'-' ? -seconds : seconds;
+}
+
+CaptureRecord CaptureRecordOf(const ExifInfo& info) {
+    CaptureRecord record;
+    record.time = CaptureTimeOf(info);
+    if (!info.hasExif) {
+        return record;
+    }
+    record.camera = CameraIdentity(TextOf(info.cameraMaker), TextOf(info.cameraModel),
+                                   TextOf(info.bodySerialNumber));
+    record.subSecond = ParseSubSecond(TextOf(info.originalSubSecond));
+    std::u16string zone = Utf8ToWide(Trimmed(TextOf(info.originalTimeOffset)));
+    if (ParseZoneOffset(zone)) {
+        record.zone = std::move(zone);
+    }
+    return record;
+}
+
+CaptureRecord ReadCaptureRecord(const std::u16string& path) {
+    ExifInfo info{};
+    ReadPictureHeader(path, info);
+    return CaptureRecordOf(info);
+}
+
+} // namespace velmora

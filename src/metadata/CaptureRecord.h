@@ -1,0 +1,57 @@
+#pragma once
+
+// What the loader reads from a picture besides its capture time: the camera
+// that took it, the fraction of the second and the recorded time zone. All
+// come from the one header pass that reads the capture time (ReadPictureHeader),
+// so they cost no extra file access.
+//
+// Pure functions of their inputs (and the file's bytes); any thread.
+
+#include "metadata/CaptureTime.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+struct ExifInfo;
+
+struct CaptureRecord {
+    // As ReadCaptureTime gives it: 0 without EXIF data, -1 without a usable date.
+    CaptureTime time = 0;
+    // CameraIdentity of Make, Model and BodySerialNumber; empty when the
+    // picture records none of them.
+    std::u16string camera;
+    // SubSecTimeOriginal in microseconds (0 to 999999); -1 when not recorded.
+    std::int32_t subSecond = -1;
+    // OffsetTimeOriginal as "+HH:MM" / "-HH:MM"; empty when not recorded or
+    // not in that form.
+    std::u16string zone;
+};
+
+// "Make Model" plus " #serial" when there is a serial number. Leading and
+// trailing white space of each part is dropped, and an empty part leaves out
+// its separator ("Make", "Model #123", ...). Bytes are read as UTF-8.
+std::u16string CameraIdentity(std::string_view make, std::string_view model,
+                              std::string_view serial);
+
+// The digits of a SubSecTimeOriginal text as a fraction of a second, in
+// microseconds ("5" is 500000, "123" is 123000, digits after the sixth are
+// dropped); leading and trailing spaces are allowed. -1 when there is no digit
+// or anything other than digits.
+std::int32_t ParseSubSecond(std::string_view text);
+
+// The seconds east of UTC of a zone text "+HH:MM" or "-HH:MM" (hours 00 to
+// 23, minutes 00 to 59); nothing for any other text.
+std::optional<std::int32_t> ParseZoneOffset(std::u16string_view zone);
+
+// The record of an EXIF record filled by an ExifReader.
+CaptureRecord CaptureRecordOf(const ExifInfo& info);
+
+// Reads the record of the JPEG file at `path` (UTF-16); the time is that of
+// ReadCaptureTime, with one pass over the file's header sections.
+CaptureRecord ReadCaptureRecord(const std::u16string& path);
+
+} // namespace velmora

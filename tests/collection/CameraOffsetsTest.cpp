@@ -1,0 +1,158 @@
+// Camera offsets: effective times, the order they give, grouping, offset texts.
+
+#include "collection/CameraOffsets.h"
+#include "collection/PictureLoading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+constexpr CaptureTime Noon = 1686391200; // 2023-06-10 10:00:00 UTC
+
+PictureEntry Picture(std::u16string path, std::u16string camera, CaptureTime recorded,
+                     std::int32_t subSecond = -1, std::u16string zone = {}) {
+    PictureEntry entry;
+    entry.sourcePath = std::move(path);
+    CaptureRecord record;
+    record.time = recorded;
+    record.camera = std::move(camera);
+    record.subSecond = subSecond;
+    record.zone = std::move(zone);
+    FillCaptureRecord(entry, record);
+    return entry;
+}
+
+std::vector<std::u16string> Order(const PictureList& list) {
+    std::vector<std::u16string> paths;
+    for (const PictureEntry& entry : list) {
+        paths.push_back(entry.sourcePath);
+    }
+    return paths;
+}
+
+TEST(CameraOffsetsTest, EffectiveTimeIsRecordedTimePlusTheCameraOffset) {
+    PictureList list;
+    list.append(Picture(u"a1", u"A", Noon));
+    list.append(Picture(u"b1", u"B", Noon + 3792)); // B runs 1 h 03 min 12 s fast
+    list.append(Picture(u"a2", u"A", Noon + 60));
+    list.append(Picture(u"b2", u"B", Noon + 3792 + 120));
+    list.append(Picture(u"none", u"B", -1));
+    list.append(Picture(u"old", u"B", 100)); // before the threshold: not usable
+    list.sort();
+    EXPECT_EQ(Order(list),
+              (std::vector<std::u16string>{u"none", u"old", u"a1", u"a2", u"b1", u"b2"}));
+
+    EXPECT_EQ(ApplyCameraOffsets(list, {{u"B", -3792}}), 2u);
+    EXPECT_EQ(Order(list),
+              (std::vector<std::u16string>{u"none", u"old", u"a1", u"b1", u"a2", u"b2"}));
+    for (const PictureEntry& entry : list) {
+        if (entry.sourcePath == u"b2") {
+            EXPECT_EQ(entry.captureTime, Noon + 120);
+            EXPECT_EQ(entry.recordedTime, Noon + 3792 + 120);
+            EXPECT_TRUE(HasCorrectedTime(entry));
+        }
+        if (entry.sourcePath == u"none" || entry.sourcePath == u"old") {
+            EXPECT_EQ(entry.captureTime, entry.recordedTime); // never shifted
+            EXPECT_FALSE(HasCorrectedTime(entry));
+        }
+    }
+    // Offsets are not cumulative: applying again, or none, starts from the recorded time.
+    EXPECT_EQ(ApplyCameraOffsets(list, {{u"B", -3792}}), 2u);
+    EXPECT_EQ(ApplyCameraOffsets(list, {}), 0u);
+    EXPECT_EQ(Order(list),
+              (std::vector<std::u16string>{u"none", u"old", u"a1", u"a2", u"b1", u"b2"}));
+}
+
+TEST(CameraOffsetsTest, ATimeReplacedByHandKeepsItsTime) {
+    PictureList list;
+    PictureEntry& replaced = list.append(Picture(u"r", u"B", Noon + 500));
+    ReplaceCaptureTime(replaced, Noon + 5);
+    list.append(Picture(u"b", u"B", Noon + 600));
+    EXPECT_FALSE(IsShiftable(replaced));
+    EXPECT_EQ(ApplyCameraOffsets(list, {{u"B", 3600}}), 2u);
+    for (const PictureEntry& entry : list) {
+        EXPECT_EQ(entry.captureTime, entry.sourcePath == u"r" ? Noon + 5 : Noon + 4200);
+    }
+    // An entry built without a recorded time (as before this feature) keeps its time.
+    PictureEntry legacy;
+    legacy.sourcePath = u"legacy";
+    legacy.captureTime = Noon;
+    EXPECT_EQ(EffectiveTime(legacy, 3600), Noon);
+}
+
+TEST(CameraOffsetsTest, WithinOneSecondSubSecondsDecideAndOthersKeepTheirOrder) {
+    PictureList list;
+    list.append(Picture(u"late", u"A", Noon, 900000));
+    list.append(Picture(u"plain1", u"B", Noon));
+    list.append(Picture(u"early", u"A", Noon, 100000));
+    list.append(Picture(u"plain2", u"B", Noon));
+    list.append(Picture(u"next", u"A", Noon + 1, 0));
+    list.sort();
+    EXPECT_EQ(Order(list), (std::vector<std::u16string>{u"plain1", u"plain2", u"early", u"late",
+                                                        u"next"}));
+
+    // The merge of a load keeps the same order.
+    PictureList loaded;
+    loaded.append(Picture(u"x", u"A", Noon, 500000));
+    PictureList pending;
+    pending.append(Picture(u"y", u"A", Noon, 200000));
+    pending.append(Picture(u"z", u"C", Noon));
+    CompleteLoad(loaded, pending);
+    EXPECT_EQ(Order(loaded), (std::vector<std::u16string>{u"z", u"y", u"x"}));
+}
+
+TEST(CameraOffsetsTest, GroupsCamerasMostPicturesFirst) {
+    PictureList list;
+    list.append(Picture(u"a1", u"A", Noon, -1, u"+02:00"));
+    list.append(Picture(u"b1", u"B", Noon + 10, -1, u"+01:00"));
+    list.append(Picture(u"b2", u"B", Noon + 20, -1, u"+01:00"));
+    list.append(Picture(u"b3", u"B", -1));
+    list.append(Picture(u"u", u"", 0));
+    ApplyCameraOffsets(list, {{u"B", 3600}});
+    const std::vector<CameraGroup> groups = GroupCameras(list, {{u"B", 3600}});
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].camera, u"B");
+    EXPECT_EQ(groups[0].pictures, 3u);
+    EXPECT_EQ(groups[0].timedPictures, 2u);
+    EXPECT_EQ(groups[0].first, Noon + 3610);
+    EXPECT_EQ(groups[0].last, Noon + 3620);
+    EXPECT_EQ(groups[0].zone, u"+01:00");
+    EXPECT_EQ(groups[0].offset, 3600);
+    EXPECT_EQ(groups[1].camera, u"");
+    EXPECT_EQ(groups[1].timedPictures, 0u);
+    EXPECT_EQ(groups[2].camera, u"A");
+    EXPECT_EQ(groups[2].offset, 0);
+    EXPECT_EQ(groups[2].zone, u"+02:00");
+}
+
+TEST(CameraOffsetsTest, OffsetTexts) {
+    EXPECT_EQ(ParseClockOffset("+01:03:12"), 3792);
+    EXPECT_EQ(ParseClockOffset("-01:03:12"), -3792);
+    EXPECT_EQ(ParseClockOffset("01:03:12"), 3792);
+    EXPECT_EQ(ParseClockOffset("+30:00:00"), 108000);
+    EXPECT_EQ(ParseClockOffset("-123:00:05"), -442805);
+    EXPECT_EQ(ParseClockOffset(u"+0:00:01"), 1);
+    EXPECT_FALSE(ParseClockOffset(""));
+    EXPECT_FALSE(ParseClockOffset("+01:60:00"));
+    EXPECT_FALSE(ParseClockOffset("+01:00:60"));
+    EXPECT_FALSE(ParseClockOffset("+01:00"));
+    EXPECT_FALSE(ParseClockOffset("+01:0:00"));
+    EXPECT_FALSE(ParseClockOffset("+:00:00"));
+    EXPECT_FALSE(ParseClockOffset("1h"));
+    EXPECT_FALSE(ParseClockOffset("+100000:00:00"));
+    EXPECT_FALSE(ParseClockOffset("+01:00:00 "));
+    EXPECT_EQ(FormatClockOffset(0), "+00:00:00");
+    EXPECT_EQ(FormatClockOffset(-3792), "-01:03:12");
+    EXPECT_EQ(FormatClockOffset(442805), "+123:00:05");
+    for (const std::int64_t offset : {std::int64_t{0}, std::int64_t{59}, std::int64_t{-86399},
+                                      LargestClockOffset, -LargestClockOffset}) {
+        EXPECT_EQ(ParseClockOffset(FormatClockOffset(offset)), offset);
+    }
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,110 @@
+// The camera identity, sub-second and zone read with the capture time.
+
+#include "metadata/CaptureRecord.h"
+#include "metadata/ExifPropertyList.h"
+#include "support/PictureFiles.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+using fixture::CameraPicture;
+
+TEST(CaptureRecordTest, ReadsCameraSubSecondAndZoneInTheCaptureTimePass) {
+    fixture::TemporaryFolder folder;
+    CameraPicture picture;
+    picture.make = "Canon ";
+    picture.model = "EOS R6";
+    picture.bodySerialNumber = "012345678901";
+    picture.subSecTimeOriginal = "47";
+    picture.offsetTimeOriginal = "+02:00";
+    const auto path = folder / "a.jpg";
+    fixture::WriteBytes(path, fixture::CameraJpeg(picture));
+
+    const CaptureRecord record = ReadCaptureRecord(path.u16string());
+    EXPECT_EQ(record.time, ReadCaptureTime(path.u16string()));
+    EXPECT_GT(record.time, 0);
+    EXPECT_EQ(record.camera, u"Canon EOS R6 #012345678901");
+    EXPECT_EQ(record.subSecond, 470000);
+    EXPECT_EQ(record.zone, u"+02:00");
+}
+
+TEST(CaptureRecordTest, MissingPartsLeaveTheirFieldsEmpty) {
+    fixture::TemporaryFolder folder;
+    CameraPicture picture;
+    picture.model = "";
+    const auto path = folder / "b.jpg";
+    fixture::WriteBytes(path, fixture::CameraJpeg(picture));
+    const CaptureRecord record = ReadCaptureRecord(path.u16string());
+    EXPECT_EQ(record.camera, u"Velmora Optics");
+    EXPECT_EQ(record.subSecond, -1);
+    EXPECT_EQ(record.zone, u"");
+
+    fixture::WriteBytes(folder / "plain.jpg", fixture::PlainJpeg());
+    const CaptureRecord plain = ReadCaptureRecord((folder / "plain.jpg").u16string());
+    EXPECT_EQ(plain.time, 0);
+    EXPECT_EQ(plain.camera, u"");
+    EXPECT_EQ(plain.subSecond, -1);
+}
+
+TEST(CaptureRecordTest, TheExifListingKeepsItsRows) {
+    fixture::TemporaryFolder folder;
+    CameraPicture picture;
+    picture.bodySerialNumber = "77";
+    picture.subSecTimeOriginal = "5";
+    picture.offsetTimeOriginal = "-05:00";
+    const auto withExtras = folder / "x.jpg";
+    const auto without = folder / "y.jpg";
+    fixture::WriteBytes(withExtras, fixture::CameraJpeg(picture));
+    fixture::WriteBytes(without, fixture::CameraJpeg());
+    const auto listing = [](const std::filesystem::path& path) {
+        ExifPropertyList rows;
+        BuildExifPropertyList(path.u16string(), rows, [](std::u16string_view) {});
+        std::vector<std::pair<std::u16string, std::u16string>> texts;
+        for (const ExifProperty& row : rows) {
+            texts.emplace_back(row.name, row.value);
+        }
+        return texts;
+    };
+    const auto rows = listing(withExtras);
+    EXPECT_EQ(rows.size(), 29u);
+    EXPECT_EQ(rows, listing(without));
+}
+
+TEST(CaptureRecordTest, CameraIdentityJoinsThePartsThatArePresent) {
+    EXPECT_EQ(CameraIdentity("NIKON CORPORATION", "NIKON D750", ""),
+              u"NIKON CORPORATION NIKON D750");
+    EXPECT_EQ(CameraIdentity("  Sony ", "", " 42 "), u"Sony #42");
+    EXPECT_EQ(CameraIdentity("", "", ""), u"");
+    EXPECT_EQ(CameraIdentity("", "", "9"), u"#9");
+}
+
+TEST(CaptureRecordTest, SubSecondTexts) {
+    EXPECT_EQ(ParseSubSecond("5"), 500000);
+    EXPECT_EQ(ParseSubSecond("05"), 50000);
+    EXPECT_EQ(ParseSubSecond("123"), 123000);
+    EXPECT_EQ(ParseSubSecond("1234567"), 123456);
+    EXPECT_EQ(ParseSubSecond(" 42 "), 420000);
+    EXPECT_EQ(ParseSubSecond(""), -1);
+    EXPECT_EQ(ParseSubSecond("4a"), -1);
+}
+
+TEST(CaptureRecordTest, ZoneTexts) {
+    EXPECT_EQ(ParseZoneOffset(u"+02:00"), 7200);
+    EXPECT_EQ(ParseZoneOffset(u"-09:30"), -34200);
+    EXPECT_EQ(ParseZoneOffset(u"+00:00"), 0);
+    EXPECT_FALSE(ParseZoneOffset(u"02:00"));
+    EXPECT_FALSE(ParseZoneOffset(u"+2:00"));
+    EXPECT_FALSE(ParseZoneOffset(u"+24:00"));
+    EXPECT_FALSE(ParseZoneOffset(u"+02:60"));
+    EXPECT_FALSE(ParseZoneOffset(u"   :  "));
+}
+
+} // namespace
+} // namespace velmora
