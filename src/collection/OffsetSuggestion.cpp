@@ -11,8 +11,9 @@ namespace {
 // Coarse pass: 10-second bins, every offset of the range.
 constexpr std::int64_t CoarseWidth = 10;
 constexpr std::int64_t CoarseLags = SuggestionRange / CoarseWidth;
-// A bin counts at most this many pictures, so that one long burst of one
-// camera does not outweigh the many moments the cameras share.
+// A bin counts at most this many pictures (times the camera's median count
+// of a bin that holds any), so that one long burst of one camera does not
+// outweigh the many moments the cameras share.
 constexpr double CoarseClip = 3;
 // Each offset is set against the offsets within 15 minutes around it (its
 // own neighbourhood of 30 seconds left out): the amount of activity that
@@ -60,7 +61,22 @@ std::vector<Bin> Binned(const std::vector<CaptureTime>& sorted, std::int64_t wid
         if (bins.empty() || bins.back().index != index) {
             bins.push_back({index, 0});
         }
-        bins.back().weight = std::min(bins.back().weight + 1, clip);
+        bins.back().weight += 1;
+    }
+    // A camera that shoots all the time fills most bins: the clip follows its
+    // usual count, so that its bursts still stand out.
+    std::vector<double> counts;
+    counts.reserve(bins.size());
+    for (const Bin& bin : bins) {
+        counts.push_back(bin.weight);
+    }
+    if (!counts.empty()) {
+        const auto middle = counts.begin() + static_cast<std::ptrdiff_t>(counts.size() / 2);
+        std::nth_element(counts.begin(), middle, counts.end());
+        clip = std::max(clip, clip * *middle);
+    }
+    for (Bin& bin : bins) {
+        bin.weight = std::min(bin.weight, clip);
     }
     return bins;
 }
@@ -177,6 +193,22 @@ OffsetEstimate EstimateClockOffset(std::span<const CaptureTime> reference,
     Correlate(referenceBins, cameraBins, 0, CoarseLags, sums, &squares);
     const std::vector<double> smooth = Smoothed(sums, {0.25, 0.5, 0.25});
     const std::vector<double> baseline = Surroundings(smooth, BaselineReach, PeakReach);
+    // The variance that chance gives a lag's sum of products: the products'
+    // variance times the number of overlapping bins (empty ones included), so
+    // that a camera that shoots all the time is not taken for noisier than it is.
+    const std::int64_t referenceFirst = referenceBins.front().index;
+    const std::int64_t referenceLast = referenceBins.back().index;
+    const std::int64_t cameraFirst = cameraBins.front().index;
+    const std::int64_t cameraLast = cameraBins.back().index;
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        const std::int64_t lag = static_cast<std::int64_t>(i) - CoarseLags;
+        const std::int64_t overlap = std::min(referenceLast, cameraLast + lag) -
+                                     std::max(referenceFirst, cameraFirst + lag) + 1;
+        if (overlap > 0) {
+            squares[i] = std::max(squares[i] - sums[i] * sums[i] / static_cast<double>(overlap),
+                                  0.0);
+        }
+    }
     const std::vector<double> variance = Surroundings(squares, BaselineReach, 0);
     std::vector<double> positive;
     for (const double v : variance) {

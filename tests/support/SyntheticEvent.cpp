@@ -51,7 +51,7 @@ SyntheticEvent GenerateEvent(std::uint64_t seed, const EventShape& shape) {
         const double jitter = uniform(0.5, 4);
         const double burstScale = uniform(0.5, 2) * shape.pictureScale;
         const double backgroundPerSecond =
-            uniform(0, shape.mostBackgroundPerHour) / 3600 * shape.pictureScale;
+            uniform(shape.leastBackgroundPerHour, shape.mostBackgroundPerHour) / 3600 * shape.pictureScale;
         const double arrives = start + uniform(0, 0.15) * length;
         const double leaves = start + length - uniform(0, 0.15) * length;
         std::vector<Gap> gaps(static_cast<std::size_t>(std::uniform_int_distribution<int>(0, 3)(random)));

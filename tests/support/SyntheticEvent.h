@@ -40,7 +40,9 @@ struct EventShape {
     // Camera clocks (cameras 1 and up) are off by up to this many seconds
     // either way; camera 0 is right.
     std::int64_t largestOffset = 25 * 3600;
-    // Background pictures per hour, drawn per camera from [0, this].
+    // Background pictures per hour, drawn per camera from
+    // [leastBackgroundPerHour, mostBackgroundPerHour].
+    double leastBackgroundPerHour = 0;
     double mostBackgroundPerHour = 60;
     // When not 0, the event starts here (seconds since 1970); otherwise at a
     // time drawn from the 30 days after 2023-06-01.
