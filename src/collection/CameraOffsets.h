@@ -40,7 +40,8 @@ void FillCaptureRecord(PictureEntry& entry, const CaptureRecord& record);
 // (ReadCaptureRecord, one pass over the header) and fills the entry with it.
 void LoadCaptureRecord(PictureEntry& entry);
 
-// Part 2.3: the picture gets `time` by hand. Camera offsets no longer move it.
+// The picture gets `time` by hand (the capture-time adjustment). Camera
+// offsets no longer move it.
 void ReplaceCaptureTime(PictureEntry& entry, CaptureTime time);
 
 // True when a camera offset moves the picture: its time was not replaced by

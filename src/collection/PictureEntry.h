@@ -36,7 +36,8 @@ struct PictureEntry {
     std::int32_t subSecond = -1;
     // OffsetTimeOriginal ("+02:00"); empty when not recorded.
     std::u16string zone{};
-    // The time was replaced by hand (Part 2.3): camera offsets leave it alone.
+    // The time was replaced by hand (the capture-time adjustment): camera
+    // offsets leave it alone.
     bool timeReplaced = false;
 
     // Two entries are the same picture exactly when their source paths are
