@@ -4,6 +4,8 @@
 #include "app/CExifInfoShowDlg.h"
 #include "app/CPleaseWaitDlg.h"
 #include "app/CenterOnMainWindow.h"
+#include "app/collection/CCamerasDlg.h"
+#include "app/collection/CameraOffsetMemory.h"
 #include "platform/ApplicationName.h"
 #include "platform/FolderBrowseEdit.h"
 #include "platform/GridWidget.h"
@@ -87,6 +89,7 @@ void CVelmoraDlg::InitDialog() {
     connect(controls.clear, &QPushButton::clicked, this, &CVelmoraDlg::ClearPictures);
     connect(controls.pictureInformation, &QPushButton::clicked, this,
             &CVelmoraDlg::OnPictureInformation);
+    connect(controls.cameras, &QPushButton::clicked, this, &CVelmoraDlg::OnCameras);
     connect(controls.exit, &QPushButton::clicked, this, &CVelmoraDlg::OnExit);
     // Sees the events of every control: Enter and Escape are taken away from
     // all of them, and leaving a settings field saves it.
@@ -150,6 +153,35 @@ void CVelmoraDlg::ShowExifWindow(const QString& path) {
     window.exec();
 }
 
+void CVelmoraDlg::OnCameras() {
+    if (IsBusy()) {
+        return;
+    }
+    if (pictureList.empty()) {
+        MessageBoxRequest box;
+        box.text = QStringLiteral("There are no pictures yet. Load the pictures of the event "
+                                  "first: their cameras are read from them.");
+        box.icon = MessageIcon::Information;
+        prompter.ShowMessage(this, box);
+        return;
+    }
+    const CameraOffsetMemory memory(settings.Store());
+    CCamerasDlg window(pictureList, cameraOffsets, memory.Recall(), prompter, this);
+    if (window.exec() != QDialog::Accepted) {
+        return;
+    }
+    pictureList = std::move(window.Result());
+    cameraOffsets = window.Offsets();
+    if (!memory.Remember(cameraOffsets)) {
+        AppendLog(QStringLiteral("\r\nThe camera offsets could not be remembered in the "
+                                 "settings"));
+    }
+    RefillGrid();
+    for (const QString& line : window.LogLines()) {
+        AppendLog(line);
+    }
+}
+
 void CVelmoraDlg::ShowAboutWindow() {
     CAboutDlg about(this);
     about.exec();
@@ -177,6 +209,7 @@ void CVelmoraDlg::EnableInputControls(bool enable) {
     for (QWidget* control : controls.InputControls()) {
         control->setEnabled(enable);
     }
+    controls.cameras->setEnabled(enable);
     if (!enable) {
         if (!pleaseWait) {
             pleaseWait = std::make_unique<CPleaseWaitDlg>(this);

@@ -24,6 +24,7 @@
 #include "app/ThumbnailPreview.h"
 #include "app/export/ExportCoordinator.h"
 #include "app/export/ExportHost.h"
+#include "collection/CameraOffsets.h"
 #include "collection/PictureList.h"
 #include "export/ExportState.h"
 #include "platform/MessageDispatcher.h"
@@ -141,6 +142,9 @@ public:
     static constexpr std::int32_t DeleteCommand = 100;
     static constexpr std::int32_t ExifCommand = 102;
     static constexpr std::int32_t AdjustCommand = 104;
+    // The offsets in force, by camera.
+    const CameraOffsets& CameraClockOffsets() const { return cameraOffsets; }
+
     // The window's own menu, outside the grid: the About entry.
     static constexpr std::int32_t AboutCommand = 16;
 
@@ -170,6 +174,10 @@ private:
     void OnPictureInformation();
     // Runs the EXIF information window of `path` modally.
     void ShowExifWindow(const QString& path);
+    // "Cameras...": the Cameras window over the loaded pictures; what it
+    // applies replaces the collection's times, rebuilds the grid and is
+    // logged, and the offsets are remembered.
+    void OnCameras();
     void OnExit();
     void ShowAboutWindow();
 
@@ -208,6 +216,7 @@ private:
     void AddPictureRow(const PictureEntry& entry) override;
     bool LogIsEmpty() const override { return log.IsEmpty(); }
     void SetWaitCursor(bool wait) override;
+    void PrepareLoadedBatch(PictureList& batch) override;
     void ShowLoadStarting(int count) override;
     void ShowLoadCompleted() override;
 
@@ -244,6 +253,9 @@ private:
     bool waitCursorShown = false;
 
     ExportState exportState;
+    // The clock offsets in force, by camera; pictures loaded later from these
+    // cameras are shifted too.
+    CameraOffsets cameraOffsets;
     // Last: they work on the lists, the dispatcher and the controls above,
     // and their workers are joined before those go.
     LoadCoordinator loading;

@@ -4,6 +4,7 @@
 
 #include "app/CVelmoraDlg.h"
 #include "app/collection/CAdjustPictureTimeDlg.h"
+#include "collection/CameraOffsets.h"
 #include "metadata/CaptureTime.h"
 #include "platform/GridWidget.h"
 #include "platform/Prompter.h"
@@ -48,7 +49,7 @@ void CVelmoraDlg::AdjustCaptureTime() {
         // the picture keeps the time it has rather than losing it.
         return;
     }
-    entry->captureTime = picked;
+    ReplaceCaptureTime(*entry, picked);
     RefillGrid();
 }
 
@@ -105,6 +106,7 @@ void CVelmoraDlg::ClearPictures() {
     log.Clear();
     shownPictureCount = 0;
     pictureList.clear();
+    cameraOffsets.clear();
     ResetProgress();
     thumbnailShown = false;
     thumbnailPath.clear();

@@ -1,6 +1,7 @@
 // CVelmoraDlg: choosing pictures, the loader runs, and the file list grid.
 
 #include "app/CVelmoraDlg.h"
+#include "collection/CameraOffsets.h"
 #include "collection/NativePath.h"
 #include "collection/PendingBatch.h"
 #include "collection/PictureLoading.h"
@@ -174,7 +175,11 @@ void CVelmoraDlg::AddPictureRow(const PictureEntry& entry) {
     grid.SetItemBkColour(row, 2, RowBackground(row));
     grid.SetItemText(row, 0, QString::number(row));
     grid.SetItemText(row, 1, QString::fromStdU16String(entry.sourcePath));
-    if (!ShowCaptureTime(grid, row, entry.captureTime)) {
+    // A camera whose clock offset is in force shows its pictures shifted.
+    const auto offset = cameraOffsets.find(entry.camera);
+    const CaptureTime shown =
+        offset != cameraOffsets.end() ? EffectiveTime(entry, offset->second) : entry.captureTime;
+    if (!ShowCaptureTime(grid, row, shown)) {
         AppendLog(NoCaptureTimeLine(entry.sourcePath));
     }
     grid.Refresh();

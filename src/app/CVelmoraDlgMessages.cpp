@@ -77,6 +77,18 @@ MessageResult CVelmoraDlg::OnUpdateTotal(const WindowMessage& message) {
 
 // ---- LoadHost ----
 
+void CVelmoraDlg::PrepareLoadedBatch(PictureList& batch) {
+    if (cameraOffsets.empty()) {
+        return;
+    }
+    for (PictureEntry& entry : batch) {
+        const auto offset = cameraOffsets.find(entry.camera);
+        if (offset != cameraOffsets.end()) {
+            entry.captureTime = EffectiveTime(entry, offset->second);
+        }
+    }
+}
+
 void CVelmoraDlg::ShowLoadStarting(int count) {
     controls.progress->setRange(0, count);
     if (modernSystem) {

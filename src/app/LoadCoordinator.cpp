@@ -43,6 +43,7 @@ void LoadCoordinator::OnLoadFinished() {
         host.AppendLog(host.LogIsEmpty() ? summary + QStringLiteral("\r\n")
                                          : QStringLiteral("\r\n") + summary);
     }
+    host.PrepareLoadedBatch(pendingList);
     CompleteLoad(host.Pictures(), pendingList);
     host.ShowLoadCompleted();
 }

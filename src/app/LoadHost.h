@@ -30,6 +30,9 @@ public:
     // The status log.
     virtual void AppendLog(const QString& text) = 0;
     virtual bool LogIsEmpty() const = 0;
+    // A finished run's batch, before it joins the loaded pictures: the window
+    // gives its pictures their effective times.
+    virtual void PrepareLoadedBatch(PictureList& batch) = 0;
     // The wait cursor on or off.
     virtual void SetWaitCursor(bool wait) = 0;
     // The progress bar at the start of a run over `count` pictures.

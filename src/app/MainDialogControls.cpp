@@ -94,9 +94,11 @@ MainDialogControls::MainDialogControls(QDialog& dialog) {
     pictureInformation =
         Button(dialog, QStringLiteral("Picture Information"), IdcPictureInformation,
                "pictureInformation", 386, 119, QStringLiteral("External picture EXIF information"));
+    cameras = Button(dialog, QStringLiteral("Cameras..."), IdcCameras, "cameras", 386, 141,
+                     QStringLiteral("Put every camera of the event on one clock"));
     exit = Button(dialog, QStringLiteral("E&xit"), IdcExit, "exit", 386, 163,
                   QStringLiteral("Close application"));
-    for (QPushButton* button : {startExport, clear, pictureInformation, exit}) {
+    for (QPushButton* button : {startExport, clear, pictureInformation, cameras, exit}) {
         button->resize(DialogSize(73, 19));
     }
 
@@ -129,7 +131,8 @@ MainDialogControls::MainDialogControls(QDialog& dialog) {
     QWidget::setTabOrder(destination, startExport);
     QWidget::setTabOrder(startExport, clear);
     QWidget::setTabOrder(clear, pictureInformation);
-    QWidget::setTabOrder(pictureInformation, exit);
+    QWidget::setTabOrder(pictureInformation, cameras);
+    QWidget::setTabOrder(cameras, exit);
 }
 
 std::array<QWidget*, 8> MainDialogControls::InputControls() const {

@@ -44,6 +44,8 @@ struct MainDialogControls {
     QPushButton* startExport;
     QPushButton* clear;
     QPushButton* pictureInformation;
+    // "Cameras...": greyed while busy, like the commands that change the list.
+    QPushButton* cameras;
     QPushButton* exit;
     QLineEdit* total;
     QPlainTextEdit* statusLog;

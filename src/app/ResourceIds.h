@@ -47,6 +47,9 @@ enum ControlIdentifier : int {
     IdcMainFolder = 1039,
     IdcMainFolderBrowse = 1040,
     IdcDateFolderGrid = 1041,
+
+    // The main window's "Cameras..." button.
+    IdcCameras = 1042,
 };
 
 } // namespace velmora

@@ -20,6 +20,10 @@ struct ExportState {
 
     ExportDestination exportDestination;
     DateFolderPlan dateFolderPlan;
+    // The wizard's choice for the next export: the copies of pictures whose
+    // camera offset moved their time get the corrected time in their EXIF
+    // date texts.
+    bool writeCorrectedTimes = false;
 };
 
 } // namespace velmora

@@ -60,6 +60,7 @@ int ExportWorker(const ExportTask& task) {
 
     task.pictureList.sort();
     ExportJob job(task.pictureList, task.prefix, task.startIndex);
+    job.setWriteCorrectedTimes(task.writeCorrectedTimes);
     std::int64_t handled = 0;
     for (const PictureEntry& picture : task.pictureList) {
         if (exportSignals.exportPaused) {

@@ -26,6 +26,9 @@ struct ExportTask {
     // Set by the window when it is being destroyed: a worker that stopped on a
     // close request then ends without another word to the window.
     std::atomic<bool>& windowGone;
+    // The copies of pictures whose effective time differs from their recorded
+    // one get the effective time in their EXIF date texts.
+    bool writeCorrectedTimes = false;
 };
 
 // The thread routine of one export (export worker thread). It

@@ -4,12 +4,14 @@
 #include "app/SettingsStore.h"
 #include "app/export/CExportWizard.h"
 #include "app/export/WizardArt.h"
+#include "collection/CameraOffsets.h"
 #include "collection/NativePath.h"
 #include "export/DateFolders.h"
 #include "export/ExportState.h"
 #include "platform/ControlIds.h"
 #include "platform/Prompter.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -19,6 +21,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <thread>
 
 namespace velmora {
@@ -42,7 +45,9 @@ CExportIntroPageDlg::CExportIntroPageDlg(Prompter& prompter, ExportState& state)
     : prompts(prompter), exportState(state),
       dateFoldersRadio(new QRadioButton(QStringLiteral("Export pictures to date time folders"))),
       oneFolderRadio(new QRadioButton(QStringLiteral("Export all pictures to one folder"))),
-      mainFolderEdit(new QLineEdit), browseButton(new QPushButton(QStringLiteral("Browse"))) {
+      mainFolderEdit(new QLineEdit), browseButton(new QPushButton(QStringLiteral("Browse"))),
+      writeTimesBox(
+          new QCheckBox(QStringLiteral("Write corrected capture times into the copies"))) {
     setPixmap(QWizard::WatermarkPixmap, DrawExportWatermark());
     SetControlId(dateFoldersRadio, IdcDateFoldersRadio);
     SetControlId(oneFolderRadio, IdcOneFolderRadio);
@@ -62,12 +67,19 @@ CExportIntroPageDlg::CExportIntroPageDlg(Prompter& prompter, ExportState& state)
     layout->addWidget(oneFolderRadio);
     layout->addSpacing(12);
     layout->addWidget(folderBox);
+    layout->addSpacing(8);
+    layout->addWidget(writeTimesBox);
     layout->addStretch(1);
 
     connect(oneFolderRadio, &QRadioButton::clicked, this, &CExportIntroPageDlg::OnOneFolderChosen);
     connect(dateFoldersRadio, &QRadioButton::clicked, this,
             &CExportIntroPageDlg::OnDateFoldersChosen);
     connect(browseButton, &QPushButton::clicked, this, &CExportIntroPageDlg::OnBrowse);
+    writeTimesBox->setToolTip(QStringLiteral(
+        "The copies of pictures whose camera clock was corrected get the corrected time in "
+        "their EXIF data; every other copy stays identical to its picture"));
+    connect(writeTimesBox, &QCheckBox::toggled, this,
+            [this](bool on) { exportState.writeCorrectedTimes = on; });
 
     // Initialisation: the page starts from the program's main folder.
     mainFolder = QString::fromStdU16String(exportState.exportDestination.folder());
@@ -95,6 +107,12 @@ void CExportIntroPageDlg::SetAllDestinations(const QString& folder) {
 }
 
 void CExportIntroPageDlg::initializePage() {
+    // On when a camera offset moved any picture's time.
+    const bool corrected = pictureList != nullptr &&
+                           std::any_of(pictureList->begin(), pictureList->end(),
+                                       [](const PictureEntry& e) { return HasCorrectedTime(e); });
+    writeTimesBox->setChecked(corrected);
+    exportState.writeCorrectedTimes = corrected;
     settingsStore.ReadSettingText(DestinationPathValue, mainFolder); // empty when missing
     if (std::int32_t stored = 0; settingsStore.ReadSettingNumber(LastExportTypeValue, stored)) {
         exportType = stored;

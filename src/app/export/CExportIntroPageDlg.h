@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -52,6 +53,8 @@ public:
     void OnBrowse();
     // Edit 1039 losing the keyboard focus: re-checks the shown folder.
     void OnMainFolderEditLeft();
+    // The option to write the corrected capture times into the copies.
+    QCheckBox* WriteTimesBox() const { return writeTimesBox; }
 
     void initializePage() override;
     int nextId() const override;
@@ -77,6 +80,8 @@ private:
     QRadioButton* oneFolderRadio;
     QLineEdit* mainFolderEdit;
     QPushButton* browseButton;
+    // "Write corrected capture times into the copies".
+    QCheckBox* writeTimesBox;
     bool recheckingFolder = false;
 };
 

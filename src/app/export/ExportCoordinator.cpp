@@ -5,6 +5,7 @@
 #include "app/export/ExportHost.h"
 #include "export/ExportLog.h"
 #include "export/ExportNaming.h"
+#include "export/ExportState.h"
 #include "export/ExportWorker.h"
 #include "platform/ControlIds.h"
 #include "platform/Prompter.h"
@@ -135,8 +136,13 @@ void ExportCoordinator::StartWorker() {
     // The prefix and start index as saved just now; the worker never reads
     // the controls.
     workerPrefix = host.Prefix().toStdU16String();
-    const ExportTask task{host.Pictures(), workerPrefix,    host.StartIndex(),
-                          exportSignals,   host.Messages(), windowGone};
+    const ExportTask task{host.Pictures(),
+                          workerPrefix,
+                          host.StartIndex(),
+                          exportSignals,
+                          host.Messages(),
+                          windowGone,
+                          host.ProgramExportState().writeCorrectedTimes};
     finishPending = true;
     // Set before the thread runs, so that the button already asks to stop.
     exportSignals.exportRunning = true;

@@ -1,0 +1,389 @@
+#include "app/collection/CCamerasDlg.h"
+
+#include "app/collection/CSameMomentDlg.h"
+#include "metadata/CaptureTime.h"
+#include "platform/Prompter.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace velmora {
+
+namespace {
+
+const QColor RememberedBackground(255, 248, 200);
+
+QString Text(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+QString OffsetText(std::int64_t offset) {
+    return QString::fromStdString(FormatClockOffset(offset));
+}
+
+QString CameraName(const std::u16string& camera) {
+    return camera.empty() ? QStringLiteral("(unknown camera)") : Text(camera);
+}
+
+QTableWidgetItem* ReadOnlyItem(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+// The folder of a picture, as its path names it.
+std::u16string FolderOf(const std::u16string& path) {
+    const std::size_t separator = path.find_last_of(u"/\\");
+    return separator == std::u16string::npos ? std::u16string() : path.substr(0, separator);
+}
+
+std::u16string LastComponent(const std::u16string& folder) {
+    const std::size_t separator = folder.find_last_of(u"/\\");
+    return separator == std::u16string::npos ? folder : folder.substr(separator + 1);
+}
+
+} // namespace
+
+CCamerasDlg::CCamerasDlg(const PictureList& pictures, const CameraOffsets& applied,
+                         const CameraOffsets& rememberedOffsets, Prompter& prompts, QWidget* parent)
+    : QDialog(parent), working(pictures), offsets(applied), remembered(rememberedOffsets),
+      prompter(prompts) {
+    setWindowTitle(QStringLiteral("Cameras"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Put every camera on one clock: give a camera whose clock was wrong the "
+                       "offset that corrects it (+HH:MM:SS or -HH:MM:SS), then Apply."),
+        this));
+
+    table = new QTableWidget(0, ColumnCount, this);
+    table->setHorizontalHeaderLabels({QStringLiteral("Camera"), QStringLiteral("Pictures"),
+                                      QStringLiteral("First"), QStringLiteral("Last"),
+                                      QStringLiteral("Zone"), QStringLiteral("Offset"),
+                                      QStringLiteral("Suggested"), QStringLiteral("Confidence")});
+    table->verticalHeader()->hide();
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setMinimumSize(820, 220);
+    layout->addWidget(table);
+
+    note = new QLabel(this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+
+    auto* actions = new QHBoxLayout;
+    const auto addAction = [&](const QString& text, const QString& tip, auto action) {
+        auto* button = new QPushButton(text, this);
+        button->setToolTip(tip);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, action);
+        actions->addWidget(button);
+    };
+    addAction(QStringLiteral("Suggest"),
+              QStringLiteral("Suggest each camera's offset from the moments all cameras captured"),
+              [this] { SuggestOffsets(); });
+    addAction(QStringLiteral("Use Suggestion"),
+              QStringLiteral("Take the selected camera's suggested offset"),
+              [this] { UseSuggestion(SelectedRow()); });
+    addAction(QStringLiteral("Set from Two Pictures..."),
+              QStringLiteral("Pick a picture of the selected camera and one of the reference "
+                             "camera that show the same moment"),
+              [this] { SetFromTwoPictures(SelectedRow()); });
+    addAction(QStringLiteral("Use as Reference"),
+              QStringLiteral("The other cameras are put on the selected camera's clock"),
+              [this] { MarkReference(SelectedRow()); });
+    addAction(QStringLiteral("Split by Folder"),
+              QStringLiteral("Two bodies of one model without serial numbers: tell them apart "
+                             "by the folders their pictures come from"),
+              [this] { SplitByFolder(SelectedRow()); });
+    actions->addStretch();
+    layout->addLayout(actions);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Apply | QDialogButtonBox::Cancel, this);
+    connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
+            &CCamerasDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    // Offsets in force, and remembered ones for cameras that have none.
+    for (const CameraGroup& group : GroupCameras(working, offsets)) {
+        const auto kept = remembered.find(group.camera);
+        const bool offered = group.offset == 0 && kept != remembered.end() && kept->second != 0;
+        offsetTexts[group.camera] = OffsetText(offered ? kept->second : group.offset);
+    }
+    FillRows();
+}
+
+std::u16string CCamerasDlg::CameraOfRow(int row) const {
+    return row >= 0 && row < static_cast<int>(groups.size())
+               ? groups[static_cast<std::size_t>(row)].camera
+               : std::u16string();
+}
+
+int CCamerasDlg::ReferenceRow() const {
+    for (std::size_t row = 0; row < groups.size(); ++row) {
+        if (groups[row].camera == reference) {
+            return static_cast<int>(row);
+        }
+    }
+    return -1;
+}
+
+int CCamerasDlg::SelectedRow() const {
+    const QList<QTableWidgetItem*> selected = table->selectedItems();
+    return selected.isEmpty() ? table->currentRow() : selected.first()->row();
+}
+
+void CCamerasDlg::KeepTypedOffsets() {
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (const QTableWidgetItem* cell = table->item(row, OffsetColumn)) {
+            offsetTexts[CameraOfRow(row)] = cell->text();
+        }
+    }
+}
+
+void CCamerasDlg::FillRows() {
+    // What the user typed survives the new rows.
+    KeepTypedOffsets();
+    groups = GroupCameras(working, offsets);
+    if (std::none_of(groups.begin(), groups.end(),
+                     [&](const CameraGroup& g) { return g.camera == reference; })) {
+        reference = ReferenceCamera(groups);
+    }
+
+    table->setRowCount(static_cast<int>(groups.size()));
+    bool anyRemembered = false;
+    for (std::size_t index = 0; index < groups.size(); ++index) {
+        const CameraGroup& group = groups[index];
+        const int row = static_cast<int>(index);
+        const bool timed = group.timedPictures > 0;
+        table->setItem(row, CameraColumn, ReadOnlyItem(CameraName(group.camera)));
+        table->setItem(row, PicturesColumn, ReadOnlyItem(QString::number(group.pictures)));
+        table->setItem(row, FirstColumn,
+                       ReadOnlyItem(timed ? Text(FormatCaptureTime(group.first)) : QString()));
+        table->setItem(row, LastColumn,
+                       ReadOnlyItem(timed ? Text(FormatCaptureTime(group.last)) : QString()));
+        table->setItem(row, ZoneColumn, ReadOnlyItem(Text(group.zone)));
+
+        const auto typed = offsetTexts.find(group.camera);
+        auto* offset = new QTableWidgetItem(typed != offsetTexts.end() ? typed->second
+                                                                       : OffsetText(group.offset));
+        const auto kept = remembered.find(group.camera);
+        if (group.offset == 0 && kept != remembered.end() &&
+            ParseClockOffset(offset->text().toStdU16String()) == kept->second) {
+            offset->setBackground(RememberedBackground);
+            offset->setToolTip(QStringLiteral("Remembered from an earlier event"));
+            anyRemembered = true;
+        }
+        table->setItem(row, OffsetColumn, offset);
+
+        QString suggested;
+        QString confidence;
+        if (group.camera == reference) {
+            suggested = QStringLiteral("reference");
+        } else if (const auto found = suggestions.find(group.camera); found != suggestions.end()) {
+            if (found->second.source == SuggestionSource::None) {
+                suggested = QStringLiteral("none");
+            } else {
+                suggested = OffsetText(found->second.offset);
+                confidence = QString::number(found->second.confidence, 'f', 2);
+            }
+        }
+        table->setItem(row, SuggestedColumn, ReadOnlyItem(suggested));
+        table->setItem(row, ConfidenceColumn, ReadOnlyItem(confidence));
+    }
+    table->resizeColumnsToContents();
+    note->setText(anyRemembered
+                      ? QStringLiteral("Offsets remembered from earlier events are filled in "
+                                       "(highlighted); they take effect only when you apply them.")
+                      : QString());
+}
+
+void CCamerasDlg::SuggestOffsets() {
+    suggestions.clear();
+    for (CameraSuggestion& suggestion : SuggestCameraOffsets(working, reference)) {
+        suggestions.emplace(suggestion.camera, std::move(suggestion));
+    }
+    FillRows();
+    const auto none = std::count_if(suggestions.begin(), suggestions.end(), [](const auto& s) {
+        return s.second.source == SuggestionSource::None;
+    });
+    if (none > 0) {
+        note->setText(QStringLiteral("No offset is suggested for %1 camera(s): they share too "
+                                     "little activity with the reference camera.")
+                          .arg(none));
+    }
+}
+
+void CCamerasDlg::UseSuggestion(int row) {
+    const auto found = suggestions.find(CameraOfRow(row));
+    if (found == suggestions.end() || found->second.source == SuggestionSource::None) {
+        return;
+    }
+    SetOffsetText(row, OffsetText(found->second.offset));
+}
+
+void CCamerasDlg::MarkReference(int row) {
+    if (row < 0 || row >= static_cast<int>(groups.size())) {
+        return;
+    }
+    reference = CameraOfRow(row);
+    suggestions.clear();
+    FillRows();
+}
+
+void CCamerasDlg::SplitByFolder(int row) {
+    if (row < 0 || row >= static_cast<int>(groups.size())) {
+        return;
+    }
+    KeepTypedOffsets();
+    const std::u16string camera = CameraOfRow(row);
+    std::set<std::u16string> folders;
+    for (const PictureEntry& entry : working) {
+        if (entry.camera == camera) {
+            folders.insert(FolderOf(entry.sourcePath));
+        }
+    }
+    if (folders.size() < 2) {
+        MessageBoxRequest box;
+        box.text = QStringLiteral("All pictures of %1 come from one folder: there is nothing to "
+                                  "split.")
+                       .arg(CameraName(camera));
+        box.icon = MessageIcon::Information;
+        prompter.ShowMessage(this, box);
+        return;
+    }
+    // Named by the folder's own name, or by its whole path when two folders
+    // share a name.
+    std::set<std::u16string> names;
+    bool namesUnique = true;
+    for (const std::u16string& folder : folders) {
+        namesUnique = names.insert(LastComponent(folder)).second && namesUnique;
+    }
+    const std::u16string base = camera.empty() ? std::u16string(u"(unknown camera)") : camera;
+    for (PictureEntry& entry : working) {
+        if (entry.camera == camera) {
+            const std::u16string folder = FolderOf(entry.sourcePath);
+            entry.camera = base + u" [" + (namesUnique ? LastComponent(folder) : folder) + u"]";
+        }
+    }
+    const auto typed = offsetTexts.find(camera);
+    for (const std::u16string& folder : folders) {
+        const std::u16string part =
+            base + u" [" + (namesUnique ? LastComponent(folder) : folder) + u"]";
+        if (typed != offsetTexts.end()) {
+            offsetTexts[part] = typed->second;
+        }
+        if (const auto applied = offsets.find(camera); applied != offsets.end()) {
+            offsets[part] = applied->second;
+        }
+    }
+    offsets.erase(camera);
+    if (reference == camera) {
+        reference.clear();
+    }
+    suggestions.clear();
+    table->setRowCount(0); // the typed texts are kept by camera above
+    FillRows();
+}
+
+void CCamerasDlg::SetFromTwoPictures(int row) {
+    const int referenceRow = ReferenceRow();
+    if (row < 0 || row >= static_cast<int>(groups.size()) || referenceRow < 0) {
+        return;
+    }
+    if (row == referenceRow) {
+        MessageBoxRequest box;
+        box.text = QStringLiteral("Select a camera other than the reference camera.");
+        box.icon = MessageIcon::Information;
+        prompter.ShowMessage(this, box);
+        return;
+    }
+    const std::u16string camera = CameraOfRow(row);
+    std::vector<const PictureEntry*> cameraPictures;
+    std::vector<const PictureEntry*> referencePictures;
+    for (const PictureEntry& entry : working) {
+        if (entry.camera == camera && IsShiftable(entry)) {
+            cameraPictures.push_back(&entry);
+        } else if (entry.camera == reference && IsCaptureTimeAvailable(entry.captureTime)) {
+            referencePictures.push_back(&entry);
+        }
+    }
+    std::stable_sort(cameraPictures.begin(), cameraPictures.end(),
+                     [](const PictureEntry* a, const PictureEntry* b) {
+                         return a->recordedTime < b->recordedTime;
+                     });
+    std::stable_sort(referencePictures.begin(), referencePictures.end(),
+                     [](const PictureEntry* a, const PictureEntry* b) {
+                         return a->captureTime < b->captureTime;
+                     });
+    CSameMomentDlg pick(CameraName(camera), std::move(cameraPictures), CameraName(reference),
+                        std::move(referencePictures), this);
+    if (pick.exec() == QDialog::Accepted) {
+        if (const auto offset = pick.ChosenOffset()) {
+            SetOffsetText(row, OffsetText(*offset));
+        }
+    }
+}
+
+void CCamerasDlg::SetOffsetText(int row, const QString& text) {
+    if (QTableWidgetItem* cell = table->item(row, OffsetColumn)) {
+        cell->setText(text);
+        cell->setBackground(QBrush());
+        cell->setToolTip(QString());
+    }
+}
+
+int CCamerasDlg::ReadOffsetCells(CameraOffsets& read) const {
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem* cell = table->item(row, OffsetColumn);
+        const auto offset =
+            ParseClockOffset(cell != nullptr ? cell->text().trimmed().toStdU16String() : u"");
+        if (!offset) {
+            return row;
+        }
+        read[CameraOfRow(row)] = *offset;
+    }
+    return -1;
+}
+
+void CCamerasDlg::accept() {
+    CameraOffsets read;
+    const int bad = ReadOffsetCells(read);
+    if (bad >= 0) {
+        MessageBoxRequest box;
+        box.text = QStringLiteral("The offset of %1 is not a clock offset. Write it as +HH:MM:SS "
+                                  "or -HH:MM:SS, for example -01:03:12.")
+                       .arg(CameraName(CameraOfRow(bad)));
+        box.icon = MessageIcon::Warning;
+        prompter.ShowMessage(this, box);
+        table->setCurrentCell(bad, OffsetColumn);
+        return;
+    }
+    ApplyCameraOffsets(working, read);
+    for (const CameraGroup& group : GroupCameras(working, read)) {
+        const auto before = offsets.find(group.camera);
+        const std::int64_t previous = before != offsets.end() ? before->second : 0;
+        if (group.offset != previous) {
+            logLines << QStringLiteral("\r\nCamera %1: clock offset %2 applied to %3 pictures")
+                            .arg(CameraName(group.camera), OffsetText(group.offset))
+                            .arg(group.pictures);
+        }
+    }
+    offsets = std::move(read);
+    QDialog::accept();
+}
+
+} // namespace velmora

@@ -1,0 +1,99 @@
+#pragma once
+
+// The Cameras window: every camera of the collection with its pictures, its
+// first and last time, its recorded zone and its clock offset, and the ways
+// to set the offsets: typed in, from two pictures of the same moment, or
+// from a suggestion worked out of the cameras' shooting activity. Nothing
+// changes until Apply; the window works on a copy of the collection.
+//
+// UI thread only.
+
+#include "collection/CameraOffsets.h"
+#include "collection/OffsetSuggestion.h"
+#include "collection/PictureList.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+class QLabel;
+class QTableWidget;
+
+namespace velmora {
+
+class Prompter;
+
+class CCamerasDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    enum Column {
+        CameraColumn,
+        PicturesColumn,
+        FirstColumn,
+        LastColumn,
+        ZoneColumn,
+        OffsetColumn,
+        SuggestedColumn,
+        ConfidenceColumn,
+        ColumnCount
+    };
+
+    // `pictures` is the collection, `applied` the offsets in force and
+    // `remembered` those kept from earlier events; a remembered offset is
+    // offered in the Offset column of a camera that has none in force, and
+    // applied only with Apply. `prompter` outlives the window.
+    CCamerasDlg(const PictureList& pictures, const CameraOffsets& applied,
+                const CameraOffsets& remembered, Prompter& prompter, QWidget* parent = nullptr);
+
+    QTableWidget* Table() const { return table; }
+    // The camera of a row, and the row of the reference camera.
+    std::u16string CameraOfRow(int row) const;
+    int ReferenceRow() const;
+
+    // The actions of the buttons, on the selected row.
+    void SuggestOffsets();
+    void UseSuggestion(int row);
+    void MarkReference(int row);
+    void SplitByFolder(int row);
+    void SetFromTwoPictures(int row);
+    // Sets the Offset cell of `row` (as the user would type it).
+    void SetOffsetText(int row, const QString& text);
+
+    // Apply: checks every offset (a box names the first that is no offset
+    // and the window stays open), applies them to the copy and ends with
+    // Accepted.
+    void accept() override;
+
+    // After Apply: the collection with the offsets applied, in time order;
+    // the offsets in force; one log line for each camera whose offset changed.
+    PictureList& Result() { return working; }
+    const CameraOffsets& Offsets() const { return offsets; }
+    const QStringList& LogLines() const { return logLines; }
+
+private:
+    // Rows from the copy, the offsets typed so far kept.
+    void FillRows();
+    // The Offset cells' texts into offsetTexts, by camera.
+    void KeepTypedOffsets();
+    // The Offset cells as offsets; the first row that holds none, or -1.
+    int ReadOffsetCells(CameraOffsets& read) const;
+    int SelectedRow() const;
+
+    PictureList working;
+    CameraOffsets offsets;
+    CameraOffsets remembered;
+    Prompter& prompter;
+    std::vector<CameraGroup> groups;
+    std::u16string reference;
+    // Offsets as typed, by camera, kept while the rows are filled again.
+    std::map<std::u16string, QString> offsetTexts;
+    std::map<std::u16string, CameraSuggestion> suggestions;
+    QStringList logLines;
+    QTableWidget* table = nullptr;
+    QLabel* note = nullptr;
+};
+
+} // namespace velmora

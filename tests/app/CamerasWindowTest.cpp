@@ -1,0 +1,224 @@
+// The Cameras window opened from the main window: offsets typed, suggested
+// and taken from two pictures, applied to the collection and remembered.
+
+#include "FileListTest.h"
+#include "ModalDialog.h"
+#include "app/ResourceIds.h"
+#include "app/collection/CCamerasDlg.h"
+#include "app/collection/CSameMomentDlg.h"
+#include "app/export/CExportIntroPageDlg.h"
+#include "app/export/CExportWizard.h"
+#include "collection/CameraOffsets.h"
+#include "metadata/CaptureTime.h"
+#include "platform/ControlIds.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <string>
+
+namespace velmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CamerasWindowTest : public FileListTest {
+protected:
+    // Writes a picture of camera `model` taken at `date` into `folder`.
+    QString CameraPicture(const QString& folder, const QString& name, std::string_view model,
+                          const std::string& date) {
+        fixture::CameraPicture picture;
+        picture.dateTimeOriginal = date;
+        picture.make = "Velmora";
+        picture.model = model;
+        picture.byteOrder =
+            name.size() % 2 == 0 ? fixture::ByteOrder::Intel : fixture::ByteOrder::Motorola;
+        const fs::path path = fs::path(folder.toStdU16String()) / name.toStdU16String();
+        fixture::WriteBytes(path, fixture::CameraJpeg(picture));
+        return QString::fromStdU16String(path.u16string());
+    }
+
+    // One event: `moments` shared moments seconds apart, each taken by both
+    // cameras; camera "B" runs `fastBy` seconds fast.
+    QStringList TwoCameraEvent(int moments, int fastBy) {
+        const QString folder = MakeFolder(QStringLiteral("event"));
+        QStringList files;
+        const CaptureTime start = ParseExifDateTime(u"2026:06:20 14:00:00");
+        for (int i = 0; i < moments; ++i) {
+            // Irregular gaps: the activity has a shape to line up.
+            const CaptureTime moment = start + i * 97 + (i * i * 31) % 600;
+            files << CameraPicture(folder, QStringLiteral("A%1.jpg").arg(i), "A", ExifText(moment));
+            files << CameraPicture(folder, QStringLiteral("B%1.jpg").arg(i), "B",
+                                   ExifText(moment + fastBy));
+        }
+        AddFiles(files);
+        return files;
+    }
+
+    static std::string ExifText(CaptureTime time) {
+        std::string text;
+        for (const char16_t c : FormatCaptureTime(time)) {
+            text += c == u'-' ? ':' : static_cast<char>(c);
+        }
+        return text;
+    }
+
+    // Opens the Cameras window with the button and hands it to `act`.
+    void WithCamerasWindow(std::function<void(CCamerasDlg&)> act) {
+        WhenModalShown<CCamerasDlg>(std::move(act));
+        QTest::mouseClick(window->Controls().cameras, Qt::LeftButton);
+        WaitForLoad(); // an applied offset rebuilds the grid
+    }
+
+    static int RowOf(CCamerasDlg& cameras, const std::u16string& camera) {
+        for (int row = 0; row < cameras.Table()->rowCount(); ++row) {
+            if (cameras.CameraOfRow(row) == camera) {
+                return row;
+            }
+        }
+        return -1;
+    }
+};
+
+TEST_F(CamerasWindowTest, AnAppliedOffsetPutsACameraOnTheOtherOnesClockAndIsRemembered) {
+    const QString folder = MakeFolder(QStringLiteral("cards"));
+    const QString a1 = CameraPicture(folder, "a1.jpg", "A", "2026:06:20 14:00:00");
+    const QString a2 = CameraPicture(folder, "a2.jpg", "A", "2026:06:20 14:10:00");
+    const QString b1 = CameraPicture(folder, "b1.jpg", "B", "2026:06:20 15:05:00"); // 14:05
+    const QString b2 = CameraPicture(folder, "b2.jpg", "B", "2026:06:20 15:15:00"); // 14:15
+    const QString undated = CameraPicture(folder, "b3.jpg", "B", "");
+    AddFiles({a1, a2, b1, b2, undated});
+    ASSERT_EQ(ListPaths(), (QStringList{undated, a1, a2, b1, b2}));
+
+    WithCamerasWindow([&](CCamerasDlg& cameras) {
+        QTableWidget& table = *cameras.Table();
+        ASSERT_EQ(table.rowCount(), 2);
+        const int rowB = RowOf(cameras, u"Velmora B");
+        ASSERT_GE(rowB, 0);
+        EXPECT_EQ(table.item(rowB, CCamerasDlg::PicturesColumn)->text(), "3");
+        EXPECT_EQ(table.item(rowB, CCamerasDlg::FirstColumn)->text(), "2026-06-20 15:05:00");
+        EXPECT_EQ(table.item(rowB, CCamerasDlg::OffsetColumn)->text(), "+00:00:00");
+        cameras.SetOffsetText(rowB, QStringLiteral("-01:00:00"));
+        cameras.accept();
+    });
+
+    // True order; the undated picture is never shifted.
+    EXPECT_EQ(ListPaths(), (QStringList{undated, a1, b1, a2, b2}));
+    EXPECT_EQ(GridColumn(2).at(2), "2026-06-20 14:05:00");
+    EXPECT_TRUE(window->StatusLog().endsWith(
+        "\r\nCamera Velmora B: clock offset -01:00:00 applied to 3 pictures"));
+
+    // The export offers to write the corrected times into the copies.
+    bool offered = false;
+    WhenModalShown<CExportWizard>(
+        [&](CExportWizard& wizard) { offered = wizard.IntroPage()->WriteTimesBox()->isChecked(); });
+    QTest::mouseClick(window->Controls().startExport, Qt::LeftButton);
+    EXPECT_TRUE(offered);
+
+    // A fresh load of the same camera: the remembered offset is offered,
+    // not applied.
+    QTest::mouseClick(window->Controls().clear, Qt::LeftButton);
+    WaitForLoad();
+    AddFiles({a1, b1});
+    WithCamerasWindow([&](CCamerasDlg& cameras) {
+        const int rowB = RowOf(cameras, u"Velmora B");
+        EXPECT_EQ(cameras.Table()->item(rowB, CCamerasDlg::OffsetColumn)->text(), "-01:00:00");
+        cameras.reject();
+    });
+    EXPECT_EQ(ListPaths(), (QStringList{a1, b1}));
+    EXPECT_EQ(std::next(window->Pictures().begin())->captureTime,
+              ParseExifDateTime(u"2026:06:20 15:05:00"));
+}
+
+TEST_F(CamerasWindowTest, AnOffsetThatIsNoOffsetKeepsTheWindowOpenAndChangesNothing) {
+    const QString folder = MakeFolder(QStringLiteral("cards"));
+    AddFiles({CameraPicture(folder, "a.jpg", "A", "2026:06:20 14:00:00"),
+              CameraPicture(folder, "b.jpg", "B", "2026:06:20 15:00:00")});
+    const QStringList before = ListPaths();
+    WithCamerasWindow([&](CCamerasDlg& cameras) {
+        cameras.SetOffsetText(RowOf(cameras, u"Velmora B"), QStringLiteral("an hour"));
+        prompter.QueueAnswer(MessageAnswer::Ok);
+        cameras.accept();
+        EXPECT_TRUE(cameras.isVisible());
+        ASSERT_FALSE(prompter.Shown().empty());
+        EXPECT_TRUE(prompter.Shown().back().text.startsWith(
+            "The offset of Velmora B is not a clock offset."));
+    });
+    EXPECT_EQ(ListPaths(), before);
+}
+
+TEST_F(CamerasWindowTest, SuggestionsAndTwoPicturesOfOneMomentGiveTheOffset) {
+    TwoCameraEvent(30, 3792); // B runs 1 h 03 min 12 s fast
+    ASSERT_EQ(window->Pictures().size(), 60u);
+    WithCamerasWindow([&](CCamerasDlg& cameras) {
+        const int rowA = RowOf(cameras, u"Velmora A");
+        const int rowB = RowOf(cameras, u"Velmora B");
+        cameras.MarkReference(rowA);
+        cameras.SuggestOffsets();
+        QTableWidget& table = *cameras.Table();
+        EXPECT_EQ(table.item(rowA, CCamerasDlg::SuggestedColumn)->text(), "reference");
+        EXPECT_EQ(table.item(rowB, CCamerasDlg::SuggestedColumn)->text(), "-01:03:12");
+        EXPECT_EQ(table.item(rowB, CCamerasDlg::OffsetColumn)->text(), "+00:00:00")
+            << "a suggestion is only taken when the user takes it";
+        cameras.UseSuggestion(rowB);
+        EXPECT_EQ(table.item(rowB, CCamerasDlg::OffsetColumn)->text(), "-01:03:12");
+
+        // The same from two pictures: B's 5th and A's 5th show one moment.
+        cameras.SetOffsetText(rowB, QStringLiteral("+00:00:00"));
+        WhenModalShown<CSameMomentDlg>([](CSameMomentDlg& pick) {
+            pick.CameraList()->setCurrentRow(4);
+            pick.ReferenceList()->setCurrentRow(4);
+            pick.accept();
+        });
+        cameras.SetFromTwoPictures(rowB);
+        EXPECT_EQ(table.item(rowB, CCamerasDlg::OffsetColumn)->text(), "-01:03:12");
+        cameras.reject();
+    });
+}
+
+TEST_F(CamerasWindowTest, TwoBodiesOfOneModelAreSplitByFolder) {
+    const QString first = MakeFolder(QStringLiteral("card1"));
+    const QString second = MakeFolder(QStringLiteral("card2"));
+    AddFiles({CameraPicture(first, "a.jpg", "A", "2026:06:20 14:00:00"),
+              CameraPicture(second, "b.jpg", "A", "2026:06:20 15:00:00"),
+              CameraPicture(second, "c.jpg", "A", "2026:06:20 15:01:00")});
+    WithCamerasWindow([&](CCamerasDlg& cameras) {
+        ASSERT_EQ(cameras.Table()->rowCount(), 1);
+        cameras.SplitByFolder(0);
+        ASSERT_EQ(cameras.Table()->rowCount(), 2);
+        const int row = RowOf(cameras, u"Velmora A [card2]");
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(cameras.Table()->item(row, CCamerasDlg::PicturesColumn)->text(), "2");
+        cameras.SetOffsetText(row, QStringLiteral("-01:00:00"));
+        cameras.accept();
+    });
+    EXPECT_EQ(GridColumn(2),
+              (QStringList{"2026-06-20 14:00:00", "2026-06-20 14:00:00", "2026-06-20 14:01:00"}));
+}
+
+TEST_F(CamerasWindowTest, ATimeAdjustedByHandIsNotShiftedAndTheButtonFollowsTheBusyState) {
+    prompter.QueueAnswer(MessageAnswer::Ok);
+    QTest::mouseClick(window->Controls().cameras, Qt::LeftButton); // nothing loaded: a box
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_TRUE(prompter.Shown()[0].text.startsWith("There are no pictures yet."));
+
+    const QString folder = MakeFolder(QStringLiteral("cards"));
+    const QString b = CameraPicture(folder, "b.jpg", "B", "2026:06:20 15:00:00");
+    AddFiles({b});
+    window->EnableInputControls(false);
+    EXPECT_FALSE(window->Controls().cameras->isEnabled());
+    window->EnableInputControls(true);
+    EXPECT_TRUE(window->Controls().cameras->isEnabled());
+
+    ReplaceCaptureTime((*window->Pictures().begin()), ParseExifDateTime(u"2026:06:20 12:00:00"));
+    WithCamerasWindow([&](CCamerasDlg& cameras) {
+        cameras.SetOffsetText(0, QStringLiteral("-01:00:00"));
+        cameras.accept();
+    });
+    EXPECT_EQ((*window->Pictures().begin()).captureTime, ParseExifDateTime(u"2026:06:20 12:00:00"));
+}
+
+} // namespace
+} // namespace velmora::testing
