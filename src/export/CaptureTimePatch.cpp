@@ -1,5 +1,7 @@
 #include "export/CaptureTimePatch.h"
 
+#include "metadata/ExifTags.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -17,10 +19,6 @@ constexpr std::size_t DateTextLength = 19;
 // the like) is small. This much of the file is read to find it.
 constexpr std::size_t HeadBytes = 256 * 1024;
 
-constexpr std::uint16_t DateTimeTag = 0x0132;
-constexpr std::uint16_t ExifPointerTag = 0x8769;
-constexpr std::uint16_t DateTimeOriginalTag = 0x9003;
-constexpr std::uint16_t DateTimeDigitizedTag = 0x9004;
 constexpr std::uint16_t AsciiFormat = 2;
 
 class PatchProblemCategory : public std::error_category {
@@ -123,8 +121,8 @@ bool ReadAllAt(int file, std::uint8_t* bytes, std::size_t size, std::uint64_t of
                std::size_t& got) {
     got = 0;
     while (got < size) {
-        const ssize_t count = ::pread(file, bytes + got, size - got,
-                                      static_cast<off_t>(offset + got));
+        const ssize_t count =
+            ::pread(file, bytes + got, size - got, static_cast<off_t>(offset + got));
         if (count < 0) {
             if (errno == EINTR) {
                 continue;
@@ -147,7 +145,8 @@ std::string ExifDateTimeText(CaptureTime time) {
         return {};
     }
     std::array<char, 32> text{};
-    const std::size_t length = std::strftime(text.data(), text.size(), "%Y:%m:%d %H:%M:%S", &fields);
+    const std::size_t length =
+        std::strftime(text.data(), text.size(), "%Y:%m:%d %H:%M:%S", &fields);
     return length == DateTextLength ? std::string(text.data(), length) : std::string();
 }
 
@@ -181,9 +180,9 @@ std::vector<std::uint64_t> CaptureTimeTextOffsets(std::span<const std::uint8_t> 
                 return {};
             }
             const std::uint32_t first = tiff.FirstDirectory();
-            const auto exif = tiff.Find(first, ExifPointerTag, true);
+            const auto exif = tiff.Find(first, tag::ExifPointer, true);
             const auto original =
-                exif ? tiff.Find(*exif, DateTimeOriginalTag, false) : std::nullopt;
+                exif ? tiff.Find(*exif, tag::DateTimeOriginal, false) : std::nullopt;
             if (!original) {
                 return {};
             }
@@ -192,11 +191,11 @@ std::vector<std::uint64_t> CaptureTimeTextOffsets(std::span<const std::uint8_t> 
                 return other && *other != *original &&
                        std::ranges::equal(tiff.Text(*other), tiff.Text(*original));
             };
-            const auto digitized = tiff.Find(*exif, DateTimeDigitizedTag, false);
+            const auto digitized = tiff.Find(*exif, tag::DateTimeDigitized, false);
             if (sameText(digitized)) {
                 offsets.push_back(tiff.FileOffset(*digitized));
             }
-            const auto modified = tiff.Find(first, DateTimeTag, false);
+            const auto modified = tiff.Find(first, tag::DateTime, false);
             if (sameText(modified)) {
                 offsets.push_back(tiff.FileOffset(*modified));
             }

@@ -1,5 +1,7 @@
 #include "metadata/ExifReader.h"
 
+#include "metadata/ExifTags.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -18,9 +20,6 @@ constexpr int Comment = 0xFE;
 constexpr int App0 = 0xE0;
 constexpr int App1 = 0xE1;
 constexpr int MaxFillBytes = 6; // 0xFF bytes allowed in front of a marker code
-
-constexpr std::uint16_t ExifPointerTag = 0x8769;
-constexpr std::uint16_t InteropPointerTag = 0xA005;
 
 // Bytes per component of each format code 0..12.
 constexpr std::array<std::uint32_t, 13> FormatSize{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
@@ -400,7 +399,7 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
         }
         StoreTag(tag, format, components, value, byteCount, thumbnailOffset, thumbnailLength);
 
-        if (tag == ExifPointerTag || tag == InteropPointerTag) {
+        if (tag == tag::ExifPointer || tag == tag::InteropPointer) {
             const std::uint32_t subOffset = Read32(value);
             if (std::uint64_t{subOffset} + 2 > blockLength) {
                 return Fail("Illegal subdirectory link");
@@ -437,7 +436,7 @@ void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t component
                           std::uint32_t& thumbnailOffset, std::uint32_t& thumbnailLength) {
     // The thumbnail's directory only fills what the picture's own directories
     // left unset; its thumbnail location is its own.
-    const bool thumbnailLocation = tag == 0x0201 || tag == 0x0202;
+    const bool thumbnailLocation = tag == tag::ThumbnailOffset || tag == tag::ThumbnailLength;
     if (inThumbnailDirectory && !thumbnailLocation && mainDirectoryTags.test(tag)) {
         return;
     }
@@ -447,99 +446,99 @@ void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t component
     // A value without components has nothing to read; it counts as 0.
     const auto number = [&] { return components == 0 ? 0.0 : ReadNumber(value, format); };
     switch (tag) {
-    case 0x010F:
+    case tag::Make:
         CopyText(info.cameraMaker, value, byteCount, 31);
         break;
-    case 0x0110:
+    case tag::Model:
         CopyText(info.cameraModel, value, byteCount, 39);
         break;
-    case 0x0112:
+    case tag::Orientation:
         info.orientation = ToInt(number());
         if (info.orientation < 1 || info.orientation > 8) {
             StoreError("Undefined rotation value");
             info.orientation = 0;
         }
         break;
-    case 0x011A:
+    case tag::XResolution:
         info.xResolution = ToFloat(number());
         break;
-    case 0x011B:
+    case tag::YResolution:
         info.yResolution = ToFloat(number());
         break;
-    case 0x0128:
+    case tag::ResolutionUnit:
         StoreUnit(info.resolutionUnit, ToInt(number()));
         break;
-    case 0x0201:
+    case tag::ThumbnailOffset:
         thumbnailOffset = ToUnsigned(number());
         break;
-    case 0x0202:
+    case tag::ThumbnailLength:
         thumbnailLength = ToUnsigned(number());
         break;
-    case 0x829A:
+    case tag::ExposureTime:
         info.exposureTime = ToFloat(number());
         break;
-    case 0x829D:
+    case tag::FNumber:
         info.apertureNumber = ToFloat(number());
         break;
-    case 0x8822:
+    case tag::ExposureProgram:
         info.exposureProgram = ToInt(number());
         break;
-    case 0x8827: // phones report ISO 20 to 40 in daylight: the value is shown as stored
+    case tag::IsoSpeed: // phones report ISO 20 to 40 in daylight: the value is shown as stored
         info.isoEquivalent = ToInt(number());
         break;
-    case 0x9000:
+    case tag::ExifVersion:
         CopyText(info.version, value, byteCount, 4);
         break;
-    case 0x9003:
+    case tag::DateTimeOriginal:
         CopyText(info.originalDateTime, value, byteCount, 19);
         break;
-    case 0x9011:
+    case tag::OffsetTimeOriginal:
         CopyText(info.originalTimeOffset, value, byteCount, 7);
         break;
-    case 0x9102:
+    case tag::CompressedBitsPerPixel:
         info.compressionLevel = ToInt(number());
         break;
-    case 0x9203:
+    case tag::Brightness:
         info.brightness = ToFloat(number());
         break;
-    case 0x9204:
+    case tag::ExposureBias:
         info.exposureBias = ToFloat(number());
         break;
-    case 0x9206:
+    case tag::SubjectDistance:
         info.distance = ToFloat(number());
         break;
-    case 0x9207:
+    case tag::MeteringMode:
         info.meteringMode = ToInt(number());
         break;
-    case 0x9208:
+    case tag::LightSource:
         info.whitebalance = ToInt(number());
         break;
-    case 0x9209:
+    case tag::Flash:
         info.flashUsed = (ToInt(number()) & 7) != 0 ? 1 : 0;
         break;
-    case 0x920A:
+    case tag::FocalLength:
         info.focalLength = ToFloat(number());
         break;
-    case 0x9286:
+    case tag::UserComment:
         StoreUserComment(value, byteCount);
         break;
-    case 0x9291:
+    case tag::SubSecTimeOriginal:
         CopyText(info.originalSubSecond, value, byteCount, 9);
         break;
-    case 0xA002:
-    case 0xA003:
+    case tag::PixelXDimension:
+    case tag::PixelYDimension:
         largestImageDimension = std::max(largestImageDimension, ToInt(number()));
         break;
-    case 0xA20E:
+    case tag::FocalPlaneXResolution:
         info.focalPlaneXRes = ToFloat(number());
         break;
-    case 0xA20F:
+    case tag::FocalPlaneYResolution:
         info.focalPlaneYRes = ToFloat(number());
         break;
-    case 0xA210:
+    case tag::FocalPlaneResolutionUnit:
         StoreUnit(info.focalPlaneUnits, ToInt(number()));
         break;
-    case 0xA431:
+    case tag::BodySerialNumber:
         CopyText(info.bodySerialNumber, value, byteCount, 39);
         break;
     default:

@@ -26,13 +26,13 @@ TiffDirectory CameraDirectory(const CameraPicture& picture) {
         exif.Ascii(tag::DateTimeDigitized, picture.dateTimeDigitized);
     }
     if (!picture.offsetTimeOriginal.empty()) {
-        exif.Ascii(0x9011, picture.offsetTimeOriginal);
+        exif.Ascii(tag::OffsetTimeOriginal, picture.offsetTimeOriginal);
     }
     if (!picture.subSecTimeOriginal.empty()) {
-        exif.Ascii(0x9291, picture.subSecTimeOriginal);
+        exif.Ascii(tag::SubSecTimeOriginal, picture.subSecTimeOriginal);
     }
     if (!picture.bodySerialNumber.empty()) {
-        exif.Ascii(0xA431, picture.bodySerialNumber);
+        exif.Ascii(tag::BodySerialNumber, picture.bodySerialNumber);
     }
     exif.Rational(tag::CompressedBitsPerPixel, 5, 1)
         .SRational(tag::ExposureBias, -1, 3)
@@ -57,7 +57,7 @@ TiffDirectory CameraDirectory(const CameraPicture& picture) {
         .StartOfScan(picture.thumbnailBytes, picture.seed + 1)
         .EndOfImage();
     TiffDirectory thumbnailDirectory;
-    thumbnailDirectory.Short(0x0103, 6)
+    thumbnailDirectory.Short(tag::Compression, 6)
         .Rational(tag::XResolution, 72, 1)
         .Rational(tag::YResolution, 72, 1)
         .Short(tag::ResolutionUnit, 2)
@@ -77,8 +77,7 @@ TiffDirectory CameraDirectory(const CameraPicture& picture) {
     if (!picture.dateTime.empty()) {
         first.Ascii(tag::DateTime, picture.dateTime);
     }
-    first.SubDirectory(tag::ExifPointer, exif)
-        .Next(thumbnailDirectory);
+    first.SubDirectory(tag::ExifPointer, exif).Next(thumbnailDirectory);
     return first;
 }
 

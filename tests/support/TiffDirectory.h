@@ -8,6 +8,8 @@
 //
 // A plain value type for tests and benchmarks; any thread.
 
+#include "metadata/ExifTags.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,22 +25,8 @@ inline constexpr std::uint16_t Byte = 1, Ascii = 2, Short = 3, Long = 4, Rationa
                                Double = 12;
 } // namespace tiff
 
-namespace tag {
-inline constexpr std::uint16_t Make = 0x010F, Model = 0x0110, Orientation = 0x0112,
-                               XResolution = 0x011A, YResolution = 0x011B, ResolutionUnit = 0x0128,
-                               DateTime = 0x0132, ThumbnailOffset = 0x0201,
-                               ThumbnailLength = 0x0202, ExposureTime = 0x829A, FNumber = 0x829D,
-                               ExifPointer = 0x8769, ExposureProgram = 0x8822, IsoSpeed = 0x8827,
-                               ExifVersion = 0x9000, DateTimeOriginal = 0x9003,
-                               DateTimeDigitized = 0x9004, CompressedBitsPerPixel = 0x9102,
-                               Brightness = 0x9203, ExposureBias = 0x9204, SubjectDistance = 0x9206,
-                               MeteringMode = 0x9207, LightSource = 0x9208, Flash = 0x9209,
-                               FocalLength = 0x920A, MakerNote = 0x927C, UserComment = 0x9286,
-                               PixelXDimension = 0xA002, PixelYDimension = 0xA003,
-                               InteropPointer = 0xA005, FocalPlaneXResolution = 0xA20E,
-                               FocalPlaneYResolution = 0xA20F, FocalPlaneResolutionUnit = 0xA210,
-                               InteropIndex = 0x0001;
-} // namespace tag
+// The tag numbers, as the reader knows them.
+namespace tag = ::velmora::tag;
 
 class TiffDirectory {
 public:
