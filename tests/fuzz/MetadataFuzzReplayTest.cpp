@@ -1,0 +1,89 @@
+// The metadata fuzzer's inputs read again in the test builds: every input that
+// once made it fail (metadata-failures/) and its seeds, the golden samples.
+
+#include "MetadataFuzzInput.h"
+#include "support/PictureFiles.h"
+#include "support/TiffBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace velmora::fuzz {
+namespace {
+
+using fixture::ByteOrder;
+
+MetadataReading Read(const std::vector<std::uint8_t>& bytes) {
+    return ReadMetadataInput(bytes.data(), bytes.size());
+}
+
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().filename().string().front() != '.') {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<std::uint8_t> Contents(const std::filesystem::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// A fuzz target that never reaches the reader would run clean and find nothing.
+TEST(MetadataFuzzInput, ReachesTheReaderAsFileAndAsSegmentInBothByteOrders) {
+    for (const ByteOrder order : {ByteOrder::Intel, ByteOrder::Motorola}) {
+        SCOPED_TRACE(order == ByteOrder::Intel ? "Intel" : "Motorola");
+        const MetadataReading file = Read(fixture::CameraJpeg({.byteOrder = order}));
+        EXPECT_TRUE(file.fileHasExif);
+        EXPECT_FALSE(file.segmentHasExif) << "a file beginning with 0xFF is no EXIF segment";
+
+        const MetadataReading segment = Read(fixture::ExifPayload(
+            fixture::TiffBuilder(order).Build(fixture::CameraDirectory({.byteOrder = order}))));
+        EXPECT_TRUE(segment.segmentHasExif);
+        EXPECT_FALSE(segment.fileHasExif);
+    }
+    const MetadataReading plain = Read(fixture::PlainJpeg());
+    EXPECT_FALSE(plain.fileHasExif);
+    EXPECT_FALSE(plain.segmentHasExif);
+}
+
+TEST(MetadataFuzzInput, EveryInputThatOnceFailedReadsWithoutFault) {
+    for (const auto& path : FilesIn(VELMORA_FUZZ_FAILURES)) {
+        SCOPED_TRACE(path.filename().string());
+        Read(Contents(path));
+    }
+}
+
+TEST(MetadataFuzzInput, TheSeedsReadWithoutFault) {
+    const std::filesystem::path corpus = VELMORA_GOEXIF_CORPUS;
+    ASSERT_TRUE(std::filesystem::is_directory(corpus / "samples"))
+        << corpus
+        << " is missing: install golang-github-rwcarlsen-goexif-dev (scripts/install-deps)";
+    EXPECT_TRUE(Read(Contents(corpus / "sample1.jpg")).fileHasExif);
+    for (const auto& path : FilesIn(corpus / "samples")) {
+        SCOPED_TRACE(path.filename().string());
+        const MetadataReading reading = Read(Contents(path));
+        if (path.extension() == ".jpg") {
+            EXPECT_TRUE(reading.fileHasExif);
+        } else {
+            EXPECT_TRUE(reading.segmentHasExif); // raw.exif: a segment's payload alone
+        }
+    }
+    for (const auto& path : FilesIn(corpus / "corrupt")) {
+        SCOPED_TRACE(path.filename().string());
+        Read(Contents(path));
+    }
+}
+
+} // namespace
+} // namespace velmora::fuzz
