@@ -31,6 +31,10 @@ function(velmora_core_library target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_LINK} Threads::Threads)
     velmora_warnings(${target})
+    # Bytes, counts and offsets from files are this code's daily work: every
+    # narrowing or change of sign is written out.
+    target_compile_options(${target} PRIVATE -Wconversion -Wsign-conversion
+                                             -Wimplicit-fallthrough)
 endfunction()
 
 # A GoogleTest program registered with CTest. TZ_LIST runs it once per time zone.

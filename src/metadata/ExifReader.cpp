@@ -135,7 +135,7 @@ bool ExifReader::Fail(std::string_view text) {
 
 void ExifReader::DiscardSection() {
     --sectionCount;
-    sections[sectionCount] = JpegSection{};
+    sections[static_cast<std::size_t>(sectionCount)] = JpegSection{};
 }
 
 bool ExifReader::ReadSections(PictureFile& file) {
@@ -163,7 +163,7 @@ bool ExifReader::ReadSections(PictureFile& file) {
                 return false;
             }
         }
-        JpegSection& section = sections[sectionCount];
+        JpegSection& section = sections[static_cast<std::size_t>(sectionCount)];
         section.marker = marker;
 
         const int hi = file.Get();
@@ -173,7 +173,8 @@ bool ExifReader::ReadSections(PictureFile& file) {
         }
         const int length = hi * 256 + lo;
         section.length = length;
-        section.data.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(length)]);
+        const auto bytes = static_cast<std::size_t>(length);
+        section.data.reset(new (std::nothrow) std::uint8_t[bytes]);
         if (!section.data) {
             return Fail("Could not allocate memory");
         }

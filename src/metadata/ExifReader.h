@@ -93,7 +93,9 @@ public:
     std::string_view LastError() const;
     int SectionCount() const { return sectionCount; }
     // Entries 0 to SectionCount() - 1 are the retained sections in file order.
-    const JpegSection& Section(int index) const { return sections.at(index); }
+    const JpegSection& Section(int index) const {
+        return sections.at(static_cast<std::size_t>(index));
+    }
     bool IsBigEndian() const { return bigEndian; }
     std::int32_t LargestImageDimension() const { return largestImageDimension; }
 

@@ -43,7 +43,8 @@ std::u16string Utf8ToWide(std::string_view bytes) {
         }
         bool complete = true;
         for (int k = 0; k < continuation; ++k) {
-            const auto byte = i < bytes.size() ? static_cast<std::uint8_t>(bytes[i]) : 0;
+            const std::uint8_t byte =
+                i < bytes.size() ? static_cast<std::uint8_t>(bytes[i]) : std::uint8_t{0};
             if (i >= bytes.size() || byte < low || byte > high) {
                 complete = false; // the offending byte starts the next sequence
                 break;
