@@ -304,7 +304,7 @@ bool ExifReader::DecodeExifSegment(std::uint8_t* segment, int length) {
     largestImageDimension = 0;
     visitedDirectories.clear();
     directoryDepth = 0;
-    mainDirectoryTags.reset();
+    mainDirectoryTags.clear();
     inThumbnailDirectory = false;
 
     // `length` counts the two length bytes in front of `segment`.
@@ -438,11 +438,13 @@ void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t component
     // The thumbnail's directory only fills what the picture's own directories
     // left unset; its thumbnail location is its own.
     const bool thumbnailLocation = tag == tag::ThumbnailOffset || tag == tag::ThumbnailLength;
-    if (inThumbnailDirectory && !thumbnailLocation && mainDirectoryTags.test(tag)) {
+    if (inThumbnailDirectory && !thumbnailLocation &&
+        std::find(mainDirectoryTags.begin(), mainDirectoryTags.end(), tag) !=
+            mainDirectoryTags.end()) {
         return;
     }
     if (!inThumbnailDirectory) {
-        mainDirectoryTags.set(tag);
+        mainDirectoryTags.push_back(tag);
     }
     // A value without components has nothing to read; it counts as 0.
     const auto number = [&] { return components == 0 ? 0.0 : ReadNumber(value, format); };

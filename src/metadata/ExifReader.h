@@ -17,7 +17,6 @@
 #include "metadata/PictureFile.h"
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -130,7 +129,9 @@ private:
     // Tags met in the picture's own directories of the current segment, which
     // the thumbnail's directory (the first directory's next one and all below
     // it) does not overwrite.
-    std::bitset<0x10000> mainDirectoryTags;
+    // A short list, cleared without touching memory: a few dozen tags a
+    // picture, looked up only for the thumbnail directory's handful.
+    std::vector<std::uint16_t> mainDirectoryTags;
     bool inThumbnailDirectory = false;
 };
 
