@@ -74,7 +74,7 @@ void SettingsController::Save() {
 
 void SettingsController::Check() {
     TransferFromControls();
-    const QString pictures = PicturesFolder();
+    const QString pictures = DefaultDestinationFolder();
     if (destinationPath.isEmpty()) {
         if (!log.IsEmpty()) {
             log.Append(QStringLiteral("\r\nDestination path is invalid. A default path to your "

@@ -36,9 +36,10 @@ public:
     // Reads the fields and writes the three values, logging each failed
     // write; a prefix the program would refuse is not written.
     void Save();
-    // Start-up check: a missing or empty destination becomes the Pictures
-    // folder (logged), and a stored prefix the program would refuse is
-    // reported in the log.
+    // Start-up check: a missing or empty destination becomes the default
+    // destination (DefaultDestinationFolder: the Pictures folder, or the home
+    // folder when there is no Pictures folder; logged), and a stored prefix
+    // the program would refuse is reported in the log.
     void Check();
 
     // Saves the field `field` the user has just left (prefix, start index or

@@ -1,6 +1,7 @@
 #include "platform/KnownFolders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace velmora {
@@ -11,6 +12,14 @@ QString PicturesFolder() {
         folder = QDir::homePath();
     }
     return QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
+QString DefaultDestinationFolder() {
+    const QString pictures = PicturesFolder();
+    if (QFileInfo(pictures).isDir()) {
+        return pictures;
+    }
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir::homePath()));
 }
 
 } // namespace velmora

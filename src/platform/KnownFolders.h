@@ -9,4 +9,10 @@ namespace velmora {
 // system names none, the user's home folder.
 QString PicturesFolder();
 
+// Any thread. Where exports go unless the user chose a folder: the Pictures
+// folder when it exists as a folder, otherwise the user's home folder, so
+// that the default is always a folder that is there. Native separators, no
+// trailing separator.
+QString DefaultDestinationFolder();
+
 } // namespace velmora

@@ -56,6 +56,26 @@ TEST_F(StartUpSettingsTest, AVanishedDestinationIsReportedAndReplacedButNotStore
     EXPECT_EQ(window->Controls().startIndex->text(), "3");
 }
 
+TEST_F(StartUpSettingsTest, WithoutAPicturesFolderTheHomeFolderIsTheDefaultDestination) {
+    ASSERT_TRUE(QDir(PicturesPath()).removeRecursively());
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+
+    auto window = OpenMainWindow();
+    EXPECT_EQ(window->Controls().destination->text(), home);
+    // A folder that exists: leaving the field stores it without a box.
+    Leave(*window, window->Controls().destination);
+    EXPECT_TRUE(prompter.Shown().empty());
+    EXPECT_EQ(Stored("DestinationPath").toString(), home + QDir::separator());
+
+    // A stored destination that has gone is replaced by the home folder too.
+    window.reset();
+    const QString gone = QDir(WorkFolder()).filePath("gone");
+    Store("DestinationPath", gone);
+    window = OpenMainWindow();
+    EXPECT_EQ(window->Controls().destination->text(), home);
+    EXPECT_TRUE(window->StatusLog().startsWith("\r\n'" + gone + "' path does not exists."));
+}
+
 TEST_F(StartUpSettingsTest, AStoredPrefixWithAColonIsReplacedByTheDefault) {
     const QString destination = MakeFolder("out") + QDir::separator();
     Store("DestinationPath", destination);
