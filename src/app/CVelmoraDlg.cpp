@@ -4,6 +4,7 @@
 #include "app/CExifInfoShowDlg.h"
 #include "app/CPleaseWaitDlg.h"
 #include "app/CenterOnMainWindow.h"
+#include "app/JpegFileFilters.h"
 #include "app/collection/CCamerasDlg.h"
 #include "app/collection/CameraOffsetMemory.h"
 #include "platform/ApplicationName.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -70,6 +72,7 @@ void CVelmoraDlg::InitDialog() {
         SaveSettings();
     }
     CheckSettings();
+    settings.LoadIncludeSubFolders();
 
     FillContextMenuTable();
     connect(controls.grid, &GridWidget::LeftClicked, this, &CVelmoraDlg::OnGridLeftClick);
@@ -85,6 +88,8 @@ void CVelmoraDlg::InitDialog() {
 
     connect(controls.addFiles, &QPushButton::clicked, this, &CVelmoraDlg::OnAddFiles);
     connect(controls.browseForFolder, &QPushButton::clicked, this, &CVelmoraDlg::OnBrowseForFolder);
+    connect(controls.includeSubFolders, &QCheckBox::clicked, this,
+            &CVelmoraDlg::OnIncludeSubFoldersClicked);
     connect(controls.startExport, &QPushButton::clicked, this, &CVelmoraDlg::OnStartExportButton);
     connect(controls.clear, &QPushButton::clicked, this, &CVelmoraDlg::ClearPictures);
     connect(controls.pictureInformation, &QPushButton::clicked, this,
@@ -115,7 +120,7 @@ void CVelmoraDlg::paintEvent(QPaintEvent* event) {
 
 void CVelmoraDlg::OnPictureInformation() {
     FileOpenRequest request;
-    request.filter = QStringLiteral("JPEG Image Files (*.jpg)");
+    request.filter = JpegFileFilters(QStringLiteral("JPEG Image Files"));
     request.multipleFiles = false;
     const QStringList chosen = prompter.ChooseFilesToOpen(nullptr, request);
     if (chosen.isEmpty()) {

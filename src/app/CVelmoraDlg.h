@@ -43,6 +43,7 @@ namespace velmora {
 
 class CPleaseWaitDlg;
 class Prompter;
+struct FolderScanResult;
 
 // The window is the host of the loading and of the export: the coordinators
 // work on its lists and controls through LoadHost and ExportHost.
@@ -82,7 +83,7 @@ public:
     bool TransferFromControls();
     void TransferToControls();
 
-    // Busy state: `enable` false disables the eight input controls and shows
+    // Busy state: `enable` false disables the nine input controls and shows
     // the please-wait indicator (created once); true enables them and removes
     // the indicator.
     void EnableInputControls(bool enable) override;
@@ -169,6 +170,12 @@ private:
     // Commands.
     void OnAddFiles();
     void OnBrowseForFolder();
+    void OnIncludeSubFoldersClicked();
+
+    // Logs why a scan of `folder` could not read all of it: the folder
+    // itself, its unreadable sub-folders, names left out.
+    void LogFolderScanProblems(const QString& folder, const FolderScanResult& scan);
+
     void OnStartExportButton();
     // Button 1018: asks for a JPEG file and shows its EXIF window.
     void OnPictureInformation();

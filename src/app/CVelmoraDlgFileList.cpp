@@ -1,7 +1,9 @@
 // CVelmoraDlg: choosing pictures, the loader runs, and the file list grid.
 
 #include "app/CVelmoraDlg.h"
+#include "app/JpegFileFilters.h"
 #include "collection/CameraOffsets.h"
+#include "collection/FolderScan.h"
 #include "collection/NativePath.h"
 #include "collection/PendingBatch.h"
 #include "collection/PictureLoading.h"
@@ -10,6 +12,7 @@
 #include "platform/Prompter.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QProgressBar>
@@ -52,12 +55,31 @@ bool FileExists(const QString& path) {
 
 // ---- Choosing pictures ----
 
+namespace {
+
+// The start of the line that says why a load added no picture.
+const QString NothingAdded = QStringLiteral("\r\n No pictures were added: ");
+
+QString NothingFromFolder(const QString& folder, SubFolders subFolders,
+                          const FolderScanResult& scan) {
+    const bool tree = subFolders == SubFolders::Include;
+    if (scan.found == 0) {
+        return NothingAdded + QStringLiteral("no JPEG files were found in the folder ") + folder +
+               (tree ? QStringLiteral(" or its sub-folders") : QString());
+    }
+    return NothingAdded + QStringLiteral("the JPEG files in the folder ") + folder +
+           (tree ? QStringLiteral(" and its sub-folders") : QString()) +
+           QStringLiteral(" are all listed already");
+}
+
+} // namespace
+
 void CVelmoraDlg::OnAddFiles() {
     if (IsBusy()) {
         return; // a cancelled export's worker may still read the list
     }
     FileOpenRequest request;
-    request.filter = QStringLiteral("JPEG Image files (*.jpg)");
+    request.filter = JpegFileFilters(QStringLiteral("JPEG Image files"));
     request.multipleFiles = true;
     const QStringList files = prompter.ChooseFilesToOpen(this, request);
     if (files.isEmpty()) {
@@ -71,6 +93,7 @@ void CVelmoraDlg::OnAddFiles() {
         }
     }
     if (pendingList.empty()) {
+        AppendLog(NothingAdded + QStringLiteral("the chosen files are all listed already"));
         SetWaitCursor(false); // every file was known: no run restores the cursor
         return;
     }
@@ -87,21 +110,40 @@ void CVelmoraDlg::OnBrowseForFolder() {
     if (!folder.isEmpty()) {
         SetWaitCursor(true);
         EnableInputControls(false);
+        const SubFolders subFolders =
+            controls.includeSubFolders->isChecked() ? SubFolders::Include : SubFolders::Skip;
         PendingBatch batch(pictureList, pendingList);
-        const FolderScanResult scan = ScanFolder(folder.toStdU16String(), batch);
-        if (scan.error) {
-            AppendLog(QStringLiteral("\r\n The folder %1 could not be read (%2)")
-                          .arg(folder, QString::fromStdString(scan.error.message())));
-        }
-        if (scan.skippedNames > 0) {
-            AppendLog(QStringLiteral("\r\n %1 files in %2 were left out: their names are not "
-                                     "valid UTF-8")
-                          .arg(scan.skippedNames)
-                          .arg(folder));
+        const FolderScanResult scan = ScanFolder(folder.toStdU16String(), batch, subFolders);
+        LogFolderScanProblems(folder, scan);
+        // Names left out are said above; an unreadable folder says why.
+        if (scan.added == 0 && !scan.error && (scan.found > 0 || scan.skippedNames == 0)) {
+            AppendLog(NothingFromFolder(folder, subFolders, scan));
         }
         loading.StartRun();
     }
     TransferToControls();
+}
+
+void CVelmoraDlg::OnIncludeSubFoldersClicked() {
+    settings.SaveIncludeSubFolders();
+    log.ShowNewText();
+}
+
+void CVelmoraDlg::LogFolderScanProblems(const QString& folder, const FolderScanResult& scan) {
+    const QString unreadable = QStringLiteral("\r\n The folder %1 could not be read (%2)");
+    if (scan.error) {
+        AppendLog(unreadable.arg(folder, QString::fromStdString(scan.error.message())));
+    }
+    for (const UnreadableFolder& sub : scan.unreadableFolders) {
+        AppendLog(unreadable.arg(QString::fromStdU16String(sub.path),
+                                 QString::fromStdString(sub.error.message())));
+    }
+    if (scan.skippedNames > 0) {
+        AppendLog(QStringLiteral("\r\n %1 files in %2 were left out: their names are not "
+                                 "valid UTF-8")
+                      .arg(scan.skippedNames)
+                      .arg(folder));
+    }
 }
 
 // ---- Loader runs ----

@@ -7,6 +7,7 @@
 #include "platform/GroupFrame.h"
 #include "platform/IntegerExchange.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -39,8 +40,8 @@ QLabel* StaticText(QDialog& dialog, const QString& text, const char* name, int x
 }
 
 QPushButton* Button(QDialog& dialog, const QString& text, int id, const char* name, int x, int y,
-                    const QString& tooltip) {
-    auto* button = Place(new QPushButton(text, &dialog), id, name, x, y, 83, 19);
+                    const QString& tooltip, int height = 19) {
+    auto* button = Place(new QPushButton(text, &dialog), id, name, x, y, 83, height);
     // Enter must never press a button: no button is the dialog's default.
     button->setAutoDefault(false);
     button->setToolTip(tooltip);
@@ -63,11 +64,17 @@ MainDialogControls::MainDialogControls(QDialog& dialog) {
     thumbnailFrame = GroupBox(dialog, QStringLiteral("Tumbnail"), IdcThumbnailFrame,
                               "thumbnailFrame", 378, 217, 87, 113);
 
+    // The two Source buttons are lower than the template's so that the
+    // sub-folder check box fits below them inside the group.
     addFiles = Button(dialog, QStringLiteral("Add Files..."), IdcAddFiles, "addFiles", 20, 13,
-                      QStringLiteral("Add files - individual browse for file"));
+                      QStringLiteral("Add files - individual browse for file"), 15);
     browseForFolder =
         Button(dialog, QStringLiteral("Browse for Folder"), IdcBrowseForFolder, "browseForFolder",
-               20, 37, QStringLiteral("Add files - browse for folder (non-recursive)"));
+               20, 31, QStringLiteral("Add files - browse for folder (non-recursive)"), 15);
+    includeSubFolders = Place(new QCheckBox(QStringLiteral("Include sub-folders"), &dialog),
+                              IdcIncludeSubFolders, "includeSubFolders", 20, 49, 83, 10);
+    includeSubFolders->setToolTip(
+        QStringLiteral("Browse for Folder reads the sub-folders of the chosen folder too"));
 
     StaticText(dialog, QStringLiteral("Prefix name:"), "prefixLabel", 146, 16, 42, 8);
     prefix = Place(new QLineEdit(&dialog), IdcPrefix, "prefix", 197, 13, 91, 16);
@@ -125,7 +132,8 @@ MainDialogControls::MainDialogControls(QDialog& dialog) {
 
     // Keyboard order as in the template.
     QWidget::setTabOrder(addFiles, browseForFolder);
-    QWidget::setTabOrder(browseForFolder, prefix);
+    QWidget::setTabOrder(browseForFolder, includeSubFolders);
+    QWidget::setTabOrder(includeSubFolders, prefix);
     QWidget::setTabOrder(prefix, startIndex);
     QWidget::setTabOrder(startIndex, destination);
     QWidget::setTabOrder(destination, startExport);
@@ -135,9 +143,9 @@ MainDialogControls::MainDialogControls(QDialog& dialog) {
     QWidget::setTabOrder(cameras, exit);
 }
 
-std::array<QWidget*, 8> MainDialogControls::InputControls() const {
-    return {addFiles,    browseForFolder, prefix, startIndex,
-            destination, startExport,     clear,  pictureInformation};
+std::array<QWidget*, 9> MainDialogControls::InputControls() const {
+    return {addFiles,    browseForFolder, includeSubFolders, prefix, startIndex, destination,
+            startExport, clear,           pictureInformation};
 }
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 
 #include <array>
 
+class QCheckBox;
 class QDialog;
 class QLineEdit;
 class QPlainTextEdit;
@@ -30,12 +31,14 @@ struct MainDialogControls {
     // Creates every control on `dialog` and fixes the dialog's size.
     explicit MainDialogControls(QDialog& dialog);
 
-    // The eight controls that the busy state switches off, in a fixed order:
-    // 1000, 1017, 1006, 1007, 1008, 1012, 1014, 1018.
-    std::array<QWidget*, 8> InputControls() const;
+    // The nine controls that the busy state switches off, in a fixed order:
+    // 1000, 1017, the sub-folder check box, 1006, 1007, 1008, 1012, 1014, 1018.
+    std::array<QWidget*, 9> InputControls() const;
 
     QPushButton* addFiles;
     QPushButton* browseForFolder;
+    // "Include sub-folders": whether "Browse for Folder" reads the whole tree.
+    QCheckBox* includeSubFolders;
     QLineEdit* prefix;
     QLineEdit* startIndex;
     FolderBrowseEdit* destination;

@@ -26,6 +26,7 @@ enum ControlIdentifier : int {
     IdcTotal = 1019,
     IdcGrid = 1025,
     IdcThumbnailFrame = 1032,
+    IdcIncludeSubFolders = 1045,
 
     // The About window.
     IdcAboutLink = 1020,

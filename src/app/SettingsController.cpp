@@ -9,6 +9,7 @@
 #include "platform/Prompter.h"
 #include "threading/WindowMessages.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -101,6 +102,19 @@ void SettingsController::Check() {
         }
     }
     TransferToControls();
+}
+
+void SettingsController::LoadIncludeSubFolders() {
+    std::int32_t stored = 0;
+    settingsStore.ReadSettingNumber(IncludeSubFoldersValue, stored);
+    controls.includeSubFolders->setChecked(stored == 1);
+}
+
+void SettingsController::SaveIncludeSubFolders() {
+    const std::int32_t value = controls.includeSubFolders->isChecked() ? 1 : 0;
+    if (!settingsStore.WriteSettingNumber(IncludeSubFoldersValue, value)) {
+        SendLog(IncludeSubFoldersValue + SaveFailedSuffix);
+    }
 }
 
 void SettingsController::OnFieldLeft(const QObject* field) {

@@ -3,6 +3,8 @@
 // The main window's three settings (destination folder, file prefix, start
 // index): loaded at start-up, checked once, saved when the user leaves a
 // field and when an export starts, and exchanged with their three fields.
+// Beside them, the "Include sub-folders" check box: read at start-up and
+// written each time the user changes it.
 //
 // UI thread only.
 
@@ -41,6 +43,12 @@ public:
     // folder when there is no Pictures folder; logged), and a stored prefix
     // the program would refuse is reported in the log.
     void Check();
+
+    // Sets the "Include sub-folders" check box from the store; a missing or
+    // unusable value leaves it unchecked.
+    void LoadIncludeSubFolders();
+    // Writes the check box's state (1 or 0), logging a failed write.
+    void SaveIncludeSubFolders();
 
     // Saves the field `field` the user has just left (prefix, start index or
     // destination), with the box each one shows for a value it refuses.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The user's settings: four named values in the per-user settings store
+// The user's settings: five named values in the per-user settings store
 // (platform/SettingsBacking.h). Each operation opens the store, does one access
 // and closes it again.
 //
@@ -20,6 +20,8 @@ inline const QString DestinationPathValue = QStringLiteral("DestinationPath");
 inline const QString PicturePrefixValue = QStringLiteral("PicturePrefix");
 inline const QString StartIndexValue = QStringLiteral("StartIndex");
 inline const QString LastExportTypeValue = QStringLiteral("LastExportType");
+// 1 when "Browse for Folder" reads the sub-folders too, 0 when not.
+inline const QString IncludeSubFoldersValue = QStringLiteral("IncludeSubFolders");
 
 enum class SettingsAccess { Read, Write };
 

@@ -39,7 +39,8 @@ TEST_F(FileListTest, AddFilesLoadsOnlyNewPathsAndLogsExactSummaries) {
 
     AddFiles({a, b});
     ASSERT_EQ(prompter.Shown().size(), 1u);
-    EXPECT_EQ(prompter.Shown()[0].filter, "JPEG Image files (*.jpg)");
+    EXPECT_EQ(prompter.Shown()[0].filter,
+              "JPEG Image files (*.jpg);;All JPEG Image Files (*.jpg *.jpeg *.jpe)");
     const QRegularExpressionMatch first = Summary.match(window->StatusLog());
     ASSERT_TRUE(first.hasMatch()) << window->StatusLog().toStdString();
     EXPECT_EQ(window->StatusLog(), first.captured(0) + "\r\n"); // no break before, one after
@@ -57,14 +58,17 @@ TEST_F(FileListTest, AddFilesLoadsOnlyNewPathsAndLogsExactSummaries) {
     EXPECT_TRUE(window->PendingPictures().empty());
     EXPECT_TRUE(window->Controls().startExport->isEnabled());
 
-    // Only known files: no run, no summary, and the window is not left busy.
+    // Only known files: no run, no summary but the reason, and the window is
+    // not left busy.
     AddFiles({a, b});
-    EXPECT_EQ(window->StatusLog(), log);
+    EXPECT_EQ(window->StatusLog(),
+              log + "\r\n No pictures were added: the chosen files are all listed already");
     EXPECT_TRUE(Idle());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    // A cancelled dialog adds nothing either.
+    // A cancelled dialog adds nothing either, and says nothing.
+    const QString told = window->StatusLog();
     AddFiles({});
-    EXPECT_EQ(window->StatusLog(), log);
+    EXPECT_EQ(window->StatusLog(), told);
 }
 
 TEST_F(FileListTest, RowsKeepLoadOrderWhileTheListBecomesChronological) {
@@ -148,18 +152,22 @@ TEST_F(FileListTest, FolderScanLoadsOnlyTheFolderItselfInAnyLetterCase) {
     EXPECT_EQ(Summary.match(window->StatusLog()).captured(1), "2");
     EXPECT_TRUE(Idle());
 
-    // A folder without pictures: no summary, the busy state left, the total kept.
+    // A folder without pictures: no summary but the reason, the busy state
+    // left, the total kept.
     const QString log = window->StatusLog();
-    BrowseFolder(MakeFolder("empty"));
-    EXPECT_EQ(window->StatusLog(), log);
+    const QString empty = MakeFolder("empty");
+    BrowseFolder(empty);
+    EXPECT_EQ(window->StatusLog().mid(log.size()),
+              "\r\n No pictures were added: no JPEG files were found in the folder " + empty);
     EXPECT_TRUE(Idle());
     EXPECT_EQ(Total(), "2");
 
     // A folder that cannot be read says so, and why.
     const QString gone = MakeFolder("gone");
     fs::remove(fs::path(gone.toStdU16String()));
+    const QString told = window->StatusLog();
     BrowseFolder(gone);
-    EXPECT_EQ(window->StatusLog().mid(log.size()),
+    EXPECT_EQ(window->StatusLog().mid(told.size()),
               QStringLiteral("\r\n The folder %1 could not be read (No such file or directory)")
                   .arg(gone));
     EXPECT_TRUE(Idle());

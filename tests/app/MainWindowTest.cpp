@@ -27,11 +27,15 @@ TEST_F(MainWindowLayoutTest, ControlsSitWhereTheTemplatePutsThem) {
         QString tooltip;
     };
     const Control table[] = {
-        {IdcAddFiles, "Add Files...", {20, 13, 83, 19}, "Add files - individual browse for file"},
+        {IdcAddFiles, "Add Files...", {20, 13, 83, 15}, "Add files - individual browse for file"},
         {IdcBrowseForFolder,
          "Browse for Folder",
-         {20, 37, 83, 19},
+         {20, 31, 83, 15},
          "Add files - browse for folder (non-recursive)"},
+        {IdcIncludeSubFolders,
+         "Include sub-folders",
+         {20, 49, 83, 10},
+         "Browse for Folder reads the sub-folders of the chosen folder too"},
         {IdcPrefix, "", {197, 13, 91, 16}, "New file name prefix"},
         {IdcStartIndex, "", {391, 12, 60, 16}, "Started index"},
         {IdcDestination, "", {197, 37, 254, 16}, "Browse for export/destination folder"},

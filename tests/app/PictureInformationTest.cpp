@@ -41,7 +41,9 @@ TEST_F(PictureInformation, ButtonAsksForAFileAndShowsItsExifWindow) {
 
     ASSERT_EQ(prompter.Shown().size(), 1u);
     EXPECT_EQ(prompter.Shown()[0].kind, ShownPrompt::Kind::FilesToOpen);
-    EXPECT_EQ(prompter.Shown()[0].filter, QStringLiteral("JPEG Image Files (*.jpg)"));
+    EXPECT_EQ(
+        prompter.Shown()[0].filter,
+        QStringLiteral("JPEG Image Files (*.jpg);;All JPEG Image Files (*.jpg *.jpeg *.jpe)"));
     EXPECT_EQ(shownPath, path);
     EXPECT_EQ(rows, 29);
 }

@@ -17,11 +17,12 @@ namespace {
 
 using PleaseWaitTest = MainWindowTest;
 
-TEST_F(PleaseWaitTest, BusyStateSwitchesExactlyTheEightInputControls) {
+TEST_F(PleaseWaitTest, BusyStateSwitchesExactlyTheNineInputControls) {
     auto window = OpenMainWindow();
     window->Pictures().append(PictureEntry{u"/p/a.jpg", 0, u""});
-    const int switched[] = {IdcAddFiles,    IdcBrowseForFolder, IdcPrefix, IdcStartIndex,
-                            IdcDestination, IdcStartExport,     IdcClear,  IdcPictureInformation};
+    const int switched[] = {IdcAddFiles,    IdcBrowseForFolder, IdcIncludeSubFolders,
+                            IdcPrefix,      IdcStartIndex,      IdcDestination,
+                            IdcStartExport, IdcClear,           IdcPictureInformation};
     const int untouched[] = {IdcExit, IdcStatusLog, IdcProgress, IdcTotal, IdcGrid};
     for (int id : switched) {
         FindControl(window.get(), id)->setEnabled(true);
