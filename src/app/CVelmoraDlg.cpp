@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
@@ -96,8 +97,11 @@ void CVelmoraDlg::InitDialog() {
             &CVelmoraDlg::OnPictureInformation);
     connect(controls.cameras, &QPushButton::clicked, this, &CVelmoraDlg::OnCameras);
     connect(controls.exit, &QPushButton::clicked, this, &CVelmoraDlg::OnExit);
+    // Files and folders dropped anywhere on the window are loaded.
+    setAcceptDrops(true);
     // Sees the events of every control: Enter and Escape are taken away from
-    // all of them, and leaving a settings field saves it.
+    // all of them, leaving a settings field saves it, and file drags go to
+    // the window whichever control they are over.
     qApp->installEventFilter(this);
 
     UpdateStartExportState();
@@ -266,6 +270,14 @@ bool CVelmoraDlg::IsBusy() const {
 // ---- Keys, context menu, closing ----
 
 bool CVelmoraDlg::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && widget->window() == this &&
+            HandleFileDrag(*static_cast<QDropEvent*>(event))) {
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -37,7 +37,9 @@
 #include <memory>
 
 class QAction;
+class QDropEvent;
 class QKeyEvent;
+class QMimeData;
 
 namespace velmora {
 
@@ -172,6 +174,15 @@ private:
     void OnBrowseForFolder();
     void OnIncludeSubFoldersClicked();
 
+    // Files and folders dragged onto the window (any of its controls). A drag
+    // of local files is taken as a copy (or a link), never as a move, and
+    // only while the window is idle: otherwise it is refused, and the
+    // platform shows the no-drop cursor. False for a drag that holds no local
+    // file: the control under it handles that as usual.
+    bool HandleFileDrag(QDropEvent& event);
+    // Loads what was dropped, as one batch: JPEG files (IsJpegFileName) as
+    // they are, folders with their sub-folders; anything else is left out.
+    void OnPicturesDropped(const QMimeData& dropped);
     // Logs why a scan of `folder` could not read all of it: the folder
     // itself, its unreadable sub-folders, names left out.
     void LogFolderScanProblems(const QString& folder, const FolderScanResult& scan);

@@ -4,6 +4,7 @@
 #include "app/JpegFileFilters.h"
 #include "collection/CameraOffsets.h"
 #include "collection/FolderScan.h"
+#include "collection/JpegFileName.h"
 #include "collection/NativePath.h"
 #include "collection/PendingBatch.h"
 #include "collection/PictureLoading.h"
@@ -14,9 +15,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QProgressBar>
+#include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -144,6 +151,80 @@ void CVelmoraDlg::LogFolderScanProblems(const QString& folder, const FolderScanR
                       .arg(scan.skippedNames)
                       .arg(folder));
     }
+}
+
+// ---- Dropped files and folders ----
+
+namespace {
+
+bool HoldsLocalFiles(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) {
+        return false;
+    }
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+} // namespace
+
+bool CVelmoraDlg::HandleFileDrag(QDropEvent& event) {
+    if (!HoldsLocalFiles(event.mimeData())) {
+        return false;
+    }
+    // A move would let the source delete the pictures once we have them.
+    const Qt::DropActions offered = event.possibleActions();
+    const Qt::DropAction action = offered.testFlag(Qt::CopyAction)   ? Qt::CopyAction
+                                  : offered.testFlag(Qt::LinkAction) ? Qt::LinkAction
+                                                                     : Qt::IgnoreAction;
+    if (IsBusy() || action == Qt::IgnoreAction) {
+        event.ignore();
+        return true;
+    }
+    event.setDropAction(action);
+    event.accept();
+    if (event.type() == QEvent::Drop) {
+        OnPicturesDropped(*event.mimeData());
+    }
+    return true;
+}
+
+void CVelmoraDlg::OnPicturesDropped(const QMimeData& dropped) {
+    SetWaitCursor(true);
+    bool allFoldersFailed = true;
+    std::size_t offered = 0;
+    {
+        PendingBatch batch(pictureList, pendingList);
+        for (const QUrl& url : dropped.urls()) {
+            if (!url.isLocalFile()) {
+                continue;
+            }
+            const QString path = QDir::toNativeSeparators(QDir::cleanPath(url.toLocalFile()));
+            if (QFileInfo(path).isDir()) {
+                const FolderScanResult scan =
+                    ScanFolder(path.toStdU16String(), batch, SubFolders::Include);
+                LogFolderScanProblems(path, scan);
+                allFoldersFailed = allFoldersFailed && scan.error;
+            } else if (IsJpegFileName(path.toStdU16String())) {
+                allFoldersFailed = false;
+                batch.add(path.toStdU16String());
+            } else {
+                allFoldersFailed = false;
+            }
+        }
+        offered = batch.offeredCount();
+    }
+    if (pendingList.empty()) {
+        if (offered > 0) {
+            AppendLog(NothingAdded + QStringLiteral("the dropped pictures are all listed already"));
+        } else if (!allFoldersFailed) {
+            AppendLog(NothingAdded +
+                      QStringLiteral("no JPEG files were found in what was dropped"));
+        }
+        SetWaitCursor(false);
+        return;
+    }
+    EnableInputControls(false);
+    loading.StartRun();
 }
 
 // ---- Loader runs ----

@@ -1,9 +1,12 @@
-// Pictures brought in by "Browse for Folder" with its sub-folders, and the log
-// line of a load that adds nothing; on real folder trees of generated pictures.
+// Pictures brought in by dropping files and folders on the main window and by
+// "Browse for Folder" with its sub-folders, and the log line of a load that
+// adds nothing; on real folder trees of generated pictures.
 
 #include "FileListTest.h"
+#include "harness/PlatformDrops.h"
 
 #include <QCheckBox>
+#include <QRegularExpression>
 
 #include <functional>
 #include <linux/capability.h>
@@ -14,6 +17,9 @@ namespace velmora::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+const QRegularExpression Summary(QStringLiteral("Loaded (\\d+) files in \\d+\\.\\d{3} seconds\\."));
+constexpr Qt::DropActions FileManagerOffer = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
 
 // While it lives, the calling thread (the window's, which scans folders)
 // lacks the capabilities that read any folder whatever its permissions
@@ -64,6 +70,17 @@ protected:
         return card;
     }
 
+    // Drops `paths` on the middle of `over` (the grid when none) as a file
+    // manager does, and waits for a load it starts.
+    DragAnswer Drop(const QStringList& paths, QWidget* over = nullptr,
+                    Qt::DropActions offered = FileManagerOffer) {
+        QWidget* target = over != nullptr ? over : &Grid();
+        const auto data = FileDragData(paths);
+        const DragAnswer answer = DropAsPlatform(target, target->rect().center(), *data, offered);
+        WaitForLoad();
+        return answer;
+    }
+
     QString NewLog(const QString& before) const { return window->StatusLog().mid(before.size()); }
 
     // Browses for `folder` with the check box as `subFolders` says (clicked
@@ -80,6 +97,88 @@ protected:
 
     QString top, first, second;
 };
+
+TEST_F(PictureIntakeTest, DroppedFoldersAreReadWithTheirTreeAndFilesOnlyWhenJpeg) {
+    const QString card = Card();
+    const QString loose = Picture("loose.JPE", "2011:09:26 16:15:04");
+    const QString text = QDir(WorkFolder()).filePath("readme.txt");
+    fixture::WriteBytes(fs::path(text.toStdU16String()), fixture::PlainJpeg());
+
+    // Over a control that takes text drops itself: the drop is the window's.
+    QLineEdit* prefix = window->Controls().prefix;
+    const QString prefixText = prefix->text();
+    const DragAnswer answer = Drop({loose, card, text}, prefix);
+
+    EXPECT_TRUE(answer.accepted);
+    EXPECT_EQ(answer.action, Qt::CopyAction) << "never a move: the source keeps its pictures";
+    EXPECT_EQ(prefix->text(), prefixText);
+    EXPECT_EQ(GridColumn(1), (QStringList{loose, top, first, second})); // one batch, drop order
+    EXPECT_EQ(window->StatusLog().count("Loaded "), 1);
+    EXPECT_EQ(Summary.match(window->StatusLog()).captured(1), "4");
+    EXPECT_TRUE(Idle());
+    EXPECT_TRUE(window->PendingPictures().empty());
+}
+
+TEST_F(PictureIntakeTest, WhatTheDragOffersDecidesWhetherTheWindowTakesIt) {
+    const QString picture = Picture("a.jpg", "2011:09:26 16:15:00");
+    struct Case {
+        const char* what;
+        QStringList urls;
+        Qt::DropActions offered;
+        bool accepted;
+        Qt::DropAction action;
+    };
+    const Case cases[] = {
+        {"a copy is taken as a copy", {picture}, FileManagerOffer, true, Qt::CopyAction},
+        {"a link where no copy is offered",
+         {picture},
+         Qt::MoveAction | Qt::LinkAction,
+         true,
+         Qt::LinkAction},
+        {"never a move alone", {picture}, Qt::MoveAction, false, Qt::IgnoreAction},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto data = FileDragData(c.urls);
+        const DragAnswer answer =
+            DragOverAsPlatform(&Grid(), Grid().rect().center(), *data, c.offered);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(window->windowHandle(), &leave);
+        EXPECT_EQ(answer.accepted, c.accepted);
+        EXPECT_EQ(answer.action, c.action);
+    }
+    QMimeData remote;
+    remote.setUrls({QUrl("https://example.org/a.jpg")});
+    EXPECT_FALSE(DropAsPlatform(&Grid(), Grid().rect().center(), remote).accepted);
+    EXPECT_TRUE(window->Pictures().empty());
+}
+
+TEST_F(PictureIntakeTest, ADropIsRefusedWhileALoadRuns) {
+    QStringList files;
+    for (int i = 0; i < 40; ++i) {
+        files << Picture(QString("p%1.jpg").arg(i), "2011:09:26 16:15:09");
+    }
+    const QString card = Card();
+    prompter.QueueFilesToOpen(files);
+    QTest::mouseClick(window->Controls().addFiles, Qt::LeftButton);
+    ASSERT_TRUE(window->Loading().IsRunning());
+
+    const auto data = FileDragData({card});
+    // Over the window's background, a disabled control and the grid alike.
+    for (QWidget* over :
+         {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->Controls().prefix),
+          static_cast<QWidget*>(&Grid())}) {
+        SCOPED_TRACE(over->objectName().toStdString());
+        EXPECT_FALSE(DropAsPlatform(over, QPoint(2, 2), *data).accepted);
+    }
+    WaitForLoad();
+    EXPECT_EQ(window->Pictures().size(), 40u);
+    EXPECT_EQ(window->StatusLog().count("Loaded "), 1);
+
+    // Idle again: the same drop is taken.
+    EXPECT_TRUE(Drop({card}).accepted);
+    EXPECT_EQ(window->Pictures().size(), 43u);
+}
 
 TEST_F(PictureIntakeTest, BrowseReadsSubFoldersOnlyWhenTheBoxIsCheckedAndRemembersIt) {
     const QString card = Card();
@@ -126,6 +225,7 @@ TEST_F(PictureIntakeTest, ALoadThatAddsNothingSaysWhyInOneLine) {
     const QString card = Card();
     const QString empty = MakeFolder("empty");
     fixture::WriteBytes(fs::path(empty.toStdU16String()) / "notes.txt", fixture::PlainJpeg());
+    const QString text = QDir(empty).filePath("notes.txt");
 
     Browse(card, true);
     ASSERT_EQ(window->Pictures().size(), 3u);
@@ -150,6 +250,16 @@ TEST_F(PictureIntakeTest, ALoadThatAddsNothingSaysWhyInOneLine) {
              AddFiles({top, first});
          },
          none + "the chosen files are all listed already"},
+        {"a drop listed already",
+         [&] {
+             Drop({first, card});
+         },
+         none + "the dropped pictures are all listed already"},
+        {"a drop without pictures",
+         [&] {
+             Drop({empty, text});
+         },
+         none + "no JPEG files were found in what was dropped"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
