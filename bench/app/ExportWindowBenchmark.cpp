@@ -1,11 +1,12 @@
-// An export of 1,000 generated pictures of 4 MB each into date folders
-// through the real main window (loaded with "Add Files...", started with
-// UM_START_EXPORT as the wizard's Finish starts it, worker, log, progress and
+// An export of generated pictures into date folders through the real main
+// window, in two sizes: 1,000 pictures of 4 MB and 3,000 of 0.7 MB (where
+// the window's work per picture weighs more than the bytes copied), (loaded with "Add Files...",
+// started with UM_START_EXPORT as the wizard's Finish starts it, worker, log, progress and
 // summary), on Qt's offscreen platform, against the system's cp copying the
 // same files in the same run onto the same file system.
 //
 // Every iteration copies twice, cp and the export, each from a clean start
-// (dirty pages written out first, sources in the page cache): the argument 0
+// (dirty pages written out first, sources in the page cache): export_first 0
 // runs cp first, 1 the export first. Reported: the export's and cp's
 // throughput, their ratio, and the longest time the window's event loop went
 // without handling an event during the export (longest_stall_ms).
@@ -32,9 +33,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -42,34 +45,38 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int PictureCount = 1000;
-constexpr std::size_t PictureBytes = 4 << 20;
 constexpr int DayCount = 5;
 
-// The source pictures, written once for the run: camera JPEG files of 4 MB,
+// One set of source pictures: how many, and the size of each in KiB.
+struct PictureSet {
+    int count = 0;
+    std::size_t kibibytes = 0;
+};
+
+// The source pictures of `set`, written once for the run: camera JPEG files
 // taken over five days.
-const fixture::TemporaryFolder& Sources() {
-    static const fixture::TemporaryFolder folder("velmora-export-bench");
-    static const bool written = [] {
-        for (int i = 0; i < PictureCount; ++i) {
+const fs::path& Sources(PictureSet set) {
+    static std::map<std::pair<int, std::size_t>, std::unique_ptr<fixture::TemporaryFolder>> folders;
+    auto& folder = folders[{set.count, set.kibibytes}];
+    if (!folder) {
+        folder = std::make_unique<fixture::TemporaryFolder>("velmora-export-bench");
+        for (int i = 0; i < set.count; ++i) {
             const std::string date = "2011:05:0" + std::to_string(1 + i % DayCount) + " " +
                                      std::to_string(10 + i % 12) + ":00:00";
             fixture::CameraPicture picture;
             picture.dateTimeOriginal = date;
-            picture.scanBytes = PictureBytes;
+            picture.scanBytes = set.kibibytes << 10;
             picture.seed = static_cast<std::uint32_t>(i + 1);
-            fixture::WriteBytes(folder / ("IMG_" + std::to_string(10000 + i) + ".JPG"),
+            fixture::WriteBytes(folder->Path() / ("IMG_" + std::to_string(10000 + i) + ".JPG"),
                                 fixture::CameraJpeg(picture));
         }
-        return true;
-    }();
-    (void)written;
-    return folder;
+    }
+    return folder->Path();
 }
 
-double SourceBytes() {
+double SourceBytes(const fs::path& sources) {
     double total = 0;
-    for (const auto& item : fs::directory_iterator(Sources().Path())) {
+    for (const auto& item : fs::directory_iterator(sources)) {
         total += static_cast<double>(item.file_size());
     }
     return total;
@@ -78,17 +85,22 @@ double SourceBytes() {
 // Answers the file dialog with the source pictures; every box with its default.
 class BenchPrompter final : public Prompter {
 public:
+    explicit BenchPrompter(fs::path folder) : sources(std::move(folder)) {}
+
     MessageAnswer ShowMessage(QWidget*, const MessageBoxRequest& request) override {
         return ShownDefaultAnswer(request);
     }
     QStringList ChooseFilesToOpen(QWidget*, const FileOpenRequest&) override {
         QStringList files;
-        for (const auto& item : fs::directory_iterator(Sources().Path())) {
+        for (const auto& item : fs::directory_iterator(sources)) {
             files << QString::fromStdU16String(item.path().u16string());
         }
         return files;
     }
     QString ChooseFolder(QWidget*, const FolderRequest&) override { return {}; }
+
+private:
+    fs::path sources;
 };
 
 void RunEvents(const std::function<bool()>& busy) {
@@ -126,9 +138,8 @@ double ExportInto(CVelmoraDlg& window, const fs::path& target, qint64& longestSt
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double CpInto(const fs::path& target) {
-    const std::string command =
-        "cp '" + Sources().Path().string() + "'/* '" + target.string() + "'";
+double CpInto(const fs::path& sources, const fs::path& target) {
+    const std::string command = "cp '" + sources.string() + "'/* '" + target.string() + "'";
     const auto start = Clock::now();
     const int status = std::system(command.c_str());
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -136,15 +147,18 @@ double CpInto(const fs::path& target) {
 }
 
 void BM_ExportAgainstCp(benchmark::State& state) {
-    const bool cpFirst = state.range(0) == 0;
-    const double bytes = SourceBytes();
-    BenchPrompter prompter;
+    const PictureSet set{static_cast<int>(state.range(0)),
+                         static_cast<std::size_t>(state.range(1))};
+    const bool cpFirst = state.range(2) == 0;
+    const fs::path& sources = Sources(set);
+    const double bytes = SourceBytes(sources);
+    BenchPrompter prompter(sources);
     CVelmoraDlg window(prompter);
     window.show();
     RunEvents([&] { return window.Loading().loaderRunning.load(); });
     window.Controls().addFiles->click();
     RunEvents([&] { return window.Loading().loaderRunning.load(); });
-    if (window.Pictures().size() != PictureCount) {
+    if (window.Pictures().size() != static_cast<std::size_t>(set.count)) {
         state.SkipWithError("not every picture was loaded");
         return;
     }
@@ -159,7 +173,7 @@ void BM_ExportAgainstCp(benchmark::State& state) {
             auto target = std::make_unique<fixture::TemporaryFolder>("velmora-export-bench-out");
             ::sync(); // the other copy's dirty pages are written out first
             if (cpTurn) {
-                cpTime = CpInto(target->Path());
+                cpTime = CpInto(sources, target->Path());
             } else {
                 exportTime = ExportInto(window, target->Path(), longestStall);
             }
@@ -169,7 +183,7 @@ void BM_ExportAgainstCp(benchmark::State& state) {
             break;
         }
         if (window.Exporting().exportSignals.failedCount != 0 ||
-            window.Exporting().exportSignals.copiedCount != PictureCount) {
+            window.Exporting().exportSignals.copiedCount != set.count) {
             state.SkipWithError("some copies failed");
             break;
         }
@@ -186,9 +200,11 @@ void BM_ExportAgainstCp(benchmark::State& state) {
     state.counters["longest_stall_ms"] = static_cast<double>(longestStall);
 }
 BENCHMARK(BM_ExportAgainstCp)
-    ->ArgName("export_first")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"pictures", "KiB", "export_first"})
+    ->Args({1000, 4096, 0})
+    ->Args({1000, 4096, 1})
+    ->Args({3000, 717, 0})
+    ->Args({3000, 717, 1})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
