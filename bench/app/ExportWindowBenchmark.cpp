@@ -90,6 +90,9 @@ public:
     MessageAnswer ShowMessage(QWidget*, const MessageBoxRequest& request) override {
         return ShownDefaultAnswer(request);
     }
+    int ShowChoice(QWidget*, const ChoiceRequest& request) override {
+        return request.defaultButton;
+    }
     QStringList ChooseFilesToOpen(QWidget*, const FileOpenRequest&) override {
         QStringList files;
         for (const auto& item : fs::directory_iterator(sources)) {

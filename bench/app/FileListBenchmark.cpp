@@ -36,6 +36,7 @@ public:
     MessageAnswer ShowMessage(QWidget*, const MessageBoxRequest& request) override {
         return DismissedAnswer(request.buttons);
     }
+    int ShowChoice(QWidget*, const ChoiceRequest& request) override { return request.escapeButton; }
     QStringList ChooseFilesToOpen(QWidget*, const FileOpenRequest&) override { return files; }
     QString ChooseFolder(QWidget*, const FolderRequest&) override { return {}; }
 };

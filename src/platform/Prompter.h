@@ -37,6 +37,20 @@ MessageAnswer ShownDefaultAnswer(const MessageBoxRequest& request);
 // the close box): Cancel where there is one, No for Yes/No, otherwise Ok.
 MessageAnswer DismissedAnswer(MessageButtons buttons);
 
+// A message box whose buttons carry the program's own texts, for a question
+// that Ok, Yes, No and Cancel cannot answer. Its title is the application's
+// name; it is answered with the index of the chosen button.
+struct ChoiceRequest {
+    QString text;
+    // The button texts, left to right; at least one.
+    QStringList buttonTexts;
+    MessageIcon icon = MessageIcon::Question;
+    // Indexes into buttonTexts: the button that Return presses, and the
+    // answer of a box closed without choosing (Escape or the close box).
+    int defaultButton = 0;
+    int escapeButton = 0;
+};
+
 // A file-open dialog for one or several existing files.
 struct FileOpenRequest {
     QString title;
@@ -57,6 +71,10 @@ public:
 
     // UI thread. Shows the box modally over `parent` and returns the answer.
     virtual MessageAnswer ShowMessage(QWidget* parent, const MessageBoxRequest& request) = 0;
+
+    // UI thread. Shows the choice modally over `parent` and returns the index
+    // of the chosen button (escapeButton when the box was dismissed).
+    virtual int ShowChoice(QWidget* parent, const ChoiceRequest& request) = 0;
 
     // UI thread. The chosen files with native separators; empty when cancelled.
     virtual QStringList ChooseFilesToOpen(QWidget* parent, const FileOpenRequest& request) = 0;

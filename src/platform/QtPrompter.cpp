@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace velmora {
 
@@ -91,6 +95,26 @@ MessageAnswer QtPrompter::ShowMessage(QWidget* parent, const MessageBoxRequest& 
     default:
         return DismissedAnswer(request.buttons);
     }
+}
+
+int QtPrompter::ShowChoice(QWidget* parent, const ChoiceRequest& request) {
+    QMessageBox box(
+        ToQt(request.icon == MessageIcon::Default ? MessageIcon::Question : request.icon),
+        ApplicationName, request.text, QMessageBox::NoButton, PromptOwner(parent));
+    std::vector<QPushButton*> buttons;
+    for (const QString& text : request.buttonTexts) {
+        // ActionRole keeps the buttons in the order given, whatever the style.
+        buttons.push_back(box.addButton(text, QMessageBox::ActionRole));
+    }
+    const auto at = [&](int index) {
+        return index >= 0 && index < static_cast<int>(buttons.size()) ? buttons[index] : nullptr;
+    };
+    box.setDefaultButton(at(request.defaultButton));
+    box.setEscapeButton(at(request.escapeButton));
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return chosen == buttons.end() ? request.escapeButton
+                                   : static_cast<int>(chosen - buttons.begin());
 }
 
 QStringList QtPrompter::ChooseFilesToOpen(QWidget* parent, const FileOpenRequest& request) {

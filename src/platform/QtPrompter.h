@@ -16,6 +16,7 @@ QWidget* PromptOwner(QWidget* requested);
 class QtPrompter final : public Prompter {
 public:
     MessageAnswer ShowMessage(QWidget* parent, const MessageBoxRequest& request) override;
+    int ShowChoice(QWidget* parent, const ChoiceRequest& request) override;
     QStringList ChooseFilesToOpen(QWidget* parent, const FileOpenRequest& request) override;
     QString ChooseFolder(QWidget* parent, const FolderRequest& request) override;
 };

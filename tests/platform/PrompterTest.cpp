@@ -2,11 +2,17 @@
 
 #include "platform/QtPrompter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace velmora {
 namespace {
@@ -77,6 +83,65 @@ TEST(PrompterTest, PromptsOpenOverTheWindowOnScreen) {
     EXPECT_LE((boxCentre - mainCentre).manhattanLength(), 4)
         << boxCentre.x() << "," << boxCentre.y() << " vs " << mainCentre.x() << ","
         << mainCentre.y();
+}
+
+// A choice box shows its own button texts in the order given and answers with
+// the index of the button pressed: clicked, Return (the default) or Escape.
+TEST(PrompterTest, AChoiceIsAnsweredWithTheIndexOfItsButton) {
+    struct Case {
+        const char* gesture;
+        // Answers the box, given its buttons from left to right.
+        std::function<void(QMessageBox&, const QList<QAbstractButton*>&)> answer;
+        int expected;
+    };
+    const auto click = [](int index) {
+        return [index](QMessageBox&, const QList<QAbstractButton*>& buttons) {
+            QTest::mouseClick(buttons.at(index), Qt::LeftButton);
+        };
+    };
+    const auto key = [](Qt::Key pressed) {
+        return [pressed](QMessageBox& box, const QList<QAbstractButton*>&) {
+            QTest::keyClick(&box, pressed);
+        };
+    };
+    const Case cases[] = {
+        {"click the first", click(0), 0},
+        {"click the last", click(2), 2},
+        {"Return", key(Qt::Key_Return), 1},
+        {"Escape", key(Qt::Key_Escape), 2},
+    };
+    QDialog main;
+    main.show();
+    for (const Case& c : cases) {
+        QStringList shownTexts;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Velmora"));
+            EXPECT_EQ(box->text(), QStringLiteral("Which one?"));
+            // Left to right as laid out.
+            QList<QAbstractButton*> buttons = box->buttons();
+            std::sort(buttons.begin(), buttons.end(),
+                      [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+            for (QAbstractButton* button : buttons) {
+                shownTexts << button->text();
+            }
+            c.answer(*box, buttons);
+        });
+        QtPrompter prompter;
+        const int answer = prompter.ShowChoice(
+            &main, {QStringLiteral("Which one?"),
+                    {QStringLiteral("Replace"), QStringLiteral("Continue numbering"),
+                     QStringLiteral("Cancel")},
+                    MessageIcon::Question,
+                    1,
+                    2});
+        EXPECT_EQ(answer, c.expected) << c.gesture;
+        EXPECT_EQ(shownTexts,
+                  (QStringList{QStringLiteral("Replace"), QStringLiteral("Continue numbering"),
+                               QStringLiteral("Cancel")}))
+            << c.gesture;
+    }
 }
 
 } // namespace

@@ -14,6 +14,10 @@ void ScriptedPrompter::QueueAnswer(MessageAnswer answer) {
     answers.emplace_back(answer);
 }
 
+void ScriptedPrompter::QueueChoice(int buttonIndex) {
+    answers.emplace_back(ChoiceAnswer{buttonIndex});
+}
+
 void ScriptedPrompter::QueueFilesToOpen(QStringList files) {
     answers.emplace_back(std::move(files));
 }
@@ -41,6 +45,23 @@ MessageAnswer ScriptedPrompter::ShowMessage(QWidget*, const MessageBoxRequest& r
     prompt.buttons = request.buttons;
     prompt.defaultAnswer = ShownDefaultAnswer(request);
     return TakeAnswer<MessageAnswer>(prompt).value_or(DismissedAnswer(request.buttons));
+}
+
+int ScriptedPrompter::ShowChoice(QWidget*, const ChoiceRequest& request) {
+    ShownPrompt prompt;
+    prompt.kind = ShownPrompt::Kind::Message;
+    prompt.title = ApplicationName;
+    prompt.text = request.text;
+    prompt.icon = request.icon;
+    prompt.buttonTexts = request.buttonTexts;
+    prompt.defaultButton = request.defaultButton;
+    const auto answer = TakeAnswer<ChoiceAnswer>(prompt);
+    if (!answer) {
+        return request.escapeButton;
+    }
+    EXPECT_TRUE(answer->buttonIndex >= 0 && answer->buttonIndex < request.buttonTexts.size())
+        << "no button " << answer->buttonIndex << " in: " << request.text.toStdString();
+    return answer->buttonIndex;
 }
 
 QStringList ScriptedPrompter::ChooseFilesToOpen(QWidget*, const FileOpenRequest& request) {

@@ -20,6 +20,9 @@ struct ShownPrompt {
     MessageButtons buttons = MessageButtons::Ok;
     MessageAnswer defaultAnswer = MessageAnswer::Ok;
     QString filter; // file-open dialogs only
+    // Choice boxes only (ShowChoice): the button texts and the default's index.
+    QStringList buttonTexts;
+    int defaultButton = 0;
 };
 
 // A Prompter for tests: records every prompt and answers from a queue filled by
@@ -31,17 +34,19 @@ public:
     ~ScriptedPrompter() override;
 
     void QueueAnswer(MessageAnswer answer);
+    void QueueChoice(int buttonIndex);        // the answer to a choice box
     void QueueFilesToOpen(QStringList files); // empty list: the dialog is cancelled
     void QueueFolder(QString folder);         // empty text: the picker is cancelled
 
     const std::vector<ShownPrompt>& Shown() const { return shown; }
-    // The texts of the message boxes shown so far, in order.
+    // The texts of the message and choice boxes shown so far, in order.
     QStringList MessageTexts() const;
     // Forgets what was shown (not the queued answers).
     void ClearShown() { shown.clear(); }
     bool AllAnswersUsed() const { return answers.empty(); }
 
     MessageAnswer ShowMessage(QWidget* parent, const MessageBoxRequest& request) override;
+    int ShowChoice(QWidget* parent, const ChoiceRequest& request) override;
     QStringList ChooseFilesToOpen(QWidget* parent, const FileOpenRequest& request) override;
     QString ChooseFolder(QWidget* parent, const FolderRequest& request) override;
 
@@ -49,7 +54,10 @@ private:
     struct FolderAnswer {
         QString folder;
     };
-    using Answer = std::variant<MessageAnswer, QStringList, FolderAnswer>;
+    struct ChoiceAnswer {
+        int buttonIndex = 0;
+    };
+    using Answer = std::variant<MessageAnswer, QStringList, FolderAnswer, ChoiceAnswer>;
 
     // Records `prompt` and takes the next answer, which must be a T.
     template <class T>
