@@ -255,8 +255,8 @@ bool CVelmoraDlg::TransferFromControls() {
 }
 
 void CVelmoraDlg::TransferToControls() {
+    // The status log follows its text by itself (StatusLog).
     settings.TransferToControls();
-    log.ShowNewText();
 }
 
 void CVelmoraDlg::AppendLog(const QString& text) {
@@ -294,7 +294,6 @@ bool CVelmoraDlg::eventFilter(QObject* watched, QEvent* event) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason) {
             settings.OnFieldLeft(watched);
-            log.ShowNewText();
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -99,6 +99,8 @@ public:
     const QString& Prefix() const override { return settings.Prefix(); }
     std::int32_t StartIndex() const override { return settings.StartIndex(); }
     const QString& StatusLog() const { return log.Text(); }
+    // The status log with its control, which follows the text on a short timer.
+    velmora::StatusLog& Log() { return log; }
 
     // Appends `text` to the status log exactly as given (each text carries its
     // own "\r\n") and shows it.

@@ -5,11 +5,49 @@
 
 namespace velmora {
 
-StatusLog::StatusLog(QPlainTextEdit& logDisplay) : display(logDisplay) {}
+StatusLog::StatusLog(QPlainTextEdit& logDisplay) : display(logDisplay) {
+    catchUpTimer.setInterval(CatchUpInterval);
+    connect(&catchUpTimer, &QTimer::timeout, this, &StatusLog::OnCatchUpTimer);
+}
 
 void StatusLog::Append(const QString& text) {
     statusLog += text;
+    if (!catchUpTimer.isActive()) {
+        // After a quiet spell the text shows at once; what follows within
+        // the interval waits for the timer.
+        ShowNewText();
+        catchUpTimer.start();
+    }
+    Q_EMIT TextAppended();
+}
+
+void StatusLog::Clear() {
+    statusLog.clear();
+    shownLength = 0;
+    display.clear();
+    catchUpTimer.stop();
+}
+
+void StatusLog::OnCatchUpTimer() {
+    if (!DisplayBehind()) {
+        catchUpTimer.stop(); // quiet: the next text shows at once
+        return;
+    }
     ShowNewText();
+}
+
+qsizetype StatusLog::ShowableLength() const {
+    // A "\r" at the very end may be the first half of a line break still to
+    // come; it is shown with the next text.
+    qsizetype end = statusLog.size();
+    if (end > shownLength && statusLog.at(end - 1) == u'\r') {
+        --end;
+    }
+    return end;
+}
+
+bool StatusLog::DisplayBehind() const {
+    return shownLength > statusLog.size() || ShowableLength() != shownLength;
 }
 
 void StatusLog::ShowNewText() {
@@ -17,12 +55,7 @@ void StatusLog::ShowNewText() {
         display.clear();
         shownLength = 0;
     }
-    // A "\r" at the very end may be the first half of a line break still to
-    // come; it is shown with the next text.
-    qsizetype end = statusLog.size();
-    if (end > shownLength && statusLog.at(end - 1) == u'\r') {
-        --end;
-    }
+    const qsizetype end = ShowableLength();
     if (end == shownLength) {
         return;
     }

@@ -102,7 +102,7 @@ void MainWindowTest::WaitForExportEnd(CVelmoraDlg& window) {
 
 void MainWindowTest::OnEachCopyLine(CVelmoraDlg& window, std::function<void(int line)> action) {
     auto shownLines = std::make_shared<int>(0);
-    QObject::connect(window.Controls().statusLog, &QPlainTextEdit::textChanged, &window,
+    QObject::connect(&window.Log(), &StatusLog::TextAppended, &window,
                      [&window, shownLines, action = std::move(action)] {
                          const int lines =
                              static_cast<int>(window.StatusLog().count(QStringLiteral("#copy")));

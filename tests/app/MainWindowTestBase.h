@@ -61,7 +61,7 @@ protected:
     static void WaitForExportEnd(CVelmoraDlg& window);
 
     // Runs `action` with the line's number (from 1) each time the status log
-    // shows a new "#copy" line, while the worker waits for it to be shown.
+    // takes a new "#copy" line, while the worker waits for the window to take it.
     static void OnEachCopyLine(CVelmoraDlg& window, std::function<void(int line)> action);
 };
 

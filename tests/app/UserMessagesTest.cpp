@@ -3,6 +3,7 @@
 #include "MainWindowTestBase.h"
 #include "app/CPleaseWaitDlg.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,6 +37,15 @@ protected:
         worker.join();
     }
 
+    // The log control's text once it has caught up with the log's text.
+    QString ShownLog() {
+        QDeadlineTimer deadline(std::chrono::seconds(10));
+        while (window->Log().DisplayBehind() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return window->Controls().statusLog->toPlainText();
+    }
+
     std::unique_ptr<CVelmoraDlg> window;
 };
 
@@ -45,15 +55,41 @@ TEST_F(UserMessagesTest, AppendLogAddsTheSendersTextUnchanged) {
     SendFromWorker([](MessageSink& sink) { sink.AppendLog(u""); });
 
     EXPECT_EQ(window->StatusLog(), "\r\nfirst line and more\r\nsecond");
-    EXPECT_EQ(window->Controls().statusLog->toPlainText(), "\nfirst line and more\nsecond");
+    EXPECT_EQ(ShownLog(), "\nfirst line and more\nsecond");
 }
 
 TEST_F(UserMessagesTest, TheLogShowsLineBreaksSplitOverTwoTexts) {
     window->AppendLog("one\r");
-    EXPECT_EQ(window->Controls().statusLog->toPlainText(), "one");
+    EXPECT_EQ(ShownLog(), "one");
     window->AppendLog("\ntwo\r\n");
     window->AppendLog("three");
-    EXPECT_EQ(window->Controls().statusLog->toPlainText(), "one\ntwo\nthree");
+    EXPECT_EQ(ShownLog(), "one\ntwo\nthree");
+}
+
+// Texts that come in a burst take no time of the control each: the first one
+// shows at once, the rest together on the catch-up timer, and in the end the
+// control shows exactly the text. Clear empties both at once.
+TEST_F(UserMessagesTest, TheLogControlCatchesUpWithABurstOfTexts) {
+    QString expected;
+    window->AppendLog("\r\nfirst");
+    expected += "\nfirst";
+    for (int i = 0; i < 500; ++i) {
+        window->AppendLog(QStringLiteral("\r\nline %1\r").arg(i));
+        window->AppendLog("\n");
+        expected += QStringLiteral("\nline %1\n").arg(i);
+    }
+    EXPECT_EQ(window->Controls().statusLog->toPlainText(), "\nfirst");
+    EXPECT_TRUE(window->Log().DisplayBehind());
+
+    EXPECT_EQ(ShownLog(), expected);
+    EXPECT_FALSE(window->Log().DisplayBehind());
+    EXPECT_EQ(window->StatusLog().size(), expected.size() + 1001);
+
+    window->AppendLog("\r\nlate");
+    window->Log().Clear();
+    EXPECT_EQ(window->Controls().statusLog->toPlainText(), QString());
+    window->AppendLog("after");
+    EXPECT_EQ(ShownLog(), "after");
 }
 
 TEST_F(UserMessagesTest, PostedProgressAndTotalChangeTheirControls) {
