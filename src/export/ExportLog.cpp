@@ -34,14 +34,19 @@ std::u16string ExportLogLine(std::u16string_view source, std::u16string_view new
     line += newPath;
     if (result != CopyResult::Success) {
         line += u"[ Error Message: ";
-        line += CopyErrorText(result);
-        if (reason) {
-            // The system's text, in the language of the user's locale.
-            line += u" (" + Utf8ToWide(reason.message()) + u")";
-        }
+        line += CopyFailureText(result, reason);
         line += u" ]";
     }
     return line;
+}
+
+std::u16string CopyFailureText(int result, std::error_code reason) {
+    std::u16string text(CopyErrorText(result));
+    if (reason) {
+        // The system's text, in the language of the user's locale.
+        text += u" (" + Utf8ToWide(reason.message()) + u")";
+    }
+    return text;
 }
 
 std::u16string FinishedSummaryText(long copiedCount, long failedCount, long shownCount,

@@ -19,6 +19,10 @@ namespace velmora {
 std::u16string ExportLogLine(std::u16string_view source, std::u16string_view newPath, int result,
                              std::error_code reason = {});
 
+// Why a copy failed, as its log line gives it: CopyErrorText(result), and
+// with a `reason` " (" + its message + ")" after it.
+std::u16string CopyFailureText(int result, std::error_code reason = {});
+
 // The summary of an export that went through the whole list. `shownCount` is
 // the number of pictures shown to the user (the total).
 std::u16string FinishedSummaryText(long copiedCount, long failedCount, long shownCount,

@@ -1,5 +1,6 @@
 #include "export/ExportWorker.h"
 
+#include "export/CopyPictureFile.h"
 #include "export/ExportJob.h"
 #include "export/ExportLog.h"
 #include "export/ExportSignals.h"
@@ -52,6 +53,7 @@ int ExportWorker(const ExportTask& task) {
     exportSignals.exportRunning = true;
     exportSignals.copiedCount = 0;
     exportSignals.failedCount = 0;
+    exportSignals.firstFailures.clear();
     bool aborted = false;
     bool closed = false;
 
@@ -59,7 +61,10 @@ int ExportWorker(const ExportTask& task) {
     const Clock::time_point start = Clock::now();
 
     task.pictureList.sort();
-    ExportJob job(task.pictureList, task.prefix, task.startIndex);
+    ExportJob job(task.pictureList, task.plan
+                                        ? *task.plan
+                                        : ExportPlan(task.pictureList, task.prefix, task.startIndex,
+                                                     ExistingFiles::Replace));
     job.setWriteCorrectedTimes(task.writeCorrectedTimes);
     std::int64_t handled = 0;
     for (const PictureEntry& picture : task.pictureList) {
@@ -74,6 +79,11 @@ int ExportWorker(const ExportTask& task) {
         const PictureCopy copy = job.copyPicture(picture);
         exportSignals.copiedCount = static_cast<std::int32_t>(job.copiedCount());
         exportSignals.failedCount = static_cast<std::int32_t>(job.failedCount());
+        if (copy.result != CopyResult::Success &&
+            exportSignals.firstFailures.size() < ExportSignals::KeptFailureCount) {
+            exportSignals.firstFailures.push_back(
+                {picture.sourcePath, copy.newPath, CopyFailureText(copy.result, copy.reason)});
+        }
         ++handled;
         if (!exportSignals.exportPaused) {
             task.window.Progress(handled);

@@ -5,11 +5,13 @@
 // the main window.
 
 #include "collection/PictureList.h"
+#include "export/ExportPlan.h"
 #include "export/ExportSignals.h"
 #include "threading/WindowMessages.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace velmora {
@@ -29,18 +31,23 @@ struct ExportTask {
     // The copies of pictures whose effective time differs from their recorded
     // one get the effective time in their EXIF date texts.
     bool writeCorrectedTimes = false;
+    // The plan the export copies by, made from the list before the start
+    // (the window's answer about existing files decides its kind). None: the
+    // worker plans with the prefix and start index, replacing existing files.
+    std::shared_ptr<const ExportPlan> plan = nullptr;
 };
 
 // The thread routine of one export (export worker thread). It
 // - sets exportRunning, zeroes the counts, pins itself to the first processor
 //   and times itself with the steady clock;
 // - sorts the list by capture time (stable) and hands every picture to an
-//   ExportJob, which names and copies it;
+//   ExportJob of the task's plan, which copies it to its new path;
 // - before each picture, while exportPaused is set, waits for the window's
 //   answer: abort ends the loop, continue goes on with that same picture,
 //   close is acknowledged with exportStoppedEvent and ends all copying;
 // - after each picture posts UM_PROGRESS (pictures handled so far) and sends
 //   the picture's log line with UM_APPEND_LOG, both only while not paused;
+//   keeps the first failed copies in firstFailures;
 // - at the end stores elapsedSeconds, clears exportRunning, sends the abort
 //   summary after an abort and posts UM_EXPORT_FINISHED. After a close request
 //   it sends and posts nothing more.

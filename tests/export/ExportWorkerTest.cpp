@@ -81,7 +81,7 @@ protected:
 
     // Runs one export on its own thread, as the window does, and waits for it.
     void RunExport() {
-        const ExportTask task{pictures, u"image_", 1, exportSignals, window, windowGone, false};
+        const ExportTask task{pictures, u"image_", 1, exportSignals, window, windowGone, false, nullptr};
         exportSignals.exportActive = true;
         std::thread worker([&] { ExportWorker(task); });
         worker.join();

@@ -24,6 +24,12 @@ namespace {
 const QString StartExportText = QStringLiteral("Start Export");
 const QString StopExportText = QStringLiteral("Stop Export");
 
+// The existing files the replace question names, and its three buttons.
+constexpr std::size_t ShownExistingCount = 5;
+constexpr int ReplaceAnswer = 0;
+constexpr int ContinueAnswer = 1;
+constexpr int CancelAnswer = 2;
+
 bool PathExists(const QString& path) {
     return !path.isEmpty() && QFileInfo::exists(path);
 }
@@ -104,14 +110,55 @@ MessageResult ExportCoordinator::StartExport() {
     host.SaveSettings();
 
     if (!exportSignals.exportActive) {
-        StartWorker();
+        std::shared_ptr<const ExportPlan> plan = PlanStart();
+        if (!plan) {
+            return 0;
+        }
+        StartWorker(std::move(plan));
     } else {
         AskToCancel();
     }
     return 1;
 }
 
-void ExportCoordinator::StartWorker() {
+std::shared_ptr<const ExportPlan> ExportCoordinator::PlanStart() {
+    const std::u16string prefix = host.Prefix().toStdU16String();
+    auto plan = std::make_shared<const ExportPlan>(host.Pictures(), prefix, host.StartIndex(),
+                                                   ExistingFiles::Replace);
+    if (plan->existingCount() == 0) {
+        return plan;
+    }
+    QString text = plan->existingCount() == 1
+                       ? QStringLiteral("1 file in the destination would be replaced by a copy:")
+                       : QStringLiteral("%1 files in the destination would be replaced by copies:")
+                             .arg(plan->existingCount());
+    text += QStringLiteral("\n");
+    for (const std::u16string& path : plan->existingPaths(ShownExistingCount)) {
+        text += QStringLiteral("\n") + QString::fromStdU16String(path);
+    }
+    if (plan->existingCount() > ShownExistingCount) {
+        text += QStringLiteral("\n... and %1 more").arg(plan->existingCount() - ShownExistingCount);
+    }
+    text +=
+        QStringLiteral("\n\nReplace them, or continue the numbering after the existing copies?");
+    const int answer = host.Prompts().ShowChoice(
+        host.Window(), {text,
+                        {QStringLiteral("Replace"), QStringLiteral("Continue numbering"),
+                         QStringLiteral("Cancel")},
+                        MessageIcon::Question,
+                        ContinueAnswer,
+                        CancelAnswer});
+    if (answer == ReplaceAnswer) {
+        return plan;
+    }
+    if (answer == ContinueAnswer) {
+        return std::make_shared<const ExportPlan>(host.Pictures(), prefix, host.StartIndex(),
+                                                  ExistingFiles::ContinueNumbering);
+    }
+    return nullptr;
+}
+
+void ExportCoordinator::StartWorker(std::shared_ptr<const ExportPlan> plan) {
     exportSignals.exportActive = true;
     host.ClearLoadStopRequest();
     if (QProgressBar* bar = ProgressBar()) {
@@ -142,7 +189,8 @@ void ExportCoordinator::StartWorker() {
                           exportSignals,
                           host.Messages(),
                           windowGone,
-                          host.ProgramExportState().writeCorrectedTimes};
+                          host.ProgramExportState().writeCorrectedTimes,
+                          std::move(plan)};
     finishPending = true;
     // Set before the thread runs, so that the button already asks to stop.
     exportSignals.exportRunning = true;
@@ -203,11 +251,34 @@ MessageResult ExportCoordinator::FinishExport() {
         button->setText(StartExportText);
     }
     host.EnableInputControls(true);
+    if (exportSignals.failedCount > 0) {
+        ShowFailures();
+    }
     if (startDeferred) {
         startDeferred = false;
         host.Messages().PostStartExport();
     }
     return 0;
+}
+
+void ExportCoordinator::ShowFailures() {
+    const std::int32_t failed = exportSignals.failedCount;
+    QString text = failed == 1 ? QStringLiteral("1 picture was not copied:")
+                               : QStringLiteral("%1 pictures were not copied:").arg(failed);
+    text += QStringLiteral("\n");
+    for (const FailedCopy& failure : exportSignals.firstFailures) {
+        text += QStringLiteral("\n%1 -> %2\n    %3")
+                    .arg(QString::fromStdU16String(failure.source),
+                         QString::fromStdU16String(failure.newPath),
+                         QString::fromStdU16String(failure.reason));
+    }
+    const auto shown = static_cast<std::int32_t>(exportSignals.firstFailures.size());
+    if (failed > shown) {
+        text += QStringLiteral("\n\n... and %1 more; the status log lists every one.")
+                    .arg(failed - shown);
+    }
+    host.Prompts().ShowMessage(host.Window(),
+                               {text, MessageButtons::Ok, MessageIcon::Warning, std::nullopt});
 }
 
 void ExportCoordinator::ShowProgress(std::int64_t handled) {

@@ -11,12 +11,14 @@
 //
 // UI thread only, unless a member says otherwise.
 
+#include "export/ExportPlan.h"
 #include "export/ExportSignals.h"
 #include "threading/WindowMessages.h"
 #include "threading/WorkerThread.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QProgressBar;
@@ -42,14 +44,19 @@ public:
 
     // UM_START_EXPORT. Checks the list, the destination and the prefix, saves
     // the settings, then starts a worker or, while an export is active, asks
-    // whether to cancel it. While a cancelled worker is still finishing its
+    // whether to cancel it. Before a worker starts, the export is planned;
+    // when copies would replace existing files, the user chooses once between
+    // "Replace", "Continue numbering" (after the highest index of the copies
+    // in each folder) and "Cancel" (no export), and the worker gets the plan
+    // of that answer. While a cancelled worker is still finishing its
     // picture, the start is made again (checks included) right after its
     // FinishExport. 1 when it started (or put off) a worker or dealt with a
-    // stop request, 0 when it refused.
+    // stop request, 0 when it refused or the user cancelled.
     MessageResult StartExport();
 
     // UM_EXPORT_FINISHED: writes the finished summary of an export that was not
-    // cancelled and returns the window to idle. Returns 0.
+    // cancelled and returns the window to idle; when copies failed, a box then
+    // says how many and why (the first few with their reasons). Returns 0.
     MessageResult FinishExport();
 
     // UM_PROGRESS while an export runs: the bar shows `handled` of the pictures.
@@ -73,8 +80,12 @@ public:
     void EndWorker();
 
 private:
-    void StartWorker();
+    // The plan of the export about to start, after the question about
+    // existing files when there are any; none when the user cancelled.
+    std::shared_ptr<const ExportPlan> PlanStart();
+    void StartWorker(std::shared_ptr<const ExportPlan> plan);
     void AskToCancel();
+    void ShowFailures();
     // True after a confirmed cancel until FinishExport has run for the worker.
     bool CancelledWorkerFinishing() const;
     QPushButton* ExportButton() const;

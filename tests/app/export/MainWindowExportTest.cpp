@@ -161,6 +161,8 @@ TEST_F(MainWindowExportTest, ReportsThePictureItselfAsTheSameFileAndSummarisesTh
                                     {QStringLiteral("zz.jpg"), "2011:05:07 10:00:00"}});
     const std::string ownBytes = FileBytes(paths[0]);
     const QString logBefore = window->StatusLog();
+    prompter.QueueChoice(0);                 // "Replace": the picture's own name is taken
+    prompter.QueueAnswer(MessageAnswer::Ok); // the failed copy's box
 
     ASSERT_EQ(StartExport(), 1);
     WaitForExportEnd(*window);
@@ -190,6 +192,7 @@ TEST_F(MainWindowExportTest, ReplacesAnExistingFileAndCountsItAsCopied) {
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
         stale.write("an older copy");
     }
+    prompter.QueueChoice(0); // "Replace"
 
     ASSERT_EQ(StartExport(), 1);
     WaitForExportEnd(*window);
@@ -199,6 +202,128 @@ TEST_F(MainWindowExportTest, ReplacesAnExistingFileAndCountsItAsCopied) {
     EXPECT_TRUE(window->StatusLog().contains(OkLine(paths[0], existing)));
     EXPECT_TRUE(window->StatusLog().contains(
         QStringLiteral("Copy process has finished. You copied 1 files in ")));
+}
+
+// A start that would replace existing files asks once, naming them; the
+// answer decides the numbering, and "Cancel" starts nothing. The pictures'
+// earlier copies were numbered 1 and 7 (another extension), so continuing
+// numbers from 8.
+TEST_F(MainWindowExportTest, AStartOverExistingCopiesAsksOnceAndTheAnswerDecides) {
+    struct Case {
+        int button;
+        MessageResult started;
+        QStringList files;
+        bool firstReplaced;
+    };
+    const Case cases[] = {
+        {0,
+         1,
+         {QStringLiteral("image_000001.jpg"), QStringLiteral("image_000002.jpg"),
+          QStringLiteral("image_000007.png")},
+         true},
+        {1,
+         1,
+         {QStringLiteral("image_000001.jpg"), QStringLiteral("image_000007.png"),
+          QStringLiteral("image_000008.jpg"), QStringLiteral("image_000009.jpg")},
+         false},
+        {2, 0, {QStringLiteral("image_000001.jpg"), QStringLiteral("image_000007.png")}, false},
+    };
+    Open();
+    const QStringList paths = Load({{QStringLiteral("a.jpg"), "2011:05:07 09:00:00"},
+                                    {QStringLiteral("b.jpg"), "2011:05:07 10:00:00"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const QString folder = MakeFolder(QStringLiteral("again%1").arg(c.button)) + Separator;
+        for (PictureEntry& entry : window->Pictures()) {
+            entry.destinationPath = folder.toStdU16String();
+        }
+        for (const QString& name :
+             {QStringLiteral("image_000001.jpg"), QStringLiteral("image_000007.png")}) {
+            QFile earlier(folder + name);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier copy");
+        }
+        const QString logBefore = window->StatusLog();
+        prompter.ClearShown();
+        prompter.QueueChoice(c.button);
+
+        ASSERT_EQ(StartExport(), c.started);
+        WaitForExportEnd(*window);
+
+        ASSERT_EQ(prompter.Shown().size(), 1u);
+        const ShownPrompt& question = prompter.Shown()[0];
+        EXPECT_EQ(question.text,
+                  QStringLiteral("1 file in the destination would be replaced by a copy:\n\n") +
+                      folder +
+                      QStringLiteral("image_000001.jpg\n\nReplace them, or continue the "
+                                     "numbering after the existing copies?"));
+        EXPECT_EQ(question.buttonTexts,
+                  (QStringList{QStringLiteral("Replace"), QStringLiteral("Continue numbering"),
+                               QStringLiteral("Cancel")}));
+        EXPECT_EQ(question.defaultButton, 1);
+        EXPECT_EQ(question.icon, MessageIcon::Question);
+        EXPECT_EQ(Copies(folder), c.files);
+        EXPECT_EQ(FileBytes(folder + QStringLiteral("image_000001.jpg")) == FileBytes(paths[0]),
+                  c.firstReplaced);
+        EXPECT_EQ(window->StatusLog().mid(logBefore.size()).count(QStringLiteral("#copy  [ok] ")),
+                  c.started == 1 ? 2 : 0);
+        EXPECT_FALSE(window->ExportInProgress());
+    }
+}
+
+// Copies into a "folder" that is a file fail: after the summary a box says how
+// many failed and, for the first five, which and why, as their log lines do.
+TEST_F(MainWindowExportTest, FailedCopiesAreShownInABoxWithTheirReasons) {
+    Open();
+    std::vector<std::pair<QString, std::string_view>> pictures;
+    const std::string_view times[] = {
+        "2011:05:07 09:00:00", "2011:05:07 10:00:00", "2011:05:07 11:00:00", "2011:05:07 12:00:00",
+        "2011:05:07 13:00:00", "2011:05:07 14:00:00", "2011:05:07 15:00:00"};
+    for (int i = 0; i < 7; ++i) {
+        pictures.emplace_back(QStringLiteral("p%1.jpg").arg(i), times[i]);
+    }
+    const QStringList paths = Load(pictures);
+    const QString blocked = destination + QStringLiteral("blocked");
+    {
+        QFile file(blocked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // The first picture goes to the real folder, the other six into the file
+    // (numbered from the start index there, as every folder is).
+    for (PictureEntry& entry : window->Pictures()) {
+        if (entry.sourcePath != paths[0].toStdU16String()) {
+            entry.destinationPath = (blocked + Separator).toStdU16String();
+        }
+    }
+    prompter.ClearShown();
+    prompter.QueueAnswer(MessageAnswer::Ok);
+
+    ASSERT_EQ(StartExport(), 1);
+    WaitForExportEnd(*window);
+
+    EXPECT_TRUE(window->StatusLog().contains(QStringLiteral(" 6 files were not copied")));
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_EQ(prompter.Shown()[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(prompter.Shown()[0].buttons, MessageButtons::Ok);
+    // The reasons as the log lines give them.
+    const QRegularExpression failedLine(
+        QStringLiteral("#copy  \\[fail\\] (.*)   -->   (.*)\\[ Error Message: (.*) \\]"));
+    QString expected = QStringLiteral("6 pictures were not copied:\n");
+    int listed = 0;
+    for (const QString& line : window->StatusLog().split(QStringLiteral("\r\n"))) {
+        const QRegularExpressionMatch match = failedLine.match(line);
+        if (match.hasMatch() && listed++ < 5) {
+            expected += QStringLiteral("\n") + match.captured(1) + QStringLiteral(" -> ") +
+                        match.captured(2) + QStringLiteral("\n    ") + match.captured(3);
+        }
+    }
+    EXPECT_EQ(listed, 6);
+    expected += QStringLiteral("\n\n... and 1 more; the status log lists every one.");
+    EXPECT_EQ(prompter.Shown()[0].text, expected);
+    EXPECT_TRUE(prompter.Shown()[0].text.contains(paths[1] + QStringLiteral(" -> ") + blocked +
+                                                  Separator + QStringLiteral("image_000001.jpg")));
+    EXPECT_EQ(Copies(destination),
+              (QStringList{QStringLiteral("blocked"), QStringLiteral("image_000001.jpg")}));
 }
 
 TEST_F(MainWindowExportTest, StopAnsweredNoGoesOnWithTheNextPictureAndSkipsNone) {
@@ -277,6 +402,8 @@ TEST_F(MainWindowExportTest, AStartAfterACancelWaitsForTheCancelledWorkerToFinis
         if (line == 1) {
             prompter.QueueAnswer(MessageAnswer::Yes);
             ExportButton()->click();
+            // The first copy is there when the next start is made: "Replace".
+            prompter.QueueChoice(0);
             // The next start comes while the cancelled worker still runs.
             QTimer::singleShot(0, window.get(), [&] { restarted = StartExport(); });
         }
@@ -322,6 +449,7 @@ TEST_F(MainWindowExportTest, AnAnswerTheLastWorkerNeverTookDoesNotDecideTheNextE
     firstExport = false;
     Load({{QStringLiteral("b.jpg"), "2011:05:07 10:00:00"}});
     const QString logBefore = window->StatusLog();
+    prompter.QueueChoice(0); // "Replace" the first export's copy
     ASSERT_EQ(StartExport(), 1);
     WaitForExportEnd(*window);
 
@@ -348,6 +476,7 @@ TEST_F(MainWindowExportTest, ACopyFailureWithoutACodeOfItsOwnIsAnUnknownError) {
         }
     });
 
+    prompter.QueueAnswer(MessageAnswer::Ok); // the failed copy's box
     ASSERT_EQ(StartExport(), 1);
     WaitForExportEnd(*window);
 
