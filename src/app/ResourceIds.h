@@ -51,6 +51,10 @@ enum ControlIdentifier : int {
 
     // The main window's "Cameras..." button.
     IdcCameras = 1042,
+
+    // The preview of what Finish copies: on the first page, and under the grid.
+    IdcExportPreview = 1050,
+    IdcDateFolderSummary = 1051,
 };
 
 } // namespace velmora

@@ -1,12 +1,16 @@
 #pragma once
 
 // The export wizard's second page: the planned date folders in a grid, one
-// row per day (number, date, full folder), and Finish, which starts the
-// export into them.
+// row per day (number, date, full folder) with its preview (how many
+// pictures it receives, the first and the last name), a last row for the
+// pictures without a day that stay in the main folder, the summary of the
+// whole export under the grid, and Finish, which starts the export into them.
 //
 // UI thread only.
 
 #include <QWizardPage>
+
+class QLabel;
 
 namespace velmora {
 
@@ -32,6 +36,7 @@ public:
     bool validatePage() override;
 
     GridWidget& Grid() const { return *grid; }
+    QLabel& Summary() const { return *summary; }
 
 private:
     CExportWizard* Wizard() const;
@@ -39,6 +44,7 @@ private:
     Prompter& prompts;
     ExportState& exportState;
     GridWidget* grid;
+    QLabel* summary;
 };
 
 } // namespace velmora

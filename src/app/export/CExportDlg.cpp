@@ -25,6 +25,8 @@ int CExportDlg::DoModal() {
         wizard.IntroPage()->pictureList = pictureList;
     }
     wizard.mainWindow = window;
+    wizard.filePrefix = filePrefix;
+    wizard.startIndex = firstIndex;
     wizard.exec();
     return 0;
 }

@@ -11,6 +11,9 @@
 
 #include <QDialog>
 
+#include <cstdint>
+#include <string>
+
 namespace velmora {
 
 class Prompter;
@@ -27,6 +30,11 @@ public:
                ExportState& state, QWidget* parent);
 
     void SetPictureList(PictureList* list) { pictureList = list; }
+    // The prefix and start index the wizard previews the names with.
+    void SetNaming(const QString& prefix, std::int64_t startIndex) {
+        filePrefix = prefix.toStdU16String();
+        firstIndex = startIndex;
+    }
 
     // Runs the wizard modally; returns when it has closed. The result is of no use.
     int DoModal();
@@ -37,6 +45,8 @@ private:
     Prompter& prompts;
     ExportState& exportState;
     PictureList* pictureList = nullptr;
+    std::u16string filePrefix;
+    std::int64_t firstIndex = 0;
 };
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "app/ResourceIds.h"
 #include "app/SettingsStore.h"
 #include "app/export/CExportWizard.h"
+#include "app/export/ExportPreview.h"
 #include "app/export/WizardArt.h"
 #include "collection/CameraOffsets.h"
 #include "collection/NativePath.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,12 +49,17 @@ CExportIntroPageDlg::CExportIntroPageDlg(Prompter& prompter, ExportState& state)
       oneFolderRadio(new QRadioButton(QStringLiteral("Export all pictures to one folder"))),
       mainFolderEdit(new QLineEdit), browseButton(new QPushButton(QStringLiteral("Browse"))),
       writeTimesBox(
-          new QCheckBox(QStringLiteral("Write corrected capture times into the copies"))) {
+          new QCheckBox(QStringLiteral("Write corrected capture times into the copies"))),
+      previewLabel(new QLabel) {
     setPixmap(QWizard::WatermarkPixmap, DrawExportWatermark());
     SetControlId(dateFoldersRadio, IdcDateFoldersRadio);
     SetControlId(oneFolderRadio, IdcOneFolderRadio);
     SetControlId(mainFolderEdit, IdcMainFolder);
     SetControlId(browseButton, IdcMainFolderBrowse);
+    SetControlId(previewLabel, IdcExportPreview);
+    previewLabel->setWordWrap(true);
+    // Folder paths break anywhere rather than widen the page.
+    previewLabel->setTextFormat(Qt::PlainText);
     mainFolderEdit->setReadOnly(true);
     mainFolderEdit->installEventFilter(this);
 
@@ -69,6 +76,8 @@ CExportIntroPageDlg::CExportIntroPageDlg(Prompter& prompter, ExportState& state)
     layout->addWidget(folderBox);
     layout->addSpacing(8);
     layout->addWidget(writeTimesBox);
+    layout->addSpacing(12);
+    layout->addWidget(previewLabel);
     layout->addStretch(1);
 
     connect(oneFolderRadio, &QRadioButton::clicked, this, &CExportIntroPageDlg::OnOneFolderChosen);
@@ -94,6 +103,42 @@ CExportWizard* CExportIntroPageDlg::Wizard() const {
 
 void CExportIntroPageDlg::ShowMainFolder() {
     mainFolderEdit->setText(mainFolder);
+}
+
+void CExportIntroPageDlg::ShowPreview() {
+    const CExportWizard* sheet = Wizard();
+    if (!sheet || !pictureList) {
+        previewLabel->clear();
+        return;
+    }
+    if (exportType != OneFolder) {
+        const std::size_t count = pictureList->size();
+        previewLabel->setText(
+            (count == 1 ? QStringLiteral("1 picture") : QStringLiteral("%1 pictures").arg(count)) +
+            QStringLiteral(" will be copied into the folders of their days; "
+                           "Next shows them."));
+        return;
+    }
+    // Finish exports into the program's main folder.
+    if (exportState.exportDestination.empty()) {
+        previewLabel->clear();
+        return;
+    }
+    // What Finish will copy: every picture into the main folder. Planned on a
+    // copy, since only Finish sends the pictures there.
+    PictureList pictures = *pictureList;
+    const std::u16string destination =
+        WithTrailingSeparator(exportState.exportDestination.folder());
+    for (PictureEntry& entry : pictures) {
+        entry.destinationPath = destination;
+    }
+    const ExportPlan plan = sheet->PreviewPlan(pictures);
+    QString text = PreviewSummaryText(plan);
+    for (const PlannedFolder& folder : plan.folders()) {
+        text += QStringLiteral("\n") + QString::fromStdU16String(folder.folder) +
+                QStringLiteral(": ") + PreviewNamesText(folder);
+    }
+    previewLabel->setText(text);
 }
 
 void CExportIntroPageDlg::SetAllDestinations(const QString& folder) {
@@ -144,6 +189,7 @@ void CExportIntroPageDlg::initializePage() {
         }
     }
     planReadyEvent = std::make_unique<AutoResetEvent>();
+    ShowPreview();
 }
 
 void CExportIntroPageDlg::OnOneFolderChosen() {
@@ -151,6 +197,7 @@ void CExportIntroPageDlg::OnOneFolderChosen() {
     exportType = OneFolder;
     settingsStore.WriteSettingNumber(LastExportTypeValue, OneFolder);
     Wizard()->SetWizardButtons(CExportWizard::WizardButton::Finish);
+    ShowPreview();
 }
 
 void CExportIntroPageDlg::OnDateFoldersChosen() {
@@ -158,6 +205,7 @@ void CExportIntroPageDlg::OnDateFoldersChosen() {
     exportType = DateFolders;
     settingsStore.WriteSettingNumber(LastExportTypeValue, DateFolders);
     Wizard()->SetWizardButtons(CExportWizard::WizardButton::Next);
+    ShowPreview();
 }
 
 void CExportIntroPageDlg::OnBrowse() {
@@ -174,6 +222,7 @@ void CExportIntroPageDlg::OnBrowse() {
         SetAllDestinations(QString::fromStdU16String(exportState.exportDestination.folder()));
     }
     ShowMainFolder();
+    ShowPreview();
 }
 
 void CExportIntroPageDlg::OnMainFolderEditLeft() {
@@ -192,6 +241,7 @@ void CExportIntroPageDlg::OnMainFolderEditLeft() {
         settingsStore.ReadSettingText(DestinationPathValue, mainFolder);
     }
     ShowMainFolder();
+    ShowPreview();
     recheckingFolder = false;
 }
 

@@ -3,7 +3,9 @@
 // The export wizard's first page: the export type (one folder, or one folder
 // per capture date) and the main folder, with its checks. Next (date folders)
 // plans the date folders on a short plan thread; Finish (one folder) sends
-// every picture to the main folder and starts the export.
+// every picture to the main folder and starts the export. Under the folder,
+// the page previews the export: for one folder, the number of pictures and
+// the first and last name in the main folder; for date folders, the number.
 //
 // UI thread only; the plan thread runs while the UI thread waits for it.
 
@@ -16,6 +18,7 @@
 #include <memory>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -67,6 +70,8 @@ protected:
 private:
     CExportWizard* Wizard() const;
     void ShowMainFolder();
+    // Shows the preview of the chosen type and main folder (previewLabel).
+    void ShowPreview();
     void SetAllDestinations(const QString& folder);
     bool NextToDateFolders();
     bool FinishHere();
@@ -82,6 +87,7 @@ private:
     QPushButton* browseButton;
     // "Write corrected capture times into the copies".
     QCheckBox* writeTimesBox;
+    QLabel* previewLabel;
     bool recheckingFolder = false;
 };
 

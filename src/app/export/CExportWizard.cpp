@@ -19,8 +19,8 @@ CExportWizard::CExportWizard(QWidget* parent, Prompter& prompts, ExportState& st
     setOptions(QWizard::NoBackButtonOnStartPage | QWizard::NoBackButtonOnLastPage |
                QWizard::NoDefaultButton | QWizard::HaveFinishButtonOnEarlyPages);
     setPixmap(QWizard::LogoPixmap, DrawExportHeaderImage());
-    // Room for the date-folder grid's three columns without a scroll bar.
-    setMinimumSize(620, 470);
+    // Room for the date-folder grid's six columns without a scroll bar.
+    setMinimumSize(900, 470);
     setPage(IntroPageId, introPage);
     setPage(DateFoldersPageId, dateFoldersPage);
     setStartId(IntroPageId);

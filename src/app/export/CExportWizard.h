@@ -6,9 +6,14 @@
 //
 // UI thread only.
 
+#include "collection/PictureList.h"
+#include "export/ExportPlan.h"
 #include "threading/WindowMessages.h"
 
 #include <QWizard>
+
+#include <cstdint>
+#include <string>
 
 namespace velmora {
 
@@ -32,6 +37,18 @@ public:
     MessageSink* mainWindow = nullptr;
     // The user chose a folder with "Browse" in this run.
     bool destinationBrowsed = false;
+    // The prefix and start index of the copies, as the main window holds
+    // them; the pages preview the names with them.
+    std::u16string filePrefix;
+    std::int64_t startIndex = 0;
+
+    // The plan of exporting `pictures` (to their destination folders, as set
+    // now) with filePrefix and startIndex, replacing existing files: what
+    // Finish would copy unless the user then chooses otherwise. Reads the
+    // file system (one look-up per picture).
+    ExportPlan PreviewPlan(const PictureList& pictures) const {
+        return ExportPlan(pictures, filePrefix, startIndex, ExistingFiles::Replace);
+    }
 
     // Offers `offered` (and Cancel) from now on, replacing the previous offer.
     void SetWizardButtons(WizardButton offered);

@@ -62,6 +62,7 @@ void ExportCoordinator::OnExportButton() {
     CExportDlg dialog(host.DestinationPath(), &host.Messages(), host.Prompts(),
                       host.ProgramExportState(), host.Window());
     dialog.SetPictureList(&host.Pictures());
+    dialog.SetNaming(host.Prefix(), host.StartIndex());
     dialog.DoModal();
 }
 

@@ -14,6 +14,8 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
@@ -193,13 +195,18 @@ TEST_F(ExportWizardTest, DateFoldersShowOneRowPerDayAndTheCopiesGoIntoThem) {
         EXPECT_THAT(Destinations(), ElementsAre(day1, day1, day2));
         GridWidget& grid = sheet.DateFoldersPage()->Grid();
         ASSERT_EQ(grid.GetRowCount(), 3);
-        ASSERT_EQ(grid.GetColumnCount(), 3);
-        const QStringList expected[] = {{QStringLiteral("No."), QStringLiteral("Date Time Folders"),
-                                         QStringLiteral("Full Destination")},
-                                        {QStringLiteral("1"), QStringLiteral("2011-05-07"), day1},
-                                        {QStringLiteral("2"), QStringLiteral("2011-05-08"), day2}};
+        ASSERT_EQ(grid.GetColumnCount(), 6);
+        // Each folder's preview: how many pictures, the first and the last name.
+        const QStringList expected[] = {
+            {QStringLiteral("No."), QStringLiteral("Date Time Folders"),
+             QStringLiteral("Full Destination"), QStringLiteral("Pictures"),
+             QStringLiteral("First File"), QStringLiteral("Last File")},
+            {QStringLiteral("1"), QStringLiteral("2011-05-07"), day1, QStringLiteral("2"),
+             QStringLiteral("image_000000.jpg"), QStringLiteral("image_000001.jpg")},
+            {QStringLiteral("2"), QStringLiteral("2011-05-08"), day2, QStringLiteral("1"),
+             QStringLiteral("image_000000.jpg"), QStringLiteral("image_000000.jpg")}};
         for (int row = 0; row < 3; ++row) {
-            for (int column = 0; column < 3; ++column) {
+            for (int column = 0; column < 6; ++column) {
                 EXPECT_EQ(grid.GetItemText(row, column), expected[row][column])
                     << row << "," << column;
             }
@@ -207,10 +214,13 @@ TEST_F(ExportWizardTest, DateFoldersShowOneRowPerDayAndTheCopiesGoIntoThem) {
         EXPECT_EQ(grid.columnWidth(0), 50);
         EXPECT_EQ(grid.columnWidth(1), 110);
         EXPECT_EQ(grid.columnWidth(2), 360);
-        for (int column : {1, 2}) {
+        for (int column = 1; column < 6; ++column) {
             EXPECT_EQ(grid.GetItemBkColour(1, column), QColor(200, 212, 230));
             EXPECT_EQ(grid.GetItemBkColour(2, column), QColor(241, 241, 241));
         }
+        EXPECT_EQ(sheet.DateFoldersPage()->Summary().text(),
+                  QStringLiteral("3 pictures will be copied into 2 folders."));
+        RenderToPng(sheet, QStringLiteral("export-wizard-date-folders"));
         sheet.button(QWizard::FinishButton)->click();
     });
     WaitForExportEnd(*window);
@@ -239,11 +249,60 @@ TEST_F(ExportWizardTest, PicturesWithoutAUsableDayGoToTodayOrStayInTheMainFolder
     EXPECT_THAT(Destinations(), ElementsAre(mainFolder, mainFolder + today + Separator,
                                             mainFolder + QStringLiteral("2011-05-07") + Separator));
     GridWidget& grid = sheet.DateFoldersPage()->Grid();
-    ASSERT_EQ(grid.GetRowCount(), 3);
+    ASSERT_EQ(grid.GetRowCount(), 4);
     EXPECT_EQ(grid.GetItemText(1, 0), QStringLiteral("1"));
     EXPECT_EQ(grid.GetItemText(1, 1), QStringLiteral("2011-05-07"));
     EXPECT_EQ(grid.GetItemText(2, 0), QStringLiteral("2"));
     EXPECT_EQ(grid.GetItemText(2, 1), today);
+    // The picture without a day stays in the main folder: a last row without
+    // a number shows it, so that the preview accounts for every picture.
+    EXPECT_EQ(grid.GetItemText(3, 0), QString());
+    EXPECT_EQ(grid.GetItemText(3, 1), QStringLiteral("(no date)"));
+    EXPECT_EQ(grid.GetItemText(3, 2), mainFolder);
+    EXPECT_EQ(grid.GetItemText(3, 3), QStringLiteral("1"));
+    EXPECT_EQ(sheet.DateFoldersPage()->Summary().text(),
+              QStringLiteral("3 pictures will be copied into 3 folders."));
+}
+
+// The first page previews a one-folder export with the main window's prefix
+// and start index: the count, the folder and its first and last name, and
+// names already taken there; Finish then asks about them.
+TEST_F(ExportWizardTest, TheFirstPagePreviewsTheOneFolderExport) {
+    Store(QStringLiteral("DestinationPath"), mainFolder);
+    Store(QStringLiteral("LastExportType"), 1);
+    Store(QStringLiteral("PicturePrefix"), QStringLiteral("Trip_"));
+    Store(QStringLiteral("StartIndex"), 5);
+    {
+        QFile earlier(mainFolder + QStringLiteral("Trip_000006.jpg"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    }
+    Open();
+    Load({{QStringLiteral("a.jpg"), "2011:05:07 09:00:00"},
+          {QStringLiteral("bb.jpg"), "2011:05:08 09:00:00"},
+          {QStringLiteral("c.jpg"), "2011:05:09 09:00:00"}});
+    prompter.QueueChoice(2); // "Cancel" at the question
+
+    RunWizard([&](CExportWizard& sheet) {
+        auto* preview = qobject_cast<QLabel*>(FindControl(&sheet, IdcExportPreview));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->text(),
+                  QStringLiteral("3 pictures will be copied into 1 folder. 1 of their names is "
+                                 "taken: Finish asks what to do.\n") +
+                      mainFolder + QStringLiteral(": Trip_000005.jpg to Trip_000007.jpg"));
+        RenderToPng(sheet, QStringLiteral("export-wizard-preview"));
+
+        Radio(sheet, IdcDateFoldersRadio)->click();
+        EXPECT_EQ(preview->text(), QStringLiteral("3 pictures will be copied into the folders of "
+                                                  "their days; Next shows them."));
+        Radio(sheet, IdcOneFolderRadio)->click();
+        EXPECT_TRUE(preview->text().endsWith(QStringLiteral("Trip_000005.jpg to Trip_000007.jpg")));
+        sheet.button(QWizard::FinishButton)->click();
+    });
+
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_TRUE(prompter.Shown()[0].text.contains(mainFolder + QStringLiteral("Trip_000006.jpg")));
+    EXPECT_FALSE(window->ExportInProgress());
+    EXPECT_EQ(Files(mainFolder), QStringList{QStringLiteral("Trip_000006.jpg")});
 }
 
 TEST_F(ExportWizardTest, TheStoredExportTypeChoosesTheRadioAndTheButton) {
