@@ -106,8 +106,6 @@ constexpr std::string_view Usage =
     "                          [--existing replace|continue|fail] [--recursive]\n"
     "                          [--offset CAMERA=+HH:MM:SS]... [--write-times] PATH...\n";
 
-// The name under which pictures without a camera identity are shown and named.
-constexpr std::u16string_view UnknownCameraName = u"(unknown camera)";
 
 // UTF-8 of a text for the terminal. Paths come from the file system or the
 // command line, so they are well-formed and convert unchanged; an unpaired

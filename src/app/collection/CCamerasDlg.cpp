@@ -32,7 +32,7 @@ QString OffsetText(std::int64_t offset) {
 }
 
 QString CameraName(const std::u16string& camera) {
-    return camera.empty() ? QStringLiteral("(unknown camera)") : Text(camera);
+    return Text(camera.empty() ? std::u16string(UnknownCameraName) : camera);
 }
 
 QTableWidgetItem* ReadOnlyItem(const QString& text) {
@@ -272,7 +272,7 @@ void CCamerasDlg::SplitByFolder(int row) {
     for (const std::u16string& folder : folders) {
         namesUnique = names.insert(LastComponent(folder)).second && namesUnique;
     }
-    const std::u16string base = camera.empty() ? std::u16string(u"(unknown camera)") : camera;
+    const std::u16string base = camera.empty() ? std::u16string(UnknownCameraName) : camera;
     for (PictureEntry& entry : working) {
         if (entry.camera == camera) {
             const std::u16string folder = FolderOf(entry.sourcePath);
