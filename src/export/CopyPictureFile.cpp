@@ -4,6 +4,7 @@
 #include "export/CaptureTimePatch.h"
 #include "export/PartFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -116,17 +117,59 @@ bool SameSizeAndTime(const struct ::stat& a, const struct ::stat& b) {
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+// Copies up to `count` bytes from `source` into `target` inside the kernel, at
+// both files' current offsets, which it advances. Adds the bytes copied to
+// `copied`; stops early at the end of the source. Returns false when the
+// kernel cannot copy between these files, or fails otherwise (the caller then
+// goes on by reading and writing, which tells whose fault a failure is), and
+// sets `spaceError` only for a full or over-quota destination, which reading
+// and writing could not mend.
+bool KernelCopy(int source, int target, std::uintmax_t count, std::uintmax_t& copied,
+                std::error_code& spaceError) {
+    constexpr std::size_t Chunk = 1 << 30;
+    while (copied < count) {
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uintmax_t>(count - copied, Chunk));
+        const ssize_t done = ::copy_file_range(source, nullptr, target, nullptr, wanted, 0);
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const std::error_code error = LastError();
+            if (error == std::errc::no_space_on_device || error == std::errc::file_too_large ||
+                IsQuotaExceeded(error)) {
+                spaceError = error;
+            }
+            return false;
+        }
+        if (done == 0) {
+            return true; // the source ended early: shrunk
+        }
+        copied += static_cast<std::uintmax_t>(done);
+    }
+    return true;
+}
+
 // Copies the bytes of `source` (whose status was `sourceStatus` when it was
-// opened) into `part`. Gives the result code and sets `reason` on failure: a
-// failed read is the source's, a failed write the destination's, and a source
-// whose size or time changed, or that gave more or fewer bytes than its size,
-// is reported as a changed source.
+// opened) into `part`: the kernel copies the size the source had, and reading
+// and writing go on from where it stopped, or do it all where the kernel
+// cannot. Gives the result code and sets `reason` on failure: a failed read is
+// the source's, a failed write the destination's, and a source whose size or
+// time changed, or that gave more or fewer bytes than its size, is reported as
+// a changed source.
 int CopyContents(int source, const struct ::stat& sourceStatus, const PartFile& part,
                  std::error_code& reason) {
-    constexpr std::size_t BufferSize = 256 << 10;
-    std::vector<char> buffer(BufferSize);
     const auto expected = static_cast<std::uintmax_t>(sourceStatus.st_size);
     std::uintmax_t copied = 0;
+    if (!KernelCopy(source, part.descriptor(), expected, copied, reason) && reason) {
+        return CopyResultOfDestinationError(reason);
+    }
+
+    // What is left, if anything, and the check that the source ends where its
+    // size said: a file that grew, or that reports no size (as some virtual
+    // files do), gives more bytes here.
+    constexpr std::size_t BufferSize = 256 << 10;
+    std::vector<char> buffer(copied == expected ? 1 : BufferSize);
     for (;;) {
         const ssize_t count = ::read(source, buffer.data(), buffer.size());
         if (count < 0) {

@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -115,6 +116,30 @@ TEST_F(CopyPictureFileTest, CreatesFoldersAndKeepsTheModificationTime) {
     EXPECT_EQ(fs::last_write_time(target), taken);
     EXPECT_EQ(NamesIn(target.parent_path()), "Trip_000001.JPG ");
     EXPECT_EQ(ReadFile(source), "picture bytes");
+}
+
+TEST_F(CopyPictureFileTest, CopiesEveryByteWithinAndAcrossFileSystems) {
+    // Larger than the copy buffer and not a multiple of it; the kernel copies
+    // within one file system, reading and writing across two (where the
+    // shared-memory folder is one of its own).
+    std::string bytes(3 * (256 << 10) + 4321, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i * 7919) >> 3);
+    }
+    WriteFile(source, bytes);
+    std::vector<fs::path> targets = {folder / "out" / "same.jpg"};
+    const fs::path elsewhere =
+        fs::path("/dev/shm") / ("velmora-test-" + std::to_string(::getpid()));
+    if (fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0) {
+        targets.push_back(elsewhere / "other.jpg");
+    }
+    for (const fs::path& target : targets) {
+        EXPECT_EQ(CopyPictureFile(TextOf(source), TextOf(target)), CopyResult::Success) << target;
+        EXPECT_TRUE(ReadFile(target) == bytes) << target;
+        EXPECT_EQ(NamesIn(target.parent_path()), target.filename().string() + " ");
+    }
+    std::error_code ignored;
+    fs::remove_all(elsewhere, ignored);
 }
 
 TEST_F(CopyPictureFileTest, ReplacesAnExistingFileEvenAReadOnlyOne) {
