@@ -7,10 +7,14 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #ifndef _WIN32
 #include <cerrno>
+#include <dirent.h>
+#include <string_view>
 #include <sys/stat.h>
 #endif
 
@@ -60,6 +64,17 @@ struct FolderListing {
     std::error_code error;
 };
 
+enum class Sorted { All, SubFoldersOnly };
+
+void SortListing(FolderListing& listing, Sorted which = Sorted::All) {
+    if (which == Sorted::All) {
+        std::sort(listing.pictureNames.begin(), listing.pictureNames.end());
+    }
+    std::sort(listing.subFolders.begin(), listing.subFolders.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+#ifdef _WIN32
 bool IsHiddenName(const fs::path& name) {
     return !name.native().empty() && name.native().front() == '.';
 }
@@ -88,11 +103,93 @@ FolderListing ListFolder(const fs::path& folder, SubFolders subFolders) {
             listing.subFolders.emplace_back(std::move(*name), item->path());
         }
     }
-    std::sort(listing.pictureNames.begin(), listing.pictureNames.end());
-    std::sort(listing.subFolders.begin(), listing.subFolders.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    SortListing(listing);
     return listing;
 }
+#else
+// The folder's entries come straight from the system with their types, so a
+// folder of thousands of pictures costs one pass without a path object or a
+// status call per file; only links and entries of unknown type are looked at.
+FolderListing ListFolder(const fs::path& folder, SubFolders subFolders) {
+    FolderListing listing;
+    std::vector<std::string> pictureBytes; // the pictures' names as the system gives them
+    DIR* const stream = ::opendir(folder.c_str());
+    if (stream == nullptr) {
+        listing.error = std::error_code(errno, std::generic_category());
+        return listing;
+    }
+    const int descriptor = ::dirfd(stream);
+    for (;;) {
+        errno = 0;
+        const struct dirent* const item = ::readdir(stream);
+        if (item == nullptr) {
+            if (errno != 0) {
+                listing.error = std::error_code(errno, std::generic_category());
+            }
+            break;
+        }
+        const std::string_view fileName = item->d_name;
+        if (fileName == "." || fileName == "..") {
+            continue;
+        }
+        const bool jpegName = IsJpegFileName(fileName);
+        const bool folderWanted = subFolders == SubFolders::Include && !fileName.starts_with('.');
+        if (!jpegName && !folderWanted) {
+            continue;
+        }
+        unsigned char type = item->d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            // The status follows links: a link to a picture counts, a
+            // dangling link does not; a link to a folder is a folder.
+            struct stat status {};
+            type = ::fstatat(descriptor, item->d_name, &status, 0) != 0 ? DT_UNKNOWN
+                   : S_ISREG(status.st_mode)                            ? DT_REG
+                   : S_ISDIR(status.st_mode)                            ? DT_DIR
+                                                                        : DT_UNKNOWN;
+        }
+        const bool picture = jpegName && type == DT_REG;
+        const bool subFolder = !picture && folderWanted && type == DT_DIR;
+        if (!picture && !subFolder) {
+            continue;
+        }
+        if (picture) {
+            pictureBytes.emplace_back(fileName);
+            continue;
+        }
+        auto name = TextOfUtf8(fileName);
+        if (!name) {
+            ++listing.skippedNames;
+        } else {
+            listing.subFolders.emplace_back(std::move(*name), folder / fileName);
+        }
+    }
+    ::closedir(stream);
+
+    // UTF-8 bytes sort like the UTF-16 text they encode unless a name holds a
+    // character beyond U+FFFF (lead byte 0xF0 to 0xF4): its surrogates sort
+    // below U+E000 to U+FFFF in UTF-16. Sorting the bytes is much cheaper
+    // (short names need no memory of their own), so it is done where it
+    // gives the same order.
+    const bool byteOrderHolds =
+        std::none_of(pictureBytes.begin(), pictureBytes.end(), [](const std::string& name) {
+            return std::any_of(name.begin(), name.end(),
+                               [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
+        });
+    if (byteOrderHolds) {
+        std::sort(pictureBytes.begin(), pictureBytes.end());
+    }
+    listing.pictureNames.reserve(pictureBytes.size());
+    for (const std::string& bytes : pictureBytes) {
+        if (auto name = TextOfUtf8(bytes)) {
+            listing.pictureNames.push_back(std::move(*name));
+        } else {
+            ++listing.skippedNames;
+        }
+    }
+    SortListing(listing, byteOrderHolds ? Sorted::SubFoldersOnly : Sorted::All);
+    return listing;
+}
+#endif
 
 } // namespace
 
@@ -137,6 +234,7 @@ FolderScanResult ScanFolder(const std::u16string& folder, PendingBatch& batch,
 
         result.skippedNames += listing.skippedNames;
         const std::u16string prefix = WithTrailingSeparator(current.text);
+        batch.reserve(listing.pictureNames.size());
         for (const std::u16string& name : listing.pictureNames) {
             ++result.found;
             if (batch.add(prefix + name)) {

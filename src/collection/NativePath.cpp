@@ -45,18 +45,22 @@ std::optional<std::string> Utf8Of(std::u16string_view text) {
 // Strict decoding: overlong forms, surrogates, values above U+10FFFF and
 // truncated sequences are refused.
 std::optional<std::u16string> Utf16Of(std::string_view bytes) {
-    std::u16string text;
-    text.reserve(bytes.size());
+    // Never more code units than bytes: written into room made once, then
+    // cut to size.
+    std::u16string text(bytes.size(), u'\0');
+    char16_t* out = text.data();
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++i;
+            continue;
+        }
         std::size_t length = 0;
         std::uint32_t code = 0;
         std::uint32_t minimum = 0;
-        if (lead < 0x80) {
-            length = 1;
-            code = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
+        if (lead >= 0xC2 && lead <= 0xDF) {
             length = 2;
             code = lead & 0x1Fu;
             minimum = 0x80;
@@ -85,17 +89,22 @@ std::optional<std::u16string> Utf16Of(std::string_view bytes) {
             return std::nullopt;
         }
         if (code >= 0x10000) {
-            text += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-            text += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+            *out++ = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
         } else {
-            text += static_cast<char16_t>(code);
+            *out++ = static_cast<char16_t>(code);
         }
         i += length;
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
 }
 
 } // namespace
+
+std::optional<std::u16string> TextOfUtf8(std::string_view bytes) {
+    return Utf16Of(bytes);
+}
 
 std::u16string WithTrailingSeparator(std::u16string folder) {
     if (!folder.empty() && folder.back() != NativeSeparator) {

@@ -29,4 +29,8 @@ std::optional<std::filesystem::path> FileSystemPathOf(std::u16string_view text);
 // and a replacement character would name a different file.
 std::optional<std::u16string> TextOfFileSystemPath(const std::filesystem::path& path);
 
+// The UTF-16 text of a name or path in UTF-8 bytes, as a Linux file system
+// gives them; empty when the bytes are not valid UTF-8.
+std::optional<std::u16string> TextOfUtf8(std::string_view bytes);
+
 } // namespace velmora

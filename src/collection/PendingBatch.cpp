@@ -40,6 +40,12 @@ bool PendingBatch::add(std::u16string sourcePath) {
     return true;
 }
 
+void PendingBatch::reserve(std::size_t count) {
+    if (2 * (knownCount + count) > table.size()) {
+        grow(std::bit_ceil(2 * (knownCount + count)));
+    }
+}
+
 bool PendingBatch::isKnown(std::u16string_view path, std::size_t hash) const {
     const std::size_t mask = table.size() - 1;
     for (std::size_t i = hash & mask; table[i].used; i = (i + 1) & mask) {
@@ -52,7 +58,7 @@ bool PendingBatch::isKnown(std::u16string_view path, std::size_t hash) const {
 
 void PendingBatch::insertKnown(std::u16string_view path, std::size_t hash) {
     if (2 * (knownCount + 1) > table.size()) {
-        grow();
+        grow(table.size() * 2);
     }
     const std::size_t mask = table.size() - 1;
     std::size_t i = hash & mask;
@@ -63,8 +69,8 @@ void PendingBatch::insertKnown(std::u16string_view path, std::size_t hash) {
     ++knownCount;
 }
 
-void PendingBatch::grow() {
-    std::vector<Slot> old(table.size() * 2);
+void PendingBatch::grow(std::size_t size) {
+    std::vector<Slot> old(size);
     old.swap(table);
     knownCount = 0;
     for (const Slot& slot : old) {

@@ -33,6 +33,10 @@ public:
     // the pending list unless the path is already known. True when appended.
     bool add(std::u16string sourcePath);
 
+    // Makes room for `count` more paths, so that offering them costs no
+    // rebuild of the duplicate check on the way.
+    void reserve(std::size_t count);
+
     // The number of entries this batch has appended.
     std::size_t addedCount() const { return added; }
 
@@ -51,7 +55,8 @@ private:
 
     bool isKnown(std::u16string_view path, std::size_t hash) const;
     void insertKnown(std::u16string_view path, std::size_t hash);
-    void grow();
+    // Rebuilds the table with `size` slots (a power of two, more than now).
+    void grow(std::size_t size);
 
     PictureList& pendingList;
     // A flat table (size a power of two, at most half full) instead of a

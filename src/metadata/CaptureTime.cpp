@@ -231,10 +231,32 @@ std::u16string FormatCaptureTime(CaptureTime time) {
     if (!BreakDownCaptureTime(time, fields)) {
         return {};
     }
-    std::array<char, 100> buffer{};
-    const std::size_t length =
-        std::strftime(buffer.data(), buffer.size(), "%Y-%m-%d %H:%M:%S", &fields);
-    return {buffer.begin(), buffer.begin() + static_cast<long>(length)};
+    // The digits are written directly: a list of thousands of pictures
+    // formats a time per line, and strftime costs several times as much.
+    const int year = fields.tm_year + 1900;
+    if (year < 0 || year > 9999) {
+        std::array<char, 100> buffer{};
+        const std::size_t length =
+            std::strftime(buffer.data(), buffer.size(), "%Y-%m-%d %H:%M:%S", &fields);
+        return {buffer.begin(), buffer.begin() + static_cast<long>(length)};
+    }
+    std::u16string text(19, u'-');
+    const auto put = [&text](std::size_t at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i) {
+            text[at + static_cast<std::size_t>(i)] = static_cast<char16_t>(u'0' + value % 10);
+            value /= 10;
+        }
+    };
+    put(0, year, 4);
+    put(5, fields.tm_mon + 1, 2);
+    put(8, fields.tm_mday, 2);
+    text[10] = u' ';
+    put(11, fields.tm_hour, 2);
+    text[13] = u':';
+    put(14, fields.tm_min, 2);
+    text[16] = u':';
+    put(17, fields.tm_sec, 2);
+    return text;
 }
 
 CaptureTime CaptureTimeThreshold() {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <span>
 #include <utility>
 
 namespace velmora {
@@ -111,6 +112,49 @@ void CopyText(std::array<char, Capacity>& field, const std::uint8_t* value, std:
         ++length;
     }
     field[length] = '\0';
+}
+
+// The tags that StoreTag keeps in the record; the others leave it unchanged.
+constexpr auto RecordedTags = [] {
+    std::array<std::uint16_t, 31> tags{tag::Make,
+                                       tag::Model,
+                                       tag::Orientation,
+                                       tag::XResolution,
+                                       tag::YResolution,
+                                       tag::ResolutionUnit,
+                                       tag::ThumbnailOffset,
+                                       tag::ThumbnailLength,
+                                       tag::ExposureTime,
+                                       tag::FNumber,
+                                       tag::ExposureProgram,
+                                       tag::IsoSpeed,
+                                       tag::ExifVersion,
+                                       tag::DateTimeOriginal,
+                                       tag::OffsetTimeOriginal,
+                                       tag::CompressedBitsPerPixel,
+                                       tag::Brightness,
+                                       tag::ExposureBias,
+                                       tag::SubjectDistance,
+                                       tag::MeteringMode,
+                                       tag::LightSource,
+                                       tag::Flash,
+                                       tag::FocalLength,
+                                       tag::UserComment,
+                                       tag::SubSecTimeOriginal,
+                                       tag::PixelXDimension,
+                                       tag::PixelYDimension,
+                                       tag::FocalPlaneXResolution,
+                                       tag::FocalPlaneYResolution,
+                                       tag::FocalPlaneResolutionUnit,
+                                       tag::BodySerialNumber};
+    std::sort(tags.begin(), tags.end());
+    return tags;
+}();
+static_assert(std::adjacent_find(RecordedTags.begin(), RecordedTags.end()) == RecordedTags.end() &&
+              RecordedTags.front() != 0);
+
+bool IsRecordedTag(std::uint16_t tag) {
+    return std::binary_search(RecordedTags.begin(), RecordedTags.end(), tag);
 }
 
 } // namespace
@@ -302,9 +346,9 @@ bool ExifReader::DecodeExifSegment(std::uint8_t* segment, int length) {
     info.flashUsed = 0;
     info.comments.fill('\0');
     largestImageDimension = 0;
-    visitedDirectories.clear();
+    visitedCount = 0;
     directoryDepth = 0;
-    mainDirectoryTags.clear();
+    mainDirectoryTagCount = 0;
     inThumbnailDirectory = false;
 
     // `length` counts the two length bytes in front of `segment`.
@@ -354,13 +398,13 @@ bool ExifReader::DecodeDirectory(std::uint8_t* directory, std::uint8_t* block,
 
 bool ExifReader::DecodeDirectoryAt(std::uint32_t offset, std::uint8_t* block,
                                    std::uint32_t blockLength) {
-    const bool seen = std::find(visitedDirectories.begin(), visitedDirectories.end(), offset) !=
-                      visitedDirectories.end();
-    if (seen || visitedDirectories.size() >= DirectoryLimit ||
+    const auto visited = std::span(visitedDirectories).first(visitedCount);
+    const bool seen = std::find(visited.begin(), visited.end(), offset) != visited.end();
+    if (seen || visitedCount >= visitedDirectories.size() ||
         directoryDepth >= DirectoryDepthLimit) {
         return Fail("Illegal subdirectory link");
     }
-    visitedDirectories.push_back(offset);
+    visitedDirectories[visitedCount++] = offset;
     ++directoryDepth;
     const bool decoded = DecodeEntries(offset, block, blockLength);
     --directoryDepth;
@@ -437,14 +481,15 @@ void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t component
                           std::uint32_t& thumbnailOffset, std::uint32_t& thumbnailLength) {
     // The thumbnail's directory only fills what the picture's own directories
     // left unset; its thumbnail location is its own.
-    const bool thumbnailLocation = tag == tag::ThumbnailOffset || tag == tag::ThumbnailLength;
-    if (inThumbnailDirectory && !thumbnailLocation &&
-        std::find(mainDirectoryTags.begin(), mainDirectoryTags.end(), tag) !=
-            mainDirectoryTags.end()) {
-        return;
-    }
-    if (!inThumbnailDirectory) {
-        mainDirectoryTags.push_back(tag);
+    if (inThumbnailDirectory) {
+        const bool thumbnailLocation = tag == tag::ThumbnailOffset || tag == tag::ThumbnailLength;
+        const auto mainTags = std::span(mainDirectoryTags).first(mainDirectoryTagCount);
+        if (!thumbnailLocation && IsRecordedTag(tag) &&
+            std::find(mainTags.begin(), mainTags.end(), tag) != mainTags.end()) {
+            return;
+        }
+    } else {
+        RememberMainDirectoryTag(tag);
     }
     // A value without components has nothing to read; it counts as 0.
     const auto number = [&] { return components == 0 ? 0.0 : ReadNumber(value, format); };
@@ -547,6 +592,23 @@ void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t component
     default:
         break;
     }
+}
+
+void ExifReader::RememberMainDirectoryTag(std::uint16_t tag) {
+    if (mainDirectoryTagCount == mainDirectoryTags.size()) {
+        // Full: only the tags the record keeps matter, each once, and they
+        // leave most of the room free again.
+        static_assert(RecordedTags.size() < std::tuple_size_v<decltype(mainDirectoryTags)>);
+        const auto begin = mainDirectoryTags.begin();
+        auto kept = begin;
+        for (const std::uint16_t held : mainDirectoryTags) {
+            if (IsRecordedTag(held) && std::find(begin, kept, held) == kept) {
+                *kept++ = held;
+            }
+        }
+        mainDirectoryTagCount = static_cast<std::size_t>(kept - begin);
+    }
+    mainDirectoryTags[mainDirectoryTagCount++] = tag;
 }
 
 void ExifReader::StoreUserComment(std::uint8_t* value, std::uint64_t byteCount) {

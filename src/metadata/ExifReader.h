@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
-#include <vector>
 
 namespace velmora {
 
@@ -114,6 +113,7 @@ private:
                   std::uint32_t& thumbnailLength);
     void StoreUserComment(std::uint8_t* value, std::uint64_t byteCount);
     void DiscardSection();
+    void RememberMainDirectoryTag(std::uint16_t tag);
 
     ExifInfo& info;
     std::array<char, 256> lastError{};
@@ -123,15 +123,18 @@ private:
     int sectionCount = 0;
 
     DiagnosticSink diagnostics;
-    bool commentStored = false;                    // the first comment section was kept
-    std::vector<std::uint32_t> visitedDirectories; // offsets, for the current segment
+    bool commentStored = false; // the first comment section was kept
+    // Offsets of the directories entered in the current segment.
+    std::array<std::uint32_t, DirectoryLimit> visitedDirectories{};
+    std::size_t visitedCount = 0;
     int directoryDepth = 0;
     // Tags met in the picture's own directories of the current segment, which
     // the thumbnail's directory (the first directory's next one and all below
-    // it) does not overwrite.
-    // A short list, cleared without touching memory: a few dozen tags a
-    // picture, looked up only for the thumbnail directory's handful.
-    std::vector<std::uint16_t> mainDirectoryTags;
+    // it) does not overwrite. A fixed array, filled without a search: a reader
+    // serves one file, and thousands are read in a row. When it is full, only
+    // the tags the record keeps are kept, each once.
+    std::array<std::uint16_t, 128> mainDirectoryTags{};
+    std::size_t mainDirectoryTagCount = 0;
     bool inThumbnailDirectory = false;
 };
 

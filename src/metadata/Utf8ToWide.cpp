@@ -68,32 +68,38 @@ std::u16string Utf8ToWide(std::string_view bytes) {
 }
 
 std::string WideToUtf8(std::u16string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
+    // Each code unit gives at most three bytes (a surrogate pair four for its
+    // two), so the bytes are written into room made once and then cut to size.
+    std::string bytes(3 * text.size(), '\0');
+    char* out = bytes.data();
+    const auto put = [&out](std::uint32_t byte) { *out++ = static_cast<char>(byte); };
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::uint32_t code = text[i];
+        if (code < 0x80) {
+            put(code);
+            continue;
+        }
         const bool high = code >= 0xD800 && code <= 0xDBFF;
         if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00u);
         } else if (code >= 0xD800 && code <= 0xDFFF) {
             code = 0xFFFD;
         }
-        if (code < 0x80) {
-            bytes += static_cast<char>(code);
-        } else if (code < 0x800) {
-            bytes += static_cast<char>(0xC0 | code >> 6);
-            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        if (code < 0x800) {
+            put(0xC0 | code >> 6);
+            put(0x80 | (code & 0x3F));
         } else if (code < 0x10000) {
-            bytes += static_cast<char>(0xE0 | code >> 12);
-            bytes += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            bytes += static_cast<char>(0x80 | (code & 0x3F));
+            put(0xE0 | code >> 12);
+            put(0x80 | (code >> 6 & 0x3F));
+            put(0x80 | (code & 0x3F));
         } else {
-            bytes += static_cast<char>(0xF0 | code >> 18);
-            bytes += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-            bytes += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            bytes += static_cast<char>(0x80 | (code & 0x3F));
+            put(0xF0 | code >> 18);
+            put(0x80 | (code >> 12 & 0x3F));
+            put(0x80 | (code >> 6 & 0x3F));
+            put(0x80 | (code & 0x3F));
         }
     }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return bytes;
 }
 

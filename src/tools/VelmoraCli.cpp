@@ -54,6 +54,7 @@
 // copied). The program's settings are never read or written.
 
 #include "collection/CameraOffsets.h"
+#include "collection/HeaderReadPool.h"
 #include "collection/NativePath.h"
 #include "collection/OffsetSuggestion.h"
 #include "collection/PendingBatch.h"
@@ -105,7 +106,6 @@ constexpr std::string_view Usage =
     "       velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N]\n"
     "                          [--existing replace|continue|fail] [--recursive]\n"
     "                          [--offset CAMERA=+HH:MM:SS]... [--write-times] PATH...\n";
-
 
 // UTF-8 of a text for the terminal. Paths come from the file system or the
 // command line, so they are well-formed and convert unchanged; an unpaired
@@ -283,16 +283,16 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
         }
     }
     const std::u16string destination = arguments.destination.value_or(u"");
+    std::vector<PictureEntry*> entries;
+    entries.reserve(pendingList.size());
     for (PictureEntry& entry : pendingList) {
         entry.destinationPath = destination;
-        ExifInfo info{};
-        const HeaderReading reading = ReadPictureHeader(entry.sourcePath, info);
-        FillCaptureRecord(entry, CaptureRecordOf(info));
-        if (!reading.opened) {
-            std::cerr << "velmora-cli: " << Printable(entry.sourcePath)
-                      << ": cannot read the file (" << reading.openFailure << ")\n";
-            unreadable = true;
-        }
+        entries.push_back(&entry);
+    }
+    for (const UnreadablePicture& picture : ReadCaptureRecords(entries)) {
+        std::cerr << "velmora-cli: " << Printable(entries[picture.index]->sourcePath)
+                  << ": cannot read the file (" << picture.reason << ")\n";
+        unreadable = true;
     }
     CompleteLoad(pictureList, pendingList);
     return std::nullopt;
@@ -315,9 +315,11 @@ std::optional<std::string> ApplyOffsets(const Arguments& arguments, PictureList&
         if (group == groups.end()) {
             std::string known;
             for (const CameraGroup& g : groups) {
-                known += (known.empty() ? "" : ", ") + ("\"" + Printable(CameraName(g.camera)) + "\"");
+                known +=
+                    (known.empty() ? "" : ", ") + ("\"" + Printable(CameraName(g.camera)) + "\"");
             }
-            return "unknown camera \"" + Printable(name) + "\" in --offset; the pictures' cameras are: " +
+            return "unknown camera \"" + Printable(name) +
+                   "\" in --offset; the pictures' cameras are: " +
                    (known.empty() ? std::string("none") : known);
         }
         offsets[group->camera] = offset;
@@ -340,8 +342,8 @@ int Cameras(const PictureList& pictureList, const CameraOffsets& offsets) {
     std::cout << "camera\tpictures\tfirst\tlast\tzone\toffset\tsuggested\tconfidence\n";
     for (const CameraGroup& group : groups) {
         const auto suggestion = suggestions.find(group.camera);
-        const bool suggested = suggestion != suggestions.end() &&
-                               suggestion->second.source != SuggestionSource::None;
+        const bool suggested =
+            suggestion != suggestions.end() && suggestion->second.source != SuggestionSource::None;
         char confidence[16];
         std::snprintf(confidence, sizeof confidence, "%.2f",
                       suggested ? suggestion->second.confidence : 0.0);
@@ -476,7 +478,9 @@ int main(int argc, char** argv) {
         return problem->status;
     }
     CameraOffsets offsets;
-    if (const auto problem = ApplyOffsets(arguments, pictureList, offsets)) {
+    if (const auto problem = arguments.offsets.empty()
+                                 ? std::nullopt
+                                 : ApplyOffsets(arguments, pictureList, offsets)) {
         std::cerr << "velmora-cli: " << *problem << "\n";
         return ExitUsage;
     }

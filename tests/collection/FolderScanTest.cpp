@@ -76,6 +76,27 @@ TEST_F(FolderScanTest, TakesTheJpegFilesDirectlyInsideInCodeUnitOrder) {
     }
 }
 
+TEST(FolderScanOrder, CharactersBeyondTheBasicPlaneSortByTheirCodeUnits) {
+    // In UTF-16 a character beyond U+FFFF (a surrogate pair from U+D800) sorts
+    // below U+FF01, although its UTF-8 bytes (from 0xF0) sort above.
+    fixture::TemporaryFolder folder;
+    for (const char* name : {"x\xef\xbc\x81.jpg", "x\xf0\x9f\x93\xb7.jpg", "x.jpg", "xa.jpg"}) {
+        std::ofstream(folder / name) << name;
+    }
+    PictureList loaded;
+    PictureList pending;
+    PendingBatch batch(loaded, pending);
+    const std::u16string root = *TextOfFileSystemPath(folder.Path()) + NativeSeparator;
+    ScanFolder(root, batch);
+
+    std::vector<std::u16string> paths;
+    for (const PictureEntry& entry : pending) {
+        paths.push_back(entry.sourcePath.substr(root.size()));
+    }
+    EXPECT_EQ(paths, (std::vector<std::u16string>{u"x.jpg", u"xa.jpg", u"x\U0001F4F7.jpg",
+                                                  u"x\uFF01.jpg"}));
+}
+
 TEST_F(FolderScanTest, AddsOnlyUnknownPathsAndNeverDoublesTheSeparator) {
     pictureList.append({root + sep + u"a.jpg", 5, {}});
     pendingList.append({root + sep + u"c.Jpg", 0, {}});

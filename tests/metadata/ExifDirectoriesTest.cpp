@@ -285,6 +285,24 @@ TEST_P(ExifDirectories, ThumbnailDirectoryOnlyFillsWhatThePictureLeftUnset) {
     repeated.Short(tag::IsoSpeed, 100)
         .SubDirectory(tag::ExifPointer, TiffDirectory{}.Short(tag::IsoSpeed, 400));
     EXPECT_EQ(DecodeSegment(Block(repeated)).info.isoEquivalent, 400);
+
+    // A picture directory with hundreds of tags the record has no field for,
+    // around the ones it keeps: the thumbnail's values still only fill gaps.
+    TiffDirectory crowded;
+    crowded.Short(tag::IsoSpeed, 100);
+    for (std::uint16_t extra = 0xC000; extra < 0xC000 + 300; ++extra) {
+        crowded.Short(extra, 1);
+        if (extra == 0xC000 + 200) {
+            crowded.Short(tag::MeteringMode, 5);
+        }
+    }
+    TiffDirectory crowdedFirst;
+    crowdedFirst.SubDirectory(tag::ExifPointer, crowded).Next(thumbnail);
+    const DecodeSegment crowdedDecoded(Block(crowdedFirst));
+    ASSERT_TRUE(crowdedDecoded.result) << crowdedDecoded.lastError;
+    EXPECT_EQ(crowdedDecoded.info.isoEquivalent, 100);
+    EXPECT_EQ(crowdedDecoded.info.meteringMode, 5);
+    EXPECT_EQ(TextOf(crowdedDecoded.info.cameraModel), "thumbnail model");
 }
 
 TEST_P(ExifDirectories, DamagedFirstDirectoryFailsTheSegmentKeepingEarlierFields) {

@@ -176,5 +176,28 @@ TEST(Utf8ToWide, ConvertsAndReplacesInvalidSequences) {
     }
 }
 
+TEST(WideToUtf8, EncodesEveryCodePointAndReplacesUnpairedSurrogates) {
+    const std::vector<std::pair<std::u16string, std::string>> cases{
+        {u"", ""},
+        {u"/home/Ana/IMG_0001.JPG", "/home/Ana/IMG_0001.JPG"},
+        {u"Caf\u00E9 \u20AC \U0001F4F7", "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xB7"},
+        {u"\u07FF\u0800\uFFFF", "\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+        {std::u16string(u"a\xD800z"), "a\xEF\xBF\xBDz"}, // high surrogate alone
+        {std::u16string(u"\xDC00"), "\xEF\xBF\xBD"},     // low surrogate alone
+        {std::u16string(u"\xD83D"), "\xEF\xBF\xBD"},     // cut off at the end
+        {std::u16string(60, u'\u20AC'),
+         [] { // the most bytes per unit
+             std::string bytes;
+             for (int i = 0; i < 60; ++i) {
+                 bytes += "\xE2\x82\xAC";
+             }
+             return bytes;
+         }()},
+    };
+    for (const auto& [text, bytes] : cases) {
+        EXPECT_EQ(WideToUtf8(text), bytes);
+    }
+}
+
 } // namespace
 } // namespace velmora

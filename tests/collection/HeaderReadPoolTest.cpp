@@ -1,0 +1,99 @@
+#include "collection/HeaderReadPool.h"
+
+#include "collection/NativePath.h"
+#include "support/PictureFiles.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <list>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Pictures of several cameras and times in both byte orders, with files that
+// cannot be read among them: a missing one, a folder and a FIFO.
+class HeaderReadPoolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 300; ++i) {
+            const std::string name = "IMG_" + std::to_string(1000 + i) + ".JPG";
+            fs::path path;
+            if (i == 17) {
+                path = folder / "missing.jpg";
+            } else if (i == 150) {
+                path = folder / "folder.jpg";
+                fs::create_directory(path);
+            } else if (i == 299) {
+                path = folder / "pipe.jpg";
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            } else {
+                fixture::CameraPicture picture;
+                const std::string date = "2011:05:0" + std::to_string(1 + i % 9) + " 1" +
+                                         std::to_string(i % 10) + ":00:0" + std::to_string(i % 7);
+                picture.dateTimeOriginal = date;
+                picture.byteOrder =
+                    i % 2 == 0 ? fixture::ByteOrder::Intel : fixture::ByteOrder::Motorola;
+                picture.model = i % 3 == 0 ? "VX-100" : "VX-200";
+                picture.subSecTimeOriginal = i % 4 == 0 ? "25" : "";
+                path = folder / name;
+                fixture::WriteBytes(path, fixture::CameraJpeg(picture));
+            }
+            paths.push_back(*TextOfFileSystemPath(path));
+        }
+    }
+
+    // Fresh entries for every path, read on `threads` threads.
+    std::list<PictureEntry> Read(unsigned threads, std::vector<UnreadablePicture>& unreadable) {
+        std::list<PictureEntry> entries;
+        std::vector<PictureEntry*> pointers;
+        for (const std::u16string& path : paths) {
+            pointers.push_back(&entries.emplace_back(PictureEntry{path, 0, {}}));
+        }
+        unreadable = ReadCaptureRecords(pointers, threads);
+        return entries;
+    }
+
+    fixture::TemporaryFolder folder;
+    std::vector<std::u16string> paths;
+};
+
+TEST_F(HeaderReadPoolTest, ManyThreadsGiveWhatOneThreadGives) {
+    std::vector<UnreadablePicture> alone;
+    const std::list<PictureEntry> serial = Read(1, alone);
+    ASSERT_EQ(alone.size(), 3U);
+    EXPECT_EQ(alone[0].index, 17U);
+    EXPECT_NE(alone[0].reason, "");
+    EXPECT_EQ(alone[1].index, 150U);
+    EXPECT_EQ(alone[1].reason, "not a regular file");
+    EXPECT_EQ(alone[2].index, 299U);
+    EXPECT_EQ(alone[2].reason, "not a regular file");
+    EXPECT_GT(serial.front().captureTime, 0);
+    EXPECT_EQ(serial.front().captureTime, serial.front().recordedTime);
+    EXPECT_EQ(serial.front().camera, u"Velmora Optics VX-100");
+
+    for (const unsigned threads : {2U, 3U, 8U}) {
+        std::vector<UnreadablePicture> together;
+        const std::list<PictureEntry> parallel = Read(threads, together);
+        EXPECT_TRUE(parallel == serial) << threads << " threads";
+        ASSERT_EQ(together.size(), alone.size()) << threads << " threads";
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(together[i].index, alone[i].index) << threads << " threads";
+            EXPECT_EQ(together[i].reason, alone[i].reason) << threads << " threads";
+        }
+    }
+}
+
+TEST_F(HeaderReadPoolTest, AnEmptyListReadsNothing) {
+    std::vector<PictureEntry*> none;
+    EXPECT_TRUE(ReadCaptureRecords(none, 4).empty());
+}
+
+} // namespace
+} // namespace velmora
