@@ -217,18 +217,25 @@ bool ExifReader::ReadSections(PictureFile& file) {
         }
         const int length = hi * 256 + lo;
         section.length = length;
-        const auto bytes = static_cast<std::size_t>(length);
-        section.data.reset(new (std::nothrow) std::uint8_t[bytes]);
-        if (!section.data) {
-            return Fail("Could not allocate memory");
-        }
-        std::uint8_t* data = section.data.get();
-        data[0] = static_cast<std::uint8_t>(hi);
-        data[1] = static_cast<std::uint8_t>(lo);
+        // Most sections lie inside the block the file has read: they keep a
+        // share of it instead of a copy. Others get a block of their own.
         const auto payload = static_cast<std::size_t>(length - 2);
-        if (file.Read(data + 2, payload) != payload) {
-            return Fail("Premature end of file?");
+        section.data = file.Share(2, payload, section.storage);
+        if (section.data == nullptr) {
+            try {
+                section.storage = std::make_shared_for_overwrite<std::uint8_t[]>(
+                    static_cast<std::size_t>(length));
+            } catch (const std::bad_alloc&) {
+                return Fail("Could not allocate memory");
+            }
+            section.data = section.storage.get();
+            section.data[0] = static_cast<std::uint8_t>(hi);
+            section.data[1] = static_cast<std::uint8_t>(lo);
+            if (file.Read(section.data + 2, payload) != payload) {
+                return Fail("Premature end of file?");
+            }
         }
+        std::uint8_t* data = section.data;
         ++sectionCount;
 
         if (IsFrameHeader(marker)) {
@@ -274,7 +281,7 @@ void ExifReader::StoreFrameHeader(const JpegSection& section) {
     if (section.length < 8) {
         return;
     }
-    const std::uint8_t* data = section.data.get();
+    const std::uint8_t* data = section.data;
     info.height = data[3] * 256 + data[4];
     info.width = data[5] * 256 + data[6];
     info.isColor = data[7] == 3 ? 1 : 0;

@@ -10,8 +10,12 @@ namespace velmora {
 
 struct JpegSection {
     // `length` bytes: the two big-endian length bytes as they stood in the
-    // file, then the section's payload. Empty for an unused entry.
-    std::unique_ptr<std::uint8_t[]> data;
+    // file, then the section's payload. Null for an unused entry.
+    std::uint8_t* data = nullptr;
+    // Keeps `data` alive: the file's read block that the bytes were read
+    // into, shared with the file and the other sections read from it, or a
+    // block of the section's own.
+    std::shared_ptr<std::uint8_t[]> storage;
     // The marker code: the byte that followed the 0xFF fill bytes (or EOF).
     std::int32_t marker = 0;
     // The length as read from the file: the two length bytes plus the payload.

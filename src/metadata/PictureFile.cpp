@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 #ifdef _WIN32
@@ -115,25 +116,50 @@ std::size_t PictureFile::ReadFromFile(std::uint8_t* bytes, std::size_t count) {
 }
 
 bool PictureFile::Refill() {
-    next = 0;
-    end = ReadFromFile(buffer.data(), buffer.size());
+    next = end = 0;
+    if (descriptor < 0) {
+        return false;
+    }
+    if (!block || block.use_count() > 1) {
+        try {
+            block = std::make_shared_for_overwrite<std::uint8_t[]>(BufferSize);
+        } catch (const std::bad_alloc&) {
+            block.reset();
+            blockBytes = nullptr;
+            return false; // no memory to read into ends the file for its reader
+        }
+        blockBytes = block.get();
+    }
+    end = ReadFromFile(blockBytes, BufferSize);
     return end > 0;
+}
+
+std::uint8_t* PictureFile::Share(std::size_t back, std::size_t count,
+                                 std::shared_ptr<std::uint8_t[]>& storage) {
+    if (next < back || count > end - next) {
+        return nullptr;
+    }
+    std::uint8_t* const first = blockBytes + (next - back);
+    next += count;
+    position += count;
+    storage = block;
+    return first;
 }
 
 std::size_t PictureFile::Read(std::uint8_t* bytes, std::size_t count) {
     std::size_t done = std::min(count, end - next);
     if (done > 0) {
-        std::memcpy(bytes, buffer.data() + next, done);
+        std::memcpy(bytes, blockBytes + next, done);
         next += done;
     }
     while (done < count) {
         const std::size_t missing = count - done;
         std::size_t got = 0;
-        if (missing >= buffer.size()) {
+        if (missing >= BufferSize) {
             got = ReadFromFile(bytes + done, missing);
         } else if (Refill()) {
             got = std::min(missing, end);
-            std::memcpy(bytes + done, buffer.data(), got);
+            std::memcpy(bytes + done, blockBytes, got);
             next = got;
         }
         if (got == 0) {

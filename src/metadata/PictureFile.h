@@ -1,16 +1,19 @@
 #pragma once
 
-// A picture file opened for reading, with a read buffer of its own: single
-// bytes come from the buffer, longer reads are served from it and then
+// A picture file opened for reading, with a read block of its own: single
+// bytes come from the block, longer reads are served from it and then
 // straight from the file. One read of the file brings in the header sections
-// of most camera pictures. Nothing is read ahead beyond one buffer.
+// of most camera pictures. Nothing is read ahead beyond one block.
+//
+// Bytes still in the block can be shared instead of copied (Share): the block
+// then lives on with its sharers, and the file reads on into a new block.
 //
 // An object belongs to one thread; objects on different threads share nothing.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace velmora {
@@ -41,7 +44,7 @@ public:
     int Get() {
         if (next < end) {
             ++position;
-            return buffer[next++];
+            return blockBytes[next++];
         }
         return Refill() ? Get() : EOF;
     }
@@ -49,6 +52,14 @@ public:
     // Copies up to `count` bytes into `bytes`; fewer only at the end of the
     // file or after a read error.
     std::size_t Read(std::uint8_t* bytes, std::size_t count);
+
+    // Takes the next `count` bytes without copying them, when they and the
+    // `back` bytes handed out just before them all lie in the current block:
+    // returns the first of the `back` bytes and gives `storage` a share of the
+    // block, which keeps the bytes alive and unchanged by later reads.
+    // Otherwise returns null and takes nothing.
+    std::uint8_t* Share(std::size_t back, std::size_t count,
+                        std::shared_ptr<std::uint8_t[]>& storage);
 
     // Closes the file now rather than at destruction.
     void Close();
@@ -66,7 +77,10 @@ private:
     std::size_t next = 0;
     std::size_t end = 0;
     std::uint64_t position = 0;
-    std::array<std::uint8_t, BufferSize> buffer;
+    // The read block (BufferSize bytes) and its first byte; a new block is
+    // made for the next read when the current one is shared.
+    std::shared_ptr<std::uint8_t[]> block;
+    std::uint8_t* blockBytes = nullptr;
 };
 
 } // namespace velmora

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace velmora {
@@ -342,6 +343,66 @@ TEST(JpegSections, ExifSegmentClearsAnEarlierCommentAndALaterOneReplacesTheUserC
     JpegBuilder after;
     after.StartOfImage().Exif(tiff).Comment("section wins").StartOfScan();
     EXPECT_EQ(TextOf(ScanBytes(after.Data()).info.comments), "section wins");
+}
+
+TEST(JpegSections, RetainedSectionsHoldTheirBytesWhereverTheFileReadThem) {
+    // Sections inside the first read block, one across its end, one larger
+    // than a block, and small ones after them: each retained section must hold
+    // the file's bytes after the scan, and after the file is gone.
+    fixture::CameraPicture picture;
+    picture.thumbnailBytes = 6000;
+    const std::vector<std::uint8_t> tiff =
+        fixture::TiffBuilder(fixture::ByteOrder::Motorola).Build(fixture::CameraDirectory(picture));
+    const auto filled = [](std::size_t size, char seed) {
+        std::string text(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            text[i] = static_cast<char>(seed + static_cast<char>(i % 61));
+        }
+        return text;
+    };
+    JpegBuilder jpeg;
+    jpeg.StartOfImage()
+        .Jfif()
+        .Exif(tiff)
+        .Segment(0xE2, filled(9000, 'a'))
+        .Segment(0xE3, filled(40000, 'b'))
+        .QuantisationTables()
+        .Frame(3000, 4000)
+        .HuffmanTables()
+        .StartOfScan();
+    const std::vector<std::uint8_t>& bytes = jpeg.Data();
+
+    // Where each section stands in the file (its length bytes), APP0 left out
+    // as the reader discards it.
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 2; at + 4 <= bytes.size();) {
+        const std::uint8_t marker = bytes[at + 1];
+        const std::size_t length = bytes[at + 2] * 256U + bytes[at + 3];
+        if (marker != 0xE0) {
+            starts.push_back(at + 2);
+        }
+        if (marker == 0xDA) {
+            break;
+        }
+        at += 2 + length;
+    }
+
+    ScanBytes scan(bytes);
+    ASSERT_TRUE(scan.result) << scan.LastError();
+    EXPECT_EQ(TextOf(scan.info.cameraModel), "VX-100");
+    ASSERT_EQ(static_cast<std::size_t>(scan.reader->SectionCount()), starts.size());
+    for (int i = 0; i < scan.reader->SectionCount(); ++i) {
+        const JpegSection& section = scan.reader->Section(i);
+        const std::size_t start = starts[static_cast<std::size_t>(i)];
+        ASSERT_NE(section.data, nullptr) << i;
+        ASSERT_LE(start + static_cast<std::size_t>(section.length), bytes.size()) << i;
+        EXPECT_TRUE(std::equal(section.data, section.data + section.length,
+                               bytes.begin() + static_cast<std::ptrdiff_t>(start)))
+            << "section " << i << " (marker " << section.marker << ")";
+    }
+    ASSERT_NE(scan.info.thumbnailData, nullptr);
+    EXPECT_EQ(scan.info.thumbnailData[0], 0xFF);
+    EXPECT_EQ(scan.info.thumbnailData[scan.info.thumbnailSize - 1], 0xD9);
 }
 
 TEST(JpegSections, CameraFixtureScansLikeACamera) {
