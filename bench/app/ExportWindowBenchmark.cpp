@@ -6,8 +6,9 @@
 // same files in the same run onto the same file system.
 //
 // Every iteration copies twice, cp and the export, each from a clean start
-// (dirty pages written out first, sources in the page cache): export_first 0
-// runs cp first, 1 the export first. Reported: the export's and cp's
+// (an untimed copy of the same size made and removed, dirty pages written out,
+// sources in the page cache): export_first 0 runs cp first, 1 the export
+// first. Reported: the export's and cp's
 // throughput, their ratio, and the longest time the window's event loop went
 // without handling an event during the export (longest_stall_ms).
 //
@@ -173,8 +174,19 @@ void BM_ExportAgainstCp(benchmark::State& state) {
         double exportTime = 0;
         double cpTime = 0;
         for (const bool cpTurn : {cpFirst, !cpFirst}) {
+            // Both copies start from the same state of memory: an untimed copy
+            // of the same size is made and removed just before. Without it
+            // the first copy of a pair ran up to twice as slow as the second,
+            // on a virtual machine that hands freed memory back to its host.
+            {
+                const fixture::TemporaryFolder scratch("velmora-export-bench-prime");
+                if (CpInto(sources, scratch.Path()) < 0) {
+                    state.SkipWithError("cp failed");
+                    return;
+                }
+            }
             auto target = std::make_unique<fixture::TemporaryFolder>("velmora-export-bench-out");
-            ::sync(); // the other copy's dirty pages are written out first
+            ::sync(); // the other copies' dirty pages are written out first
             if (cpTurn) {
                 cpTime = CpInto(sources, target->Path());
             } else {
