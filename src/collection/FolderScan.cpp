@@ -4,7 +4,9 @@
 #include "collection/NativePath.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -73,6 +75,40 @@ void SortListing(FolderListing& listing, Sorted which = Sorted::All) {
     std::sort(listing.subFolders.begin(), listing.subFolders.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
 }
+
+#ifndef _WIN32
+// The first eight bytes of `name` as one big-endian number (zeros behind a
+// shorter name): numbers compare as the bytes do.
+std::uint64_t LeadingBytes(const std::string& name) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0U);
+    }
+    return key;
+}
+
+// Puts `order` (indexes into `names`) into the byte order of the names. The
+// names of a camera folder differ within their first eight bytes, so nearly
+// every comparison is one of two numbers; equal numbers fall back to the
+// names themselves.
+void SortByBytes(const std::vector<std::string>& names, std::vector<std::uint32_t>& order) {
+    struct Key {
+        std::uint64_t leading;
+        std::uint32_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(order.size());
+    for (const std::uint32_t index : order) {
+        keys.push_back({LeadingBytes(names[index]), index});
+    }
+    std::sort(keys.begin(), keys.end(), [&names](const Key& a, const Key& b) {
+        return a.leading != b.leading ? a.leading < b.leading : names[a.index] < names[b.index];
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        order[i] = keys[i].index;
+    }
+}
+#endif
 
 #ifdef _WIN32
 bool IsHiddenName(const fs::path& name) {
@@ -175,12 +211,14 @@ FolderListing ListFolder(const fs::path& folder, SubFolders subFolders) {
             return std::any_of(name.begin(), name.end(),
                                [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
         });
+    std::vector<std::uint32_t> order(pictureBytes.size());
+    std::iota(order.begin(), order.end(), 0U);
     if (byteOrderHolds) {
-        std::sort(pictureBytes.begin(), pictureBytes.end());
+        SortByBytes(pictureBytes, order);
     }
     listing.pictureNames.reserve(pictureBytes.size());
-    for (const std::string& bytes : pictureBytes) {
-        if (auto name = TextOfUtf8(bytes)) {
+    for (const std::uint32_t index : order) {
+        if (auto name = TextOfUtf8(pictureBytes[index])) {
             listing.pictureNames.push_back(std::move(*name));
         } else {
             ++listing.skippedNames;

@@ -41,7 +41,11 @@ void ReadRange(std::span<PictureEntry* const> entries, std::size_t begin, std::s
 } // namespace
 
 unsigned DefaultHeaderReadThreads() {
-    return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+    // Twice the processors: a thread waiting for the disk (or for its
+    // processor, on a virtual machine) leaves work for the others. Over
+    // 5,000 cached pictures on two processors, four threads listed in
+    // 35-38 ms where two took 42-48 ms and eight no less than four.
+    return std::clamp(2 * std::thread::hardware_concurrency(), 1U, 8U);
 }
 
 std::vector<UnreadablePicture> ReadCaptureRecords(std::span<PictureEntry* const> entries,

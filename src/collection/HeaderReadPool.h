@@ -25,8 +25,8 @@ struct UnreadablePicture {
     std::string reason;
 };
 
-// The number of threads ReadCaptureRecords uses by default: one per processor,
-// at most eight.
+// The number of threads ReadCaptureRecords uses by default: two per
+// processor, at most eight.
 unsigned DefaultHeaderReadThreads();
 
 // Fills the capture record of every entry that `entries` points to (each

@@ -76,11 +76,11 @@ TEST_F(FolderScanTest, TakesTheJpegFilesDirectlyInsideInCodeUnitOrder) {
     }
 }
 
-TEST(FolderScanOrder, CharactersBeyondTheBasicPlaneSortByTheirCodeUnits) {
-    // In UTF-16 a character beyond U+FFFF (a surrogate pair from U+D800) sorts
-    // below U+FF01, although its UTF-8 bytes (from 0xF0) sort above.
+// The names a scan of a new folder holding files of `names` (UTF-8) adds, in
+// the order it adds them.
+std::vector<std::u16string> ScannedNames(const std::vector<std::string>& names) {
     fixture::TemporaryFolder folder;
-    for (const char* name : {"x\xef\xbc\x81.jpg", "x\xf0\x9f\x93\xb7.jpg", "x.jpg", "xa.jpg"}) {
+    for (const std::string& name : names) {
         std::ofstream(folder / name) << name;
     }
     PictureList loaded;
@@ -88,13 +88,27 @@ TEST(FolderScanOrder, CharactersBeyondTheBasicPlaneSortByTheirCodeUnits) {
     PendingBatch batch(loaded, pending);
     const std::u16string root = *TextOfFileSystemPath(folder.Path()) + NativeSeparator;
     ScanFolder(root, batch);
-
-    std::vector<std::u16string> paths;
+    std::vector<std::u16string> scanned;
     for (const PictureEntry& entry : pending) {
-        paths.push_back(entry.sourcePath.substr(root.size()));
+        scanned.push_back(entry.sourcePath.substr(root.size()));
     }
-    EXPECT_EQ(paths, (std::vector<std::u16string>{u"x.jpg", u"xa.jpg", u"x\U0001F4F7.jpg",
-                                                  u"x\uFF01.jpg"}));
+    return scanned;
+}
+
+TEST(FolderScanOrder, CharactersBeyondTheBasicPlaneSortByTheirCodeUnits) {
+    // In UTF-16 a character beyond U+FFFF (a surrogate pair from U+D800) sorts
+    // below U+FF01, although its UTF-8 bytes (from 0xF0) sort above.
+    EXPECT_EQ(
+        ScannedNames({"x\xef\xbc\x81.jpg", "x\xf0\x9f\x93\xb7.jpg", "x.jpg", "xa.jpg"}),
+        (std::vector<std::u16string>{u"x.jpg", u"xa.jpg", u"x\U0001F4F7.jpg", u"x\uFF01.jpg"}));
+}
+
+TEST(FolderScanOrder, NamesSharingTheirFirstBytesSortByTheRest) {
+    EXPECT_EQ(ScannedNames({"IMG_00010.jpg", "IMG_0001.jpg", "IMG_00019.JPG", "IMG_0001a.jpg",
+                            "IMG_000.jpg", "IMG_0001 .jpg", "IMG.jpg", "IMG_0001.jpeg"}),
+              (std::vector<std::u16string>{u"IMG.jpg", u"IMG_000.jpg", u"IMG_0001 .jpg",
+                                           u"IMG_0001.jpeg", u"IMG_0001.jpg", u"IMG_00010.jpg",
+                                           u"IMG_00019.JPG", u"IMG_0001a.jpg"}));
 }
 
 TEST_F(FolderScanTest, AddsOnlyUnknownPathsAndNeverDoublesTheSeparator) {
