@@ -114,7 +114,8 @@ void CopyText(std::array<char, Capacity>& field, const std::uint8_t* value, std:
     field[length] = '\0';
 }
 
-// The tags that StoreTag keeps in the record; the others leave it unchanged.
+// The tags that StoreTag keeps in the record (the cases of its switch; a tag
+// added there belongs here too); the others leave the record unchanged.
 constexpr auto RecordedTags = [] {
     std::array<std::uint16_t, 31> tags{tag::Make,
                                        tag::Model,
