@@ -162,6 +162,7 @@ std::shared_ptr<const ExportPlan> ExportCoordinator::PlanStart() {
 void ExportCoordinator::StartWorker(std::shared_ptr<const ExportPlan> plan) {
     exportSignals.exportActive = true;
     host.ClearLoadStopRequest();
+    pendingProgress.reset();
     if (QProgressBar* bar = ProgressBar()) {
         const auto count = host.Pictures().size();
         bar->setRange(0, static_cast<int>(std::min<std::size_t>(
@@ -243,6 +244,7 @@ MessageResult ExportCoordinator::FinishExport() {
     exportSignals.exportActive = false;
     finishPending = false;
 
+    pendingProgress.reset();
     if (QProgressBar* bar = ProgressBar()) {
         bar->setValue(bar->minimum());
         bar->hide();
@@ -283,6 +285,20 @@ void ExportCoordinator::ShowFailures() {
 }
 
 void ExportCoordinator::ShowProgress(std::int64_t handled) {
+    const bool applyQueued = pendingProgress.has_value();
+    pendingProgress = handled;
+    if (!applyQueued) {
+        QMetaObject::invokeMethod(
+            host.Window(), [this] { ApplyProgress(); }, Qt::QueuedConnection);
+    }
+}
+
+void ExportCoordinator::ApplyProgress() {
+    if (!pendingProgress) {
+        return;
+    }
+    const std::int64_t handled = *pendingProgress;
+    pendingProgress.reset();
     if (QProgressBar* bar = ProgressBar()) {
         bar->setValue(static_cast<int>(std::min<std::int64_t>(handled, bar->maximum())));
     }
@@ -311,7 +327,10 @@ QPushButton* ExportCoordinator::ExportButton() const {
 }
 
 QProgressBar* ExportCoordinator::ProgressBar() const {
-    return qobject_cast<QProgressBar*>(FindControl(host.Window(), IdcProgress));
+    if (!progressBar) {
+        progressBar = qobject_cast<QProgressBar*>(FindControl(host.Window(), IdcProgress));
+    }
+    return progressBar;
 }
 
 } // namespace velmora

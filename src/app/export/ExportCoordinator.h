@@ -16,12 +16,15 @@
 #include "threading/WindowMessages.h"
 #include "threading/WorkerThread.h"
 
+#include <QPointer>
+#include <QProgressBar>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
-class QProgressBar;
 class QPushButton;
 
 namespace velmora {
@@ -59,7 +62,12 @@ public:
     // says how many and why (the first few with their reasons). Returns 0.
     MessageResult FinishExport();
 
-    // UM_PROGRESS while an export runs: the bar shows `handled` of the pictures.
+    // UM_PROGRESS while an export runs: the bar shows `handled` of the
+    // pictures as soon as the messages already queued are handled. The worker
+    // sends its log line right after the progress and waits for it; the
+    // bar's repaint (a few times per hundred pictures) comes after that
+    // answer, while the worker copies its next picture. Counts that arrive
+    // before the bar shows the last one are shown together.
     void ShowProgress(std::int64_t handled);
 
     // True from the start of a worker until FinishExport has run for it.
@@ -89,7 +97,12 @@ private:
     // True after a confirmed cancel until FinishExport has run for the worker.
     bool CancelledWorkerFinishing() const;
     QPushButton* ExportButton() const;
+    // The window's progress bar, looked up once: the worker's progress
+    // messages come once per picture and must cost the window next to nothing.
     QProgressBar* ProgressBar() const;
+    // Shows the count ShowProgress left, if any (an export's start and end
+    // drop it).
+    void ApplyProgress();
 
     ExportHost& host;
     std::atomic<bool> windowGone{false};
@@ -97,6 +110,8 @@ private:
     bool finishPending = false;
     // A start that came while a cancelled worker was finishing.
     bool startDeferred = false;
+    mutable QPointer<QProgressBar> progressBar;
+    std::optional<std::int64_t> pendingProgress;
 
 public:
     // ---- Shared with the export worker (any thread) ----

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -108,9 +109,10 @@ TEST_F(MainWindowExportTest, CopiesInCaptureTimeOrderWithOneLineEachAndTheFinish
                                     {QStringLiteral("bb.jpg"), "2011:05:07 10:30:00"}});
     const QString logBefore = window->StatusLog();
     prompter.ClearShown();
-    std::vector<int> progressAtLine;
+    std::vector<int> shownProgress;
+    QObject::connect(window->Controls().progress, &QProgressBar::valueChanged,
+                     [&](int value) { shownProgress.push_back(value); });
     OnEachCopyLine(*window, [&](int line) {
-        progressAtLine.push_back(window->Controls().progress->value());
         if (line == 2) {
             RenderToPng(*window, QStringLiteral("main-window-exporting"));
         }
@@ -140,8 +142,8 @@ TEST_F(MainWindowExportTest, CopiesInCaptureTimeOrderWithOneLineEachAndTheFinish
     EXPECT_TRUE(FileBytes(second) == FileBytes(paths[2]));
     EXPECT_TRUE(FileBytes(third) == FileBytes(paths[0]));
     EXPECT_EQ(Copies(destination).size(), 3);
-    // The bar shows the pictures handled when each line arrives.
-    EXPECT_THAT(progressAtLine, ElementsAre(1, 2, 3));
+    // The bar showed each count of pictures handled, then went back to empty.
+    EXPECT_THAT(shownProgress, ElementsAre(1, 2, 3, 0));
     EXPECT_EQ(window->Controls().progress->value(), 0);
     EXPECT_EQ(ExportButton()->text(), QStringLiteral("Start Export"));
     EXPECT_TRUE(window->Controls().addFiles->isEnabled());
