@@ -8,9 +8,12 @@
 // Every iteration copies twice, cp and the export, each from a clean start
 // (an untimed copy of the same size made and removed, dirty pages written out,
 // sources in the page cache): export_first 0 runs cp first, 1 the export
-// first. Reported: the export's and cp's
-// throughput, their ratio, and the longest time the window's event loop went
-// without handling an event during the export (longest_stall_ms).
+// first. Reported: the export's and cp's throughput over all iterations, the
+// median of the iterations' ratios of the two (export_to_cp: each ratio
+// compares two copies made seconds apart, so a machine whose speed drifts
+// moves it less than the ratio of the totals), and the longest time the
+// window's event loop went without handling an event during the export
+// (longest_stall_ms).
 //
 // Runs with its own temporary home and settings, so it never touches the
 // user's settings or pictures.
@@ -39,6 +42,7 @@
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -169,6 +173,7 @@ void BM_ExportAgainstCp(benchmark::State& state) {
 
     double exportSeconds = 0;
     double cpSeconds = 0;
+    std::vector<double> pairRatios;
     qint64 longestStall = 0;
     for (auto _ : state) {
         double exportTime = 0;
@@ -205,13 +210,21 @@ void BM_ExportAgainstCp(benchmark::State& state) {
         state.SetIterationTime(exportTime);
         exportSeconds += exportTime;
         cpSeconds += cpTime;
+        pairRatios.push_back(cpTime / exportTime);
+    }
+    if (pairRatios.empty()) {
+        return;
     }
     const double iterations = static_cast<double>(state.iterations());
     const double exportRate = bytes * iterations / exportSeconds / 1e6;
     const double cpRate = bytes * iterations / cpSeconds / 1e6;
     state.counters["export_MBps"] = exportRate;
     state.counters["cp_MBps"] = cpRate;
-    state.counters["export_to_cp"] = exportRate / cpRate;
+    std::sort(pairRatios.begin(), pairRatios.end());
+    const std::size_t middle = pairRatios.size() / 2;
+    state.counters["export_to_cp"] =
+        pairRatios.size() % 2 == 1 ? pairRatios[middle]
+                                   : (pairRatios[middle - 1] + pairRatios[middle]) / 2;
     state.counters["longest_stall_ms"] = static_cast<double>(longestStall);
 }
 BENCHMARK(BM_ExportAgainstCp)
@@ -220,7 +233,7 @@ BENCHMARK(BM_ExportAgainstCp)
     ->Args({1000, 4096, 1})
     ->Args({3000, 717, 0})
     ->Args({3000, 717, 1})
-    ->Iterations(3)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
