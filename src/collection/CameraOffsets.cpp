@@ -16,8 +16,10 @@ void FillCaptureRecord(PictureEntry& entry, const CaptureRecord& record) {
     entry.timeReplaced = false;
 }
 
-void LoadCaptureRecord(PictureEntry& entry) {
-    FillCaptureRecord(entry, ReadCaptureRecord(entry.sourcePath));
+HeaderReading LoadCaptureRecord(PictureEntry& entry) {
+    HeaderReading reading;
+    FillCaptureRecord(entry, ReadCaptureRecord(entry.sourcePath, &reading));
+    return reading;
 }
 
 void ReplaceCaptureTime(PictureEntry& entry, CaptureTime time) {

@@ -14,6 +14,7 @@
 
 #include "collection/PictureList.h"
 #include "metadata/CaptureRecord.h"
+#include "metadata/PictureHeader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +42,10 @@ void FillCaptureRecord(PictureEntry& entry, const CaptureRecord& record);
 
 // What the loader does for each picture: reads entry.sourcePath
 // (ReadCaptureRecord, one pass over the header) and fills the entry with it.
-void LoadCaptureRecord(PictureEntry& entry);
+// Returns how the reading went (whether the file could be opened, and why
+// not); a file that could not be opened fills the entry as one without EXIF
+// data.
+HeaderReading LoadCaptureRecord(PictureEntry& entry);
 
 // The picture gets `time` by hand (the capture-time adjustment). Camera
 // offsets no longer move it.

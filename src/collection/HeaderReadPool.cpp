@@ -1,9 +1,6 @@
 #include "collection/HeaderReadPool.h"
 
 #include "collection/CameraOffsets.h"
-#include "metadata/CaptureRecord.h"
-#include "metadata/ExifInfo.h"
-#include "metadata/PictureHeader.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,10 +25,7 @@ constexpr std::size_t ParallelThreshold = 4 * ChunkSize;
 void ReadRange(std::span<PictureEntry* const> entries, std::size_t begin, std::size_t end,
                std::vector<UnreadablePicture>& unreadable) {
     for (std::size_t index = begin; index < end; ++index) {
-        PictureEntry& entry = *entries[index];
-        ExifInfo info{};
-        HeaderReading reading = ReadPictureHeader(entry.sourcePath, info);
-        FillCaptureRecord(entry, CaptureRecordOf(info));
+        HeaderReading reading = LoadCaptureRecord(*entries[index]);
         if (!reading.opened) {
             unreadable.push_back({index, std::move(reading.openFailure)});
         }

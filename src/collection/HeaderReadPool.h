@@ -1,9 +1,9 @@
 #pragma once
 
-// Reading the capture records of many pictures at once: each entry's header is
-// read (ReadPictureHeader) and its record filled (FillCaptureRecord), on
-// several threads, so that a list of thousands of pictures is read as fast as
-// the file system hands out their headers rather than one file after another.
+// Reading the capture records of many pictures at once: each entry is filled
+// as the loader fills it (LoadCaptureRecord), on several threads, so that a
+// list of thousands of pictures is read as fast as the file system hands out
+// their headers rather than one file after another.
 //
 // Called on the thread that owns the entries; it returns when every entry is
 // filled. The worker threads touch each entry from one thread only and are

@@ -42,9 +42,11 @@ std::optional<std::string> Utf8Of(std::u16string_view text) {
     return bytes;
 }
 
+} // namespace
+
 // Strict decoding: overlong forms, surrogates, values above U+10FFFF and
 // truncated sequences are refused.
-std::optional<std::u16string> Utf16Of(std::string_view bytes) {
+std::optional<std::u16string> TextOfUtf8(std::string_view bytes) {
     // Never more code units than bytes: written into room made once, then
     // cut to size.
     std::u16string text(bytes.size(), u'\0');
@@ -100,12 +102,6 @@ std::optional<std::u16string> Utf16Of(std::string_view bytes) {
     return text;
 }
 
-} // namespace
-
-std::optional<std::u16string> TextOfUtf8(std::string_view bytes) {
-    return Utf16Of(bytes);
-}
-
 std::u16string WithTrailingSeparator(std::u16string folder) {
     if (!folder.empty() && folder.back() != NativeSeparator) {
         folder += NativeSeparator;
@@ -130,7 +126,7 @@ std::optional<std::u16string> TextOfFileSystemPath(const std::filesystem::path& 
     if constexpr (sizeof(NativeChar) == sizeof(char16_t)) {
         return std::u16string(native.begin(), native.end());
     } else {
-        return Utf16Of(native);
+        return TextOfUtf8(native);
     }
 }
 

@@ -91,9 +91,12 @@ CaptureRecord CaptureRecordOf(const ExifInfo& info) {
     return record;
 }
 
-CaptureRecord ReadCaptureRecord(const std::u16string& path) {
+CaptureRecord ReadCaptureRecord(const std::u16string& path, HeaderReading* reading) {
     ExifInfo info{};
-    ReadPictureHeader(path, info);
+    HeaderReading done = ReadPictureHeader(path, info);
+    if (reading != nullptr) {
+        *reading = std::move(done);
+    }
     return CaptureRecordOf(info);
 }
 

@@ -17,6 +17,7 @@
 namespace velmora {
 
 struct ExifInfo;
+struct HeaderReading;
 
 struct CaptureRecord {
     // As ReadCaptureTime gives it: 0 without EXIF data, -1 without a usable date.
@@ -51,7 +52,9 @@ std::optional<std::int32_t> ParseZoneOffset(std::u16string_view zone);
 CaptureRecord CaptureRecordOf(const ExifInfo& info);
 
 // Reads the record of the JPEG file at `path` (UTF-16); the time is that of
-// ReadCaptureTime, with one pass over the file's header sections.
-CaptureRecord ReadCaptureRecord(const std::u16string& path);
+// ReadCaptureTime, with one pass over the file's header sections. How the
+// reading went (whether the file could be opened, and why not) goes to
+// `reading` when one is given.
+CaptureRecord ReadCaptureRecord(const std::u16string& path, HeaderReading* reading = nullptr);
 
 } // namespace velmora

@@ -304,9 +304,12 @@ std::u16string CameraName(const std::u16string& camera) {
 
 // The offsets of the command line by camera identity, applied to the
 // collection (which is re-sorted). A text for the user when a named camera is
-// not among the pictures.
+// not among the pictures. Without offsets the collection stays as loaded.
 std::optional<std::string> ApplyOffsets(const Arguments& arguments, PictureList& pictureList,
                                         CameraOffsets& offsets) {
+    if (arguments.offsets.empty()) {
+        return std::nullopt;
+    }
     const std::vector<CameraGroup> groups = GroupCameras(pictureList);
     for (const auto& [name, offset] : arguments.offsets) {
         const auto group = std::find_if(groups.begin(), groups.end(), [&](const CameraGroup& g) {
@@ -478,9 +481,7 @@ int main(int argc, char** argv) {
         return problem->status;
     }
     CameraOffsets offsets;
-    if (const auto problem = arguments.offsets.empty()
-                                 ? std::nullopt
-                                 : ApplyOffsets(arguments, pictureList, offsets)) {
+    if (const auto problem = ApplyOffsets(arguments, pictureList, offsets)) {
         std::cerr << "velmora-cli: " << *problem << "\n";
         return ExitUsage;
     }
