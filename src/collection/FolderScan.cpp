@@ -4,9 +4,8 @@
 #include "collection/NativePath.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
-#include <numeric>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -58,64 +57,30 @@ struct FolderToRead {
     fs::path path;
 };
 
-// What one folder holds for the scan, each list in the code-unit order of the names.
+// What one folder holds for the scan besides its pictures, which are handed
+// on one by one as the system lists them. The sub-folders are in the
+// code-unit order of their names.
 struct FolderListing {
-    std::vector<std::u16string> pictureNames;
     std::vector<std::pair<std::u16string, fs::path>> subFolders; // name, path
     std::size_t skippedNames = 0;
     std::error_code error;
 };
 
-enum class Sorted { All, SubFoldersOnly };
+// Called with the name of each picture of the folder, in the system's order.
+using PictureFound = std::function<void(std::u16string)>;
 
-void SortListing(FolderListing& listing, Sorted which = Sorted::All) {
-    if (which == Sorted::All) {
-        std::sort(listing.pictureNames.begin(), listing.pictureNames.end());
-    }
+void SortSubFolders(FolderListing& listing) {
     std::sort(listing.subFolders.begin(), listing.subFolders.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
 }
-
-#ifndef _WIN32
-// The first eight bytes of `name` as one big-endian number (zeros behind a
-// shorter name): numbers compare as the bytes do.
-std::uint64_t LeadingBytes(const std::string& name) {
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0U);
-    }
-    return key;
-}
-
-// Puts `order` (indexes into `names`) into the byte order of the names. The
-// names of a camera folder differ within their first eight bytes, so nearly
-// every comparison is one of two numbers; equal numbers fall back to the
-// names themselves.
-void SortByBytes(const std::vector<std::string>& names, std::vector<std::uint32_t>& order) {
-    struct Key {
-        std::uint64_t leading;
-        std::uint32_t index;
-    };
-    std::vector<Key> keys;
-    keys.reserve(order.size());
-    for (const std::uint32_t index : order) {
-        keys.push_back({LeadingBytes(names[index]), index});
-    }
-    std::sort(keys.begin(), keys.end(), [&names](const Key& a, const Key& b) {
-        return a.leading != b.leading ? a.leading < b.leading : names[a.index] < names[b.index];
-    });
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        order[i] = keys[i].index;
-    }
-}
-#endif
 
 #ifdef _WIN32
 bool IsHiddenName(const fs::path& name) {
     return !name.native().empty() && name.native().front() == '.';
 }
 
-FolderListing ListFolder(const fs::path& folder, SubFolders subFolders) {
+FolderListing ListFolder(const fs::path& folder, SubFolders subFolders,
+                         const PictureFound& pictureFound) {
     FolderListing listing;
     for (fs::directory_iterator item(folder, listing.error);
          !listing.error && item != fs::directory_iterator(); item.increment(listing.error)) {
@@ -134,21 +99,21 @@ FolderListing ListFolder(const fs::path& folder, SubFolders subFolders) {
         if (!name) {
             ++listing.skippedNames;
         } else if (picture) {
-            listing.pictureNames.push_back(std::move(*name));
+            pictureFound(std::move(*name));
         } else {
             listing.subFolders.emplace_back(std::move(*name), item->path());
         }
     }
-    SortListing(listing);
+    SortSubFolders(listing);
     return listing;
 }
 #else
 // The folder's entries come straight from the system with their types, so a
 // folder of thousands of pictures costs one pass without a path object or a
 // status call per file; only links and entries of unknown type are looked at.
-FolderListing ListFolder(const fs::path& folder, SubFolders subFolders) {
+FolderListing ListFolder(const fs::path& folder, SubFolders subFolders,
+                         const PictureFound& pictureFound) {
     FolderListing listing;
-    std::vector<std::string> pictureBytes; // the pictures' names as the system gives them
     DIR* const stream = ::opendir(folder.c_str());
     if (stream == nullptr) {
         listing.error = std::error_code(errno, std::generic_category());
@@ -188,43 +153,17 @@ FolderListing ListFolder(const fs::path& folder, SubFolders subFolders) {
         if (!picture && !subFolder) {
             continue;
         }
-        if (picture) {
-            pictureBytes.emplace_back(fileName);
-            continue;
-        }
         auto name = TextOfUtf8(fileName);
         if (!name) {
             ++listing.skippedNames;
+        } else if (picture) {
+            pictureFound(std::move(*name));
         } else {
             listing.subFolders.emplace_back(std::move(*name), folder / fileName);
         }
     }
     ::closedir(stream);
-
-    // UTF-8 bytes sort like the UTF-16 text they encode unless a name holds a
-    // character beyond U+FFFF (lead byte 0xF0 to 0xF4): its surrogates sort
-    // below U+E000 to U+FFFF in UTF-16. Sorting the bytes is much cheaper
-    // (short names need no memory of their own), so it is done where it
-    // gives the same order.
-    const bool byteOrderHolds =
-        std::none_of(pictureBytes.begin(), pictureBytes.end(), [](const std::string& name) {
-            return std::any_of(name.begin(), name.end(),
-                               [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
-        });
-    std::vector<std::uint32_t> order(pictureBytes.size());
-    std::iota(order.begin(), order.end(), 0U);
-    if (byteOrderHolds) {
-        SortByBytes(pictureBytes, order);
-    }
-    listing.pictureNames.reserve(pictureBytes.size());
-    for (const std::uint32_t index : order) {
-        if (auto name = TextOfUtf8(pictureBytes[index])) {
-            listing.pictureNames.push_back(std::move(*name));
-        } else {
-            ++listing.skippedNames;
-        }
-    }
-    SortListing(listing, byteOrderHolds ? Sorted::SubFoldersOnly : Sorted::All);
+    SortSubFolders(listing);
     return listing;
 }
 #endif
@@ -259,10 +198,21 @@ FolderScanResult ScanFolder(const std::u16string& folder, PendingBatch& batch,
                 continue; // entered already: a link loop or a second way in
             }
         }
+        // Each picture joins the batch as soon as the system lists it (so
+        // that its header can be read while the scan goes on); the folder's
+        // new entries are put in the order of their names at the end.
+        const std::u16string prefix = WithTrailingSeparator(current.text);
+        const std::size_t addedBefore = batch.addedCount();
         if (!error) {
-            listing = ListFolder(current.path, subFolders);
+            listing = ListFolder(current.path, subFolders, [&](std::u16string name) {
+                ++result.found;
+                if (batch.add(prefix + name)) {
+                    ++result.added;
+                }
+            });
             error = listing.error;
         }
+        batch.sortLatestBySourcePath(batch.addedCount() - addedBefore);
         if (error && chosenFolder) {
             result.error = error;
         } else if (error) {
@@ -271,14 +221,6 @@ FolderScanResult ScanFolder(const std::u16string& folder, PendingBatch& batch,
         chosenFolder = false;
 
         result.skippedNames += listing.skippedNames;
-        const std::u16string prefix = WithTrailingSeparator(current.text);
-        batch.reserve(listing.pictureNames.size());
-        for (const std::u16string& name : listing.pictureNames) {
-            ++result.found;
-            if (batch.add(prefix + name)) {
-                ++result.added;
-            }
-        }
         for (auto sub = listing.subFolders.rbegin(); sub != listing.subFolders.rend(); ++sub) {
             toRead.push_back({prefix + sub->first, std::move(sub->second)});
         }

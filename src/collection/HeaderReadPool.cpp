@@ -3,8 +3,6 @@
 #include "collection/CameraOffsets.h"
 
 #include <algorithm>
-#include <atomic>
-#include <functional>
 #include <iterator>
 #include <thread>
 #include <utility>
@@ -20,14 +18,14 @@ constexpr std::size_t ChunkSize = 32;
 // Below this many entries a second thread costs more than it saves.
 constexpr std::size_t ParallelThreshold = 4 * ChunkSize;
 
-// Reads entries [begin, end) and keeps the reasons of those that could not be
-// opened, with their indexes.
-void ReadRange(std::span<PictureEntry* const> entries, std::size_t begin, std::size_t end,
-               std::vector<UnreadablePicture>& unreadable) {
-    for (std::size_t index = begin; index < end; ++index) {
-        HeaderReading reading = LoadCaptureRecord(*entries[index]);
+// Reads `entries`, the first of which has index `first`, and keeps the
+// reasons of those that could not be opened, with their indexes.
+void ReadEntries(std::span<PictureEntry* const> entries, std::size_t first,
+                 std::vector<UnreadablePicture>& unreadable) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        HeaderReading reading = LoadCaptureRecord(*entries[i]);
         if (!reading.opened) {
-            unreadable.push_back({index, std::move(reading.openFailure)});
+            unreadable.push_back({first + i, std::move(reading.openFailure)});
         }
     }
 }
@@ -44,35 +42,80 @@ unsigned DefaultHeaderReadThreads() {
 
 std::vector<UnreadablePicture> ReadCaptureRecords(std::span<PictureEntry* const> entries,
                                                   unsigned threads) {
-    const std::size_t wanted = std::max(threads, 1U);
-    if (wanted == 1 || entries.size() < ParallelThreshold) {
-        std::vector<UnreadablePicture> unreadable;
-        ReadRange(entries, 0, entries.size(), unreadable);
-        return unreadable;
+    // No more threads than chunks: a thread without one would only start and end.
+    const std::size_t chunks = (entries.size() + ChunkSize - 1) / ChunkSize;
+    HeaderReadStream stream(
+        static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(chunks, 1))));
+    for (PictureEntry* const entry : entries) {
+        stream.add(*entry);
     }
+    return stream.finish();
+}
 
-    // Each thread takes the next chunk until none is left; what it finds
-    // unreadable stays in its own list until all have finished.
-    const std::size_t count = std::min(wanted, (entries.size() + ChunkSize - 1) / ChunkSize);
-    std::atomic<std::size_t> next{0};
-    std::vector<std::vector<UnreadablePicture>> found(count);
-    const auto work = [&](std::vector<UnreadablePicture>& unreadable) {
-        for (;;) {
-            const std::size_t begin = next.fetch_add(ChunkSize, std::memory_order_relaxed);
-            if (begin >= entries.size()) {
-                return;
-            }
-            ReadRange(entries, begin, std::min(begin + ChunkSize, entries.size()), unreadable);
+HeaderReadStream::HeaderReadStream(unsigned threads)
+    : threadCount(std::max(threads, 1U)), found(1) {}
+
+HeaderReadStream::~HeaderReadStream() {
+    if (!finished) {
+        finish();
+    }
+}
+
+void HeaderReadStream::add(PictureEntry& entry) {
+    if (filling.entries.empty()) {
+        filling.first = addedCount;
+        filling.entries.reserve(ChunkSize);
+    }
+    filling.entries.push_back(&entry);
+    ++addedCount;
+    if (filling.entries.size() == ChunkSize) {
+        handOver();
+    }
+    if (addedCount == ParallelThreshold) {
+        // No longer a short list: the helpers start on what is queued.
+        for (unsigned i = 1; i < threadCount; ++i) {
+            helpers.emplace_back([this, &unreadable = found.emplace_back()] { work(unreadable); });
         }
-    };
+    }
+}
+
+void HeaderReadStream::handOver() {
     {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(count - 1);
-        for (std::size_t i = 1; i < count; ++i) {
-            helpers.emplace_back(work, std::ref(found[i]));
+        std::lock_guard lock(mutex);
+        queue.push_back(std::move(filling));
+    }
+    chunkReady.notify_one();
+    filling = {};
+}
+
+void HeaderReadStream::work(std::vector<UnreadablePicture>& unreadable) {
+    for (;;) {
+        Chunk chunk;
+        {
+            std::unique_lock lock(mutex);
+            chunkReady.wait(lock, [this] { return !queue.empty() || closed; });
+            if (queue.empty()) {
+                return; // closed, and nothing left
+            }
+            chunk = std::move(queue.front());
+            queue.pop_front();
         }
-        work(found[0]);
-    } // joined here
+        ReadEntries(chunk.entries, chunk.first, unreadable);
+    }
+}
+
+std::vector<UnreadablePicture> HeaderReadStream::finish() {
+    finished = true;
+    if (!filling.entries.empty()) {
+        handOver();
+    }
+    {
+        std::lock_guard lock(mutex);
+        closed = true;
+    }
+    chunkReady.notify_all();
+    work(found.front());
+    helpers.clear(); // joins them
 
     std::vector<UnreadablePicture> unreadable;
     for (auto& list : found) {

@@ -11,9 +11,13 @@
 
 #include "collection/PictureEntry.h"
 
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velmora {
@@ -37,5 +41,58 @@ unsigned DefaultHeaderReadThreads();
 // the order of `entries`.
 std::vector<UnreadablePicture> ReadCaptureRecords(std::span<PictureEntry* const> entries,
                                                   unsigned threads = DefaultHeaderReadThreads());
+
+// The same reads for entries handed over one at a time while the owning
+// thread is still finding more (a folder scan appending entry after entry):
+// the files are read while the scan goes on instead of after it.
+//
+// Every member runs on the owning thread; the helper threads (up to
+// `threads` - 1) start once a list is no longer short and are joined by
+// finish() or the destructor. After handing an entry over, the owning thread
+// leaves its record alone (every field but its source and destination paths)
+// and keeps the entry in place until finish() returns; it may append further
+// entries to the same list meanwhile.
+class HeaderReadStream {
+public:
+    explicit HeaderReadStream(unsigned threads = DefaultHeaderReadThreads());
+    // Reads what is still to be read and joins the helpers, as finish() does.
+    ~HeaderReadStream();
+    HeaderReadStream(const HeaderReadStream&) = delete;
+    HeaderReadStream& operator=(const HeaderReadStream&) = delete;
+
+    // Hands `entry` over to be read.
+    void add(PictureEntry& entry);
+
+    // Reads what is left (the owning thread joins in), waits for the helpers
+    // and returns the entries that could not be opened, each with its index in
+    // the order of add(). Call it once; the stream takes nothing more.
+    std::vector<UnreadablePicture> finish();
+
+private:
+    // Consecutive entries taken by one thread at a time; `first` is the index
+    // of the first of them.
+    struct Chunk {
+        std::size_t first = 0;
+        std::vector<PictureEntry*> entries;
+    };
+
+    // Queues the chunk being filled.
+    void handOver();
+    // Reads chunks until none is left and no more will come.
+    void work(std::vector<UnreadablePicture>& unreadable);
+
+    const unsigned threadCount;
+    Chunk filling;
+    std::size_t addedCount = 0;
+    bool finished = false;
+    // What each thread found unreadable: [0] the owning thread's, then one per helper.
+    std::deque<std::vector<UnreadablePicture>> found;
+    std::vector<std::jthread> helpers;
+
+    std::mutex mutex; // guards queue and closed
+    std::condition_variable chunkReady;
+    std::deque<Chunk> queue;
+    bool closed = false;
+};
 
 } // namespace velmora

@@ -34,9 +34,12 @@ bool PendingBatch::add(std::u16string sourcePath) {
     if (isKnown(sourcePath, hash)) {
         return false;
     }
-    const PictureEntry& stored = pendingList.append(PictureEntry{std::move(sourcePath), 0, {}});
+    PictureEntry& stored = pendingList.append(PictureEntry{std::move(sourcePath), 0, {}});
     insertKnown(stored.sourcePath, hash);
     ++added;
+    if (addedHandler) {
+        addedHandler(stored);
+    }
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "collection/PictureList.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,14 @@ public:
     // Appends a new entry for `sourcePath` (capture time 0, no destination) to
     // the pending list unless the path is already known. True when appended.
     bool add(std::u16string sourcePath);
+
+    // Calls `handler` with each entry this batch appends, right after
+    // appending it (to start reading it while the batch goes on).
+    void onAdded(std::function<void(PictureEntry&)> handler) { addedHandler = std::move(handler); }
+
+    // Orders the last `count` entries this batch appended by their source
+    // paths (code-unit order).
+    void sortLatestBySourcePath(std::size_t count) { pendingList.sortLastBySourcePath(count); }
 
     // Makes room for `count` more paths, so that offering them costs no
     // rebuild of the duplicate check on the way.
@@ -59,6 +68,7 @@ private:
     void grow(std::size_t size);
 
     PictureList& pendingList;
+    std::function<void(PictureEntry&)> addedHandler;
     // A flat table (size a power of two, at most half full) instead of a
     // node-based set: one allocation for the whole batch, not one per path.
     std::vector<Slot> table;

@@ -1,6 +1,8 @@
 #include "collection/PictureList.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,50 @@ void PictureList::sort() {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [key, entry] : order) {
         entries.splice(entries.end(), entries, entry);
+    }
+}
+
+// The paths to sort usually share a long start (the folder, and a camera's
+// "IMG_1"): the order is computed on the four code units that follow the
+// start all of them share, packed into one number, so that nearly every
+// comparison is one of two numbers; equal numbers fall back to the paths.
+void PictureList::sortLastBySourcePath(std::size_t count) {
+    count = std::min(count, entries.size());
+    auto first = entries.end();
+    std::advance(first, -static_cast<std::ptrdiff_t>(count));
+    const auto byPath = [](const PictureEntry& a, const PictureEntry& b) {
+        return a.sourcePath < b.sourcePath;
+    };
+    if (std::is_sorted(first, entries.end(), byPath)) {
+        return;
+    }
+
+    std::u16string_view shared = first->sourcePath;
+    for (auto entry = first; entry != entries.end(); ++entry) {
+        const std::u16string_view path = entry->sourcePath;
+        shared = shared.substr(
+            0, static_cast<std::size_t>(
+                   std::mismatch(shared.begin(), shared.end(), path.begin(), path.end()).first -
+                   shared.begin()));
+    }
+    struct Key {
+        std::uint64_t next; // the four code units after the shared start (zeros past the end)
+        iterator entry;
+    };
+    std::vector<Key> order;
+    order.reserve(count);
+    for (auto entry = first; entry != entries.end(); ++entry) {
+        std::uint64_t next = 0;
+        for (std::size_t i = shared.size(); i < shared.size() + 4; ++i) {
+            next = next << 16 | (i < entry->sourcePath.size() ? entry->sourcePath[i] : 0U);
+        }
+        order.push_back({next, entry});
+    }
+    std::sort(order.begin(), order.end(), [](const Key& a, const Key& b) {
+        return a.next != b.next ? a.next < b.next : a.entry->sourcePath < b.entry->sourcePath;
+    });
+    for (const Key& key : order) {
+        entries.splice(entries.end(), entries, key.entry);
     }
 }
 

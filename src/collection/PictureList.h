@@ -38,6 +38,11 @@ public:
     // order. O(n log n); no entry moves in memory.
     void sort();
 
+    // Orders the last `count` entries (all of them if there are fewer) by
+    // their source paths, in code-unit order, and leaves the others where
+    // they are. No entry moves in memory.
+    void sortLastBySourcePath(std::size_t count);
+
     // Moves every entry of `other` into this list. Both lists must be sorted;
     // the result is sorted, and among equal keys the entries that
     // were already here come first, each list's own order kept. `other` ends

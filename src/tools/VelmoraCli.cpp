@@ -257,6 +257,15 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
                                         bool& unreadable) {
     PictureList pendingList;
     PendingBatch batch(pictureList, pendingList);
+    // Each picture's header is read while the scan goes on finding the next ones.
+    const std::u16string destination = arguments.destination.value_or(u"");
+    std::vector<const PictureEntry*> entries;
+    HeaderReadStream reads;
+    batch.onAdded([&](PictureEntry& entry) {
+        entry.destinationPath = destination;
+        entries.push_back(&entry);
+        reads.add(entry);
+    });
     for (const std::u16string& path : arguments.paths) {
         std::error_code error;
         const auto status = fs::status(*FileSystemPathOf(path), error);
@@ -282,14 +291,7 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
             return LoadProblem{"no such file or folder: " + Printable(path)};
         }
     }
-    const std::u16string destination = arguments.destination.value_or(u"");
-    std::vector<PictureEntry*> entries;
-    entries.reserve(pendingList.size());
-    for (PictureEntry& entry : pendingList) {
-        entry.destinationPath = destination;
-        entries.push_back(&entry);
-    }
-    for (const UnreadablePicture& picture : ReadCaptureRecords(entries)) {
+    for (const UnreadablePicture& picture : reads.finish()) {
         std::cerr << "velmora-cli: " << Printable(entries[picture.index]->sourcePath)
                   << ": cannot read the file (" << picture.reason << ")\n";
         unreadable = true;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <list>
 #include <string>
 #include <sys/stat.h>
@@ -60,6 +61,16 @@ protected:
         return entries;
     }
 
+    static void ExpectSameUnreadable(const std::vector<UnreadablePicture>& found,
+                                     const std::vector<UnreadablePicture>& expected,
+                                     unsigned threads) {
+        ASSERT_EQ(found.size(), expected.size()) << threads << " threads";
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(found[i].index, expected[i].index) << threads << " threads";
+            EXPECT_EQ(found[i].reason, expected[i].reason) << threads << " threads";
+        }
+    }
+
     fixture::TemporaryFolder folder;
     std::vector<std::u16string> paths;
 };
@@ -82,12 +93,39 @@ TEST_F(HeaderReadPoolTest, ManyThreadsGiveWhatOneThreadGives) {
         std::vector<UnreadablePicture> together;
         const std::list<PictureEntry> parallel = Read(threads, together);
         EXPECT_TRUE(parallel == serial) << threads << " threads";
-        ASSERT_EQ(together.size(), alone.size()) << threads << " threads";
-        for (std::size_t i = 0; i < alone.size(); ++i) {
-            EXPECT_EQ(together[i].index, alone[i].index) << threads << " threads";
-            EXPECT_EQ(together[i].reason, alone[i].reason) << threads << " threads";
+        ExpectSameUnreadable(together, alone, threads);
+    }
+}
+
+// The way a folder scan feeds it: each entry is handed over as soon as it is
+// appended, while the helpers already read the earlier ones.
+TEST_F(HeaderReadPoolTest, AStreamFedWhileItsListGrowsGivesWhatOneThreadGives) {
+    std::vector<UnreadablePicture> alone;
+    const std::list<PictureEntry> serial = Read(1, alone);
+    for (const unsigned threads : {1U, 4U}) {
+        std::list<PictureEntry> entries;
+        HeaderReadStream stream(threads);
+        for (const std::u16string& path : paths) {
+            stream.add(entries.emplace_back(PictureEntry{path, 0, {}}));
+        }
+        const std::vector<UnreadablePicture> together = stream.finish();
+        EXPECT_TRUE(entries == serial) << threads << " threads";
+        ExpectSameUnreadable(together, alone, threads);
+    }
+}
+
+// A stream left without finish() (its owner gave up part-way) still reads
+// what it was handed before it goes.
+TEST_F(HeaderReadPoolTest, AStreamLeftUnfinishedReadsWhatItWasHanded) {
+    std::list<PictureEntry> entries;
+    {
+        HeaderReadStream stream(4);
+        for (const std::u16string& path : paths) {
+            stream.add(entries.emplace_back(PictureEntry{path, 0, {}}));
         }
     }
+    EXPECT_GT(entries.front().captureTime, 0);
+    EXPECT_GT(std::prev(entries.end(), 2)->captureTime, 0); // the last one is the FIFO
 }
 
 TEST_F(HeaderReadPoolTest, AnEmptyListReadsNothing) {

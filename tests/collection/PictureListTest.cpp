@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +83,43 @@ TEST(PictureList, EntriesNeverMoveInMemory) {
     EXPECT_EQ(addresses[2]->sourcePath, u"c");
     EXPECT_EQ(addresses[3]->sourcePath, u"d");
     EXPECT_EQ(&pictureList.begin()->sourcePath, &addresses[3]->sourcePath);
+}
+
+TEST(PictureList, SortingTheLastEntriesByPathLeavesTheOthersAndEveryAddressAlone) {
+    // Paths that share their start and the four code units after it, a
+    // character beyond U+FFFF (its surrogates sort below U+E000 to U+FFFF),
+    // a path that is the start of another, and a count beyond the list.
+    struct Case {
+        std::u16string paths;
+        std::size_t count;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {u"z y /f/IMG_10002.jpg /f/IMG_10000.jpg /f/IMG_10001.jpg", 3,
+         u"z|y|/f/IMG_10000.jpg|/f/IMG_10001.jpg|/f/IMG_10002.jpg|"},
+        {u"/f/IMG_1000.jpeg /f/IMG_1000.jpe /f/IMG_1000.jpg /f/IMG_100.jpg", 4,
+         u"/f/IMG_100.jpg|/f/IMG_1000.jpe|/f/IMG_1000.jpeg|/f/IMG_1000.jpg|"},
+        {u"/f/\xFF21.jpg /f/\xD83D\xDE00.jpg /f/b.jpg", 10,
+         u"/f/b.jpg|/f/\xD83D\xDE00.jpg|/f/\xFF21.jpg|"},
+        {u"b a d c", 2, u"b|a|c|d|"},
+        {u"b a", 0, u"b|a|"},
+    };
+    for (const Case& c : cases) {
+        PictureList list;
+        std::vector<const PictureEntry*> addresses;
+        for (std::size_t start = 0; start < c.paths.size();) {
+            const std::size_t end = std::min(c.paths.find(u' ', start), c.paths.size());
+            addresses.push_back(
+                &list.append(PictureEntry{c.paths.substr(start, end - start), 0, {}}));
+            start = end + 1;
+        }
+        list.sortLastBySourcePath(c.count);
+        EXPECT_EQ(NamesOf(list), c.expected);
+        for (const PictureEntry* entry : addresses) {
+            EXPECT_TRUE(std::any_of(list.begin(), list.end(),
+                                    [entry](const PictureEntry& e) { return &e == entry; }));
+        }
+    }
 }
 
 TEST(PictureList, RemoveTakesEveryEntryWithTheSamePath) {
