@@ -68,10 +68,17 @@ std::u16string Utf8ToWide(std::string_view bytes) {
 }
 
 std::string WideToUtf8(std::u16string_view text) {
+    std::string bytes;
+    AppendUtf8(bytes, text);
+    return bytes;
+}
+
+void AppendUtf8(std::string& bytes, std::u16string_view text) {
     // Each code unit gives at most three bytes (a surrogate pair four for its
     // two), so the bytes are written into room made once and then cut to size.
-    std::string bytes(3 * text.size(), '\0');
-    char* out = bytes.data();
+    const std::size_t start = bytes.size();
+    bytes.resize(start + 3 * text.size());
+    char* out = bytes.data() + start;
     const auto put = [&out](std::uint32_t byte) { *out++ = static_cast<char>(byte); };
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::uint32_t code = text[i];
@@ -100,7 +107,6 @@ std::string WideToUtf8(std::u16string_view text) {
         }
     }
     bytes.resize(static_cast<std::size_t>(out - bytes.data()));
-    return bytes;
 }
 
 } // namespace velmora

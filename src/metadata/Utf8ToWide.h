@@ -18,4 +18,8 @@ std::u16string Utf8ToWide(std::string_view bytes);
 // Converts UTF-16 `text` to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string WideToUtf8(std::u16string_view text);
 
+// The same conversion appended to `bytes` (to build long outputs without a
+// string per piece).
+void AppendUtf8(std::string& bytes, std::u16string_view text);
+
 } // namespace velmora

@@ -375,10 +375,15 @@ int List(const PictureList& pictureList) {
     for (const PictureEntry& entry : pictureList) {
         lines += std::to_string(++position);
         lines += '\t';
-        lines += entry.captureTime > threshold ? Printable(FormatCaptureTime(entry.captureTime))
-                                               : notAvailable;
+        // Written straight into the output block: a list of thousands of
+        // pictures makes no string per line.
+        if (entry.captureTime > threshold) {
+            AppendUtf8(lines, FormatCaptureTime(entry.captureTime));
+        } else {
+            lines += notAvailable;
+        }
         lines += '\t';
-        lines += Printable(entry.sourcePath);
+        AppendUtf8(lines, entry.sourcePath);
         lines += '\n';
         if (lines.size() >= BlockSize) {
             std::cout.write(lines.data(), static_cast<std::streamsize>(lines.size()));

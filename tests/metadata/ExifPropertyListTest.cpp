@@ -196,6 +196,10 @@ TEST(WideToUtf8, EncodesEveryCodePointAndReplacesUnpairedSurrogates) {
     };
     for (const auto& [text, bytes] : cases) {
         EXPECT_EQ(WideToUtf8(text), bytes);
+        // Appended, the bytes already there stay as they are.
+        std::string appended = "1\t\xC3\xA9\t";
+        AppendUtf8(appended, text);
+        EXPECT_EQ(appended, "1\t\xC3\xA9\t" + bytes);
     }
 }
 
