@@ -43,12 +43,6 @@ bool PendingBatch::add(std::u16string sourcePath) {
     return true;
 }
 
-void PendingBatch::reserve(std::size_t count) {
-    if (2 * (knownCount + count) > table.size()) {
-        grow(std::bit_ceil(2 * (knownCount + count)));
-    }
-}
-
 bool PendingBatch::isKnown(std::u16string_view path, std::size_t hash) const {
     const std::size_t mask = table.size() - 1;
     for (std::size_t i = hash & mask; table[i].used; i = (i + 1) & mask) {

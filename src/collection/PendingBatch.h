@@ -42,10 +42,6 @@ public:
     // paths (code-unit order).
     void sortLatestBySourcePath(std::size_t count) { pendingList.sortLastBySourcePath(count); }
 
-    // Makes room for `count` more paths, so that offering them costs no
-    // rebuild of the duplicate check on the way.
-    void reserve(std::size_t count);
-
     // The number of entries this batch has appended.
     std::size_t addedCount() const { return added; }
 
