@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <thread>
 #include <utility>
 
@@ -38,18 +39,6 @@ unsigned DefaultHeaderReadThreads() {
     // 5,000 cached pictures on two processors, four threads listed in
     // 35-38 ms where two took 42-48 ms and eight no less than four.
     return std::clamp(2 * std::thread::hardware_concurrency(), 1U, 8U);
-}
-
-std::vector<UnreadablePicture> ReadCaptureRecords(std::span<PictureEntry* const> entries,
-                                                  unsigned threads) {
-    // No more threads than chunks: a thread without one would only start and end.
-    const std::size_t chunks = (entries.size() + ChunkSize - 1) / ChunkSize;
-    HeaderReadStream stream(
-        static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(chunks, 1))));
-    for (PictureEntry* const entry : entries) {
-        stream.add(*entry);
-    }
-    return stream.finish();
 }
 
 HeaderReadStream::HeaderReadStream(unsigned threads)

@@ -4,10 +4,6 @@
 // as the loader fills it (LoadCaptureRecord), on several threads, so that a
 // list of thousands of pictures is read as fast as the file system hands out
 // their headers rather than one file after another.
-//
-// Called on the thread that owns the entries; it returns when every entry is
-// filled. The worker threads touch each entry from one thread only and are
-// joined before the call returns.
 
 #include "collection/PictureEntry.h"
 
@@ -15,7 +11,6 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,33 +20,27 @@ namespace velmora {
 // An entry whose file could not be opened, and why ("Permission denied", "not
 // a regular file"). Its capture record is that of a file without EXIF data.
 struct UnreadablePicture {
-    std::size_t index = 0; // in the span given to ReadCaptureRecords
+    std::size_t index = 0; // in the order the entries were handed over
     std::string reason;
 };
 
-// The number of threads ReadCaptureRecords uses by default: two per
+// The number of threads a HeaderReadStream uses by default: two per
 // processor, at most eight.
 unsigned DefaultHeaderReadThreads();
 
-// Fills the capture record of every entry that `entries` points to (each
-// once; the entries may live in any container) from its source file,
-// on up to `threads` threads (the calling thread among them; 0 counts as 1).
-// A short list is read on the calling thread alone. The result is the same
+// Reads the entries handed over one at a time, while the owning thread is
+// still finding more (a folder scan appending entry after entry): the files
+// are read while the scan goes on instead of after it. The result is the same
 // for any number of threads: the entries' records, and the unreadable ones in
-// the order of `entries`.
-std::vector<UnreadablePicture> ReadCaptureRecords(std::span<PictureEntry* const> entries,
-                                                  unsigned threads = DefaultHeaderReadThreads());
-
-// The same reads for entries handed over one at a time while the owning
-// thread is still finding more (a folder scan appending entry after entry):
-// the files are read while the scan goes on instead of after it.
+// the order they were handed over.
 //
 // Every member runs on the owning thread; the helper threads (up to
-// `threads` - 1) start once a list is no longer short and are joined by
-// finish() or the destructor. After handing an entry over, the owning thread
-// leaves its record alone (every field but its source and destination paths)
-// and keeps the entry in place until finish() returns; it may append further
-// entries to the same list meanwhile.
+// `threads` - 1; 0 counts as 1) start once a list is no longer short and are
+// joined by finish() or the destructor, so a short list is read on the owning
+// thread alone. After handing an entry over, the owning thread leaves its
+// record alone (every field but its source and destination paths) and keeps
+// the entry in place until finish() returns; it may append further entries to
+// the same list meanwhile.
 class HeaderReadStream {
 public:
     explicit HeaderReadStream(unsigned threads = DefaultHeaderReadThreads());

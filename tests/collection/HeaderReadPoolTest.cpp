@@ -50,25 +50,17 @@ protected:
         }
     }
 
-    // Fresh entries for every path, read on `threads` threads.
+    // Fresh entries for every path, read on `threads` threads the way a
+    // folder scan feeds them: each entry is handed over as soon as it is
+    // appended, while the helpers already read the earlier ones.
     std::list<PictureEntry> Read(unsigned threads, std::vector<UnreadablePicture>& unreadable) {
         std::list<PictureEntry> entries;
-        std::vector<PictureEntry*> pointers;
+        HeaderReadStream stream(threads);
         for (const std::u16string& path : paths) {
-            pointers.push_back(&entries.emplace_back(PictureEntry{path, 0, {}}));
+            stream.add(entries.emplace_back(PictureEntry{path, 0, {}}));
         }
-        unreadable = ReadCaptureRecords(pointers, threads);
+        unreadable = stream.finish();
         return entries;
-    }
-
-    static void ExpectSameUnreadable(const std::vector<UnreadablePicture>& found,
-                                     const std::vector<UnreadablePicture>& expected,
-                                     unsigned threads) {
-        ASSERT_EQ(found.size(), expected.size()) << threads << " threads";
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(found[i].index, expected[i].index) << threads << " threads";
-            EXPECT_EQ(found[i].reason, expected[i].reason) << threads << " threads";
-        }
     }
 
     fixture::TemporaryFolder folder;
@@ -89,28 +81,15 @@ TEST_F(HeaderReadPoolTest, ManyThreadsGiveWhatOneThreadGives) {
     EXPECT_EQ(serial.front().captureTime, serial.front().recordedTime);
     EXPECT_EQ(serial.front().camera, u"Velmora Optics VX-100");
 
-    for (const unsigned threads : {2U, 3U, 8U}) {
+    for (const unsigned threads : {2U, 3U, 4U, 8U}) {
         std::vector<UnreadablePicture> together;
         const std::list<PictureEntry> parallel = Read(threads, together);
         EXPECT_TRUE(parallel == serial) << threads << " threads";
-        ExpectSameUnreadable(together, alone, threads);
-    }
-}
-
-// The way a folder scan feeds it: each entry is handed over as soon as it is
-// appended, while the helpers already read the earlier ones.
-TEST_F(HeaderReadPoolTest, AStreamFedWhileItsListGrowsGivesWhatOneThreadGives) {
-    std::vector<UnreadablePicture> alone;
-    const std::list<PictureEntry> serial = Read(1, alone);
-    for (const unsigned threads : {1U, 4U}) {
-        std::list<PictureEntry> entries;
-        HeaderReadStream stream(threads);
-        for (const std::u16string& path : paths) {
-            stream.add(entries.emplace_back(PictureEntry{path, 0, {}}));
+        ASSERT_EQ(together.size(), alone.size()) << threads << " threads";
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(together[i].index, alone[i].index) << threads << " threads";
+            EXPECT_EQ(together[i].reason, alone[i].reason) << threads << " threads";
         }
-        const std::vector<UnreadablePicture> together = stream.finish();
-        EXPECT_TRUE(entries == serial) << threads << " threads";
-        ExpectSameUnreadable(together, alone, threads);
     }
 }
 
@@ -129,8 +108,8 @@ TEST_F(HeaderReadPoolTest, AStreamLeftUnfinishedReadsWhatItWasHanded) {
 }
 
 TEST_F(HeaderReadPoolTest, AnEmptyListReadsNothing) {
-    std::vector<PictureEntry*> none;
-    EXPECT_TRUE(ReadCaptureRecords(none, 4).empty());
+    HeaderReadStream stream(4);
+    EXPECT_TRUE(stream.finish().empty());
 }
 
 } // namespace
