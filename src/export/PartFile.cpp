@@ -41,6 +41,17 @@ bool Lock(int file, bool wait) {
     return result == 0;
 }
 
+// Unnamed files are named through their descriptor's entry in /proc: linking
+// one by its descriptor alone takes a privilege the program does not have.
+bool CanNameUnnamedFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+std::string DescriptorPath(int file) {
+    return "/proc/self/fd/" + std::to_string(file);
+}
+
 } // namespace
 
 PartFile::~PartFile() {
@@ -53,14 +64,30 @@ void PartFile::discard() {
     }
     // Removed before the lock goes, so that nobody sees an unlocked part file
     // of ours that is still in use.
-    if (!committed) {
+    if (!committed && !location.empty()) {
         ::unlink(location.c_str());
     }
     ::close(file);
     file = -1;
 }
 
-std::error_code PartFile::create(const fs::path& folder) {
+std::error_code PartFile::create(const fs::path& folder, Naming naming) {
+    if (naming == Naming::UnnamedIfPossible && CanNameUnnamedFiles()) {
+        const int created =
+            ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (created >= 0) {
+            file = created;
+            committed = false;
+            location.clear();
+            return {};
+        }
+        // A file system without unnamed files; any other reason the named
+        // file meets again and reports.
+    }
+    return createNamed(folder);
+}
+
+std::error_code PartFile::createNamed(const fs::path& folder) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const fs::path candidate = folder / RandomName();
         const int created =
@@ -89,7 +116,42 @@ std::error_code PartFile::create(const fs::path& folder) {
     return std::make_error_code(std::errc::file_exists);
 }
 
+std::error_code PartFile::name(const fs::path& folder) {
+    // Locked before it has a name, so that RemoveAbandoned never takes it.
+    Lock(file, true);
+    const std::string unnamed = DescriptorPath(file);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const fs::path candidate = folder / RandomName();
+        if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            location = candidate;
+            return {};
+        }
+        if (errno != EEXIST) {
+            return LastError();
+        }
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
 std::error_code PartFile::commit(const fs::path& target) {
+    if (location.empty()) {
+        // An unnamed file gets its first name: the target's, unless a file
+        // stands there already.
+        if (::linkat(AT_FDCWD, DescriptorPath(file).c_str(), AT_FDCWD, target.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0) {
+            committed = true;
+            discard();
+            return {};
+        }
+        if (errno != EEXIST) {
+            return LastError();
+        }
+        const fs::path folder = target.parent_path();
+        if (const std::error_code error = name(folder.empty() ? fs::path(".") : folder)) {
+            return error;
+        }
+    }
     // A file that stands at the target is swapped with the part file and then
     // removed under the part file's name: as atomic as a rename over it, but
     // without the flush of the new file's data that ext4 adds to a rename over

@@ -1,12 +1,17 @@
 #pragma once
 
-// The temporary file a copy is written into before it is renamed into place:
+// The temporary file a copy is written into before it is put into place.
+//
+// Where the file system allows it, the file has no name at all while it is
+// written (an unnamed file of the target's folder): a copy that is killed
+// leaves nothing behind, and putting it into place gives it its first name.
+// Elsewhere, and when a file already stands at the target, it is named
 // ".velmora-" + 16 lower-case hexadecimal digits + ".part", in the target's
 // own folder.
 //
-// While a PartFile object lives, its file is held under an exclusive advisory
-// lock (flock). A file of that name pattern that nobody holds locked is
-// therefore the leftover of a copy that was killed, and RemoveAbandoned may
+// While a PartFile object lives, its named file is held under an exclusive
+// advisory lock (flock). A file of that name pattern that nobody holds locked
+// is therefore the leftover of a copy that was killed, and RemoveAbandoned may
 // take it away; one that is locked is being written right now, by this or by
 // another Velmora process.
 //
@@ -27,18 +32,25 @@ public:
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
 
-    // Creates a new file of a name that did not exist in `folder`, holds its
-    // lock and opens it for reading and writing. The object must not hold a file yet.
-    // Returns why it failed; nothing is left behind then.
-    std::error_code create(const std::filesystem::path& folder);
+    // How create makes the file: unnamed where the file system allows it, or
+    // always named (what file systems without unnamed files get).
+    enum class Naming { UnnamedIfPossible, Named };
+
+    // Creates a new file in `folder`, unnamed or of a name that did not exist
+    // there, holds the lock of a named one and opens it for reading and
+    // writing. The object must not hold a file yet. Returns why it failed;
+    // nothing is left behind then.
+    std::error_code create(const std::filesystem::path& folder,
+                           Naming naming = Naming::UnnamedIfPossible);
 
     // The open descriptor of the file (reading and writing); -1 before create.
     int descriptor() const { return file; }
+    // The file's name in its folder; empty while it has none.
     const std::filesystem::path& path() const { return location; }
 
-    // Puts the file in the place of `target` while still holding its lock; a
-    // file at `target` is replaced atomically (swapped out, then removed).
-    // Afterwards the object no longer removes it.
+    // Puts the file in the place of `target`, a named one while still holding
+    // its lock; a file at `target` is replaced atomically (swapped out, then
+    // removed). Afterwards the object no longer removes it.
     std::error_code commit(const std::filesystem::path& target);
 
     // True for a file name of exactly the pattern above.
@@ -51,6 +63,9 @@ public:
     static int RemoveAbandoned(const std::filesystem::path& folder);
 
 private:
+    std::error_code createNamed(const std::filesystem::path& folder);
+    // Gives the unnamed file a part file name in `folder`, under its lock.
+    std::error_code name(const std::filesystem::path& folder);
     void discard();
 
     int file = -1;

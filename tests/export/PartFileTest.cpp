@@ -28,35 +28,14 @@ std::set<std::string> NamesIn(const fs::path& folder) {
     return names;
 }
 
-TEST(PartFile, IsLockedWhileItLivesAndGoesAwayUnlessCommitted) {
-    fixture::TemporaryFolder folder;
-    {
-        PartFile part;
-        ASSERT_FALSE(part.create(folder.Path()));
-        EXPECT_TRUE(PartFile::IsPartFileName(part.path().filename().string()));
-        EXPECT_EQ(part.path().parent_path(), folder.Path());
-        // Being written: not abandoned.
-        EXPECT_EQ(PartFile::RemoveAbandoned(folder.Path()), 0);
-        EXPECT_TRUE(fs::exists(part.path()));
-    }
-    EXPECT_TRUE(NamesIn(folder.Path()).empty());
-
-    WriteFile(folder / "a.jpg", "an older copy");
-    PartFile part;
-    ASSERT_FALSE(part.create(folder.Path()));
-    ASSERT_EQ(::write(part.descriptor(), "new", 3), 3);
-    EXPECT_FALSE(part.commit(folder / "a.jpg"));
-    EXPECT_EQ(ReadFile(folder / "a.jpg"), "new");
-    EXPECT_EQ(NamesIn(folder.Path()), std::set<std::string>{"a.jpg"});
-}
-
-TEST(PartFile, RemovesWhatAKilledCopyLeftAndNothingElse) {
-    fixture::TemporaryFolder folder;
-    // A copy killed while it writes: its process ends without any clean-up.
+// A copy killed while it writes its part file: the child process ends
+// without any clean-up.
+void KillWhileWriting(const fs::path& folder, PartFile::Naming naming) {
     const pid_t child = ::fork();
     if (child == 0) {
         PartFile part;
-        if (!part.create(folder.Path()) && ::write(part.descriptor(), "half a picture", 14) == 14) {
+        if (!part.create(folder, naming) &&
+            ::write(part.descriptor(), "half a picture", 14) == 14) {
             ::raise(SIGKILL);
         }
         ::_exit(1);
@@ -64,6 +43,66 @@ TEST(PartFile, RemovesWhatAKilledCopyLeftAndNothingElse) {
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+TEST(PartFile, PutsTheCopyInPlaceAndLeavesNothingElse) {
+    for (const PartFile::Naming naming :
+         {PartFile::Naming::UnnamedIfPossible, PartFile::Naming::Named}) {
+        SCOPED_TRACE(naming == PartFile::Naming::Named ? "named" : "unnamed");
+        fixture::TemporaryFolder folder;
+        {
+            PartFile dropped;
+            ASSERT_FALSE(dropped.create(folder.Path(), naming));
+            ASSERT_EQ(::write(dropped.descriptor(), "dropped", 7), 7);
+        }
+        EXPECT_TRUE(NamesIn(folder.Path()).empty());
+
+        PartFile fresh;
+        ASSERT_FALSE(fresh.create(folder.Path(), naming));
+        ASSERT_EQ(::write(fresh.descriptor(), "first", 5), 5);
+        EXPECT_FALSE(fresh.commit(folder / "a.jpg"));
+        EXPECT_EQ(ReadFile(folder / "a.jpg"), "first");
+
+        WriteFile(folder / "b.jpg", "an older copy");
+        PartFile replacing;
+        ASSERT_FALSE(replacing.create(folder.Path(), naming));
+        ASSERT_EQ(::write(replacing.descriptor(), "new", 3), 3);
+        EXPECT_FALSE(replacing.commit(folder / "b.jpg"));
+        EXPECT_EQ(ReadFile(folder / "b.jpg"), "new");
+        EXPECT_EQ(ReadFile(folder / "a.jpg"), "first");
+        EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"a.jpg", "b.jpg"}));
+    }
+}
+
+TEST(PartFile, ANamedFileIsLockedWhileItLives) {
+    fixture::TemporaryFolder folder;
+    PartFile part;
+    ASSERT_FALSE(part.create(folder.Path(), PartFile::Naming::Named));
+    EXPECT_TRUE(PartFile::IsPartFileName(part.path().filename().string()));
+    EXPECT_EQ(part.path().parent_path(), folder.Path());
+    // Being written: not abandoned.
+    EXPECT_EQ(PartFile::RemoveAbandoned(folder.Path()), 0);
+    EXPECT_TRUE(fs::exists(part.path()));
+}
+
+TEST(PartFile, AnUnnamedFileIsSeenOnlyOnceItIsInPlace) {
+    fixture::TemporaryFolder folder;
+    PartFile part;
+    ASSERT_FALSE(part.create(folder.Path()));
+    if (!part.path().empty()) {
+        GTEST_SKIP() << "this file system has no unnamed files";
+    }
+    ASSERT_EQ(::write(part.descriptor(), "being written", 13), 13);
+    EXPECT_TRUE(NamesIn(folder.Path()).empty());
+    EXPECT_EQ(PartFile::RemoveAbandoned(folder.Path()), 0);
+
+    KillWhileWriting(folder.Path(), PartFile::Naming::UnnamedIfPossible);
+    EXPECT_TRUE(NamesIn(folder.Path()).empty()) << "a killed copy leaves nothing behind";
+}
+
+TEST(PartFile, RemovesWhatAKilledCopyLeftAndNothingElse) {
+    fixture::TemporaryFolder folder;
+    KillWhileWriting(folder.Path(), PartFile::Naming::Named);
     const std::set<std::string> leftover = NamesIn(folder.Path());
     ASSERT_EQ(leftover.size(), 1u);
     ASSERT_TRUE(PartFile::IsPartFileName(*leftover.begin()));
@@ -83,7 +122,7 @@ TEST(PartFile, RemovesWhatAKilledCopyLeftAndNothingElse) {
     fs::create_symlink(folder / "target.jpg", folder / ".velmora-000000000000000e.part");
     WriteFile(folder / "sub" / ".velmora-00000000000000ff.part", "below the folder");
     PartFile writing;
-    ASSERT_FALSE(writing.create(folder.Path()));
+    ASSERT_FALSE(writing.create(folder.Path(), PartFile::Naming::Named));
 
     EXPECT_EQ(PartFile::RemoveAbandoned(folder.Path()), 1);
 
