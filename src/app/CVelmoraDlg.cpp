@@ -46,6 +46,9 @@ CVelmoraDlg::CVelmoraDlg(Prompter& prompterToUse, QWidget* parent)
       loading(*this), coordinator(*this) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(ApplicationName);
+    // A worker's log line is copied as it is sent: the worker never waits
+    // while the window paints, scrolls or handles anything else.
+    dispatcher->CopyTextOfCrossThreadSends(UM_APPEND_LOG);
     InitDialog();
 }
 

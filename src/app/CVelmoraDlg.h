@@ -64,6 +64,9 @@ public:
 
     // Any thread: how workers and dialogs post and send the UM_* messages.
     MessageSink& Messages() override { return *dispatcher; }
+    // The queue behind Messages(), for tests that choose how a worker's
+    // texts are delivered.
+    MessageDispatcher& Dispatcher() { return *dispatcher; }
 
     // The parts that do the work, for the window's own dialogs and for tests.
     LoadCoordinator& Loading() { return loading; }

@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
+#include <string>
 
 namespace velmora {
 
@@ -17,7 +19,11 @@ class PostedMessageEvent final : public QEvent {
 public:
     explicit PostedMessageEvent(const WindowMessage& posted)
         : QEvent(PostedMessageType), message(posted) {}
+    // A sent message whose text the event holds a copy of.
+    PostedMessageEvent(UserMessage id, std::u16string_view sentText)
+        : QEvent(PostedMessageType), text(sentText), message{id, std::u16string_view(text)} {}
 
+    const std::u16string text;
     const WindowMessage message;
 };
 
@@ -65,12 +71,18 @@ MessageResult MessageDispatcher::Send(const WindowMessage& message) {
     if (QThread::currentThread() == thread()) {
         return handler(message);
     }
-    auto sent = std::make_shared<SentMessage>(message);
+    std::shared_ptr<SentMessage> sent;
     {
         std::lock_guard lock(mutex);
         if (refusing) {
             return 0;
         }
+        if (std::ranges::find(textCopied, message.id) != textCopied.end()) {
+            // Posted while the lock is held, so that no refusal comes between.
+            QCoreApplication::postEvent(this, new PostedMessageEvent(message.id, message.Text()));
+            return 0;
+        }
+        sent = std::make_shared<SentMessage>(message);
         sentQueue.push_back(sent);
     }
     QCoreApplication::postEvent(this, new QEvent(SentMessageType));
@@ -86,6 +98,14 @@ void MessageDispatcher::RefuseCrossThreadSends() {
     }
     for (const auto& sent : released) {
         sent->Finish(0);
+    }
+}
+
+void MessageDispatcher::CopyTextOfCrossThreadSends(UserMessage id, bool copy) {
+    std::lock_guard lock(mutex);
+    std::erase(textCopied, id);
+    if (copy) {
+        textCopied.push_back(id);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace velmora {
 
@@ -30,6 +31,16 @@ public:
     // the window starts closing, before it waits for its workers.
     void RefuseCrossThreadSends();
 
+    // UI thread, while no other thread sends `id`. From then on a send of
+    // `id` from another thread returns 0 as soon as the dispatcher has copied
+    // the message's text: the handler runs later on the UI thread with that
+    // copy, in order with the messages posted and sent before and after it.
+    // For messages whose handler only takes the text (a log line), so that
+    // their sender waits for the copy, never for the UI thread to be free of
+    // painting or another handler. With `copy` false, such sends wait for
+    // their handler again, like every other send.
+    void CopyTextOfCrossThreadSends(UserMessage id, bool copy = true);
+
 protected:
     void Post(const WindowMessage& message) override;
     MessageResult Send(const WindowMessage& message) override;
@@ -41,9 +52,10 @@ private:
     void RunNextSentMessage();
 
     Handler handler;
-    std::mutex mutex; // guards sentQueue and refusing
+    std::mutex mutex; // guards sentQueue, refusing and textCopied
     std::deque<std::shared_ptr<SentMessage>> sentQueue;
     bool refusing = false;
+    std::vector<UserMessage> textCopied;
 };
 
 } // namespace velmora

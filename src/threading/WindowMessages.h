@@ -63,7 +63,10 @@ struct WindowMessage {
 // returns its result; from another thread the caller blocks until the handler
 // has run. Once the window is closing, a send from another thread is refused:
 // it returns 0 without running the handler (the window may then be waiting
-// for the very thread that sends).
+// for the very thread that sends). A window may take a sent text as its own
+// copy instead: the call then returns 0 once the text is copied, and the
+// handler runs later, in order with the other messages (the main window does
+// so for its log lines).
 //
 // Posted: the call queues the message and returns at once; the window
 // handles it later on its own thread, in order with the other queued ones.

@@ -101,6 +101,8 @@ void MainWindowTest::WaitForExportEnd(CVelmoraDlg& window) {
 }
 
 void MainWindowTest::OnEachCopyLine(CVelmoraDlg& window, std::function<void(int line)> action) {
+    // The worker waits at each of its lines until the window has handled it.
+    window.Dispatcher().CopyTextOfCrossThreadSends(UM_APPEND_LOG, false);
     auto shownLines = std::make_shared<int>(0);
     QObject::connect(&window.Log(), &StatusLog::TextAppended, &window,
                      [&window, shownLines, action = std::move(action)] {

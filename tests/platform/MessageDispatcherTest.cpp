@@ -94,6 +94,55 @@ TEST_F(MessageDispatcherTest, SendFromAWorkerBlocksUntilTheUiThreadHandledIt) {
     EXPECT_TRUE(delivered[0].onUiThread);
 }
 
+TEST_F(MessageDispatcherTest, ACopiedTextIsHandledLaterInOrderWithoutTheSenderWaiting) {
+    dispatcher.CopyTextOfCrossThreadSends(UM_APPEND_LOG);
+    std::thread([&] {
+        dispatcher.Progress(1);
+        std::u16string text = u"a line from the worker";
+        dispatcher.AppendLog(text);
+        text.assign(text.size(), u'x'); // the sender's text is its own again
+        dispatcher.Progress(2);
+    }).join(); // returned although the UI thread handled nothing
+    EXPECT_TRUE(delivered.empty());
+
+    ASSERT_TRUE(ProcessEventsUntil([&] { return delivered.size() == 3; }));
+    EXPECT_EQ(delivered[0].count, 1);
+    EXPECT_EQ(delivered[1].message, UM_APPEND_LOG);
+    EXPECT_EQ(delivered[1].text, u"a line from the worker");
+    EXPECT_TRUE(delivered[1].onUiThread);
+    EXPECT_EQ(delivered[2].count, 2);
+
+    // Other sends still wait for their handler, and so does this one once
+    // copying is off again; on the UI thread a copied message runs at once.
+    for (const bool copyOff : {false, true}) {
+        dispatcher.CopyTextOfCrossThreadSends(UM_APPEND_LOG, !copyOff);
+        std::atomic<bool> returned{false};
+        std::thread worker([&] {
+            if (copyOff) {
+                dispatcher.AppendLog(u"waited for");
+            } else {
+                dispatcher.StartExport();
+            }
+            returned = true;
+        });
+        std::this_thread::sleep_for(30ms);
+        EXPECT_FALSE(returned) << "copy off: " << copyOff;
+        EXPECT_TRUE(ProcessEventsUntil([&] { return returned.load(); }));
+        worker.join();
+    }
+    dispatcher.CopyTextOfCrossThreadSends(UM_APPEND_LOG);
+    dispatcher.AppendLog(u"from the UI thread");
+    ASSERT_EQ(delivered.size(), 6u);
+    EXPECT_EQ(delivered[4].text, u"waited for");
+    EXPECT_EQ(delivered[5].text, u"from the UI thread");
+
+    // Refused like any other send once the window closes.
+    dispatcher.RefuseCrossThreadSends();
+    std::thread([&] { dispatcher.AppendLog(u"too late"); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered.size(), 6u);
+}
+
 TEST_F(MessageDispatcherTest, RefusingReleasesWaitingSendersAndRejectsNewOnes) {
     std::atomic<bool> returned{false};
     MessageResult result = -1;

@@ -63,11 +63,11 @@ public:
     MessageResult FinishExport();
 
     // UM_PROGRESS while an export runs: the bar shows `handled` of the
-    // pictures as soon as the messages already queued are handled. The worker
-    // sends its log line right after the progress and waits for it; the
-    // bar's repaint (a few times per hundred pictures) comes after that
-    // answer, while the worker copies its next picture. Counts that arrive
-    // before the bar shows the last one are shown together.
+    // pictures as soon as the messages already queued are handled. The
+    // worker's log line comes right after the progress; the bar's repaint (a
+    // few times per hundred pictures) comes after that line, while the worker
+    // copies on. Counts that arrive before the bar shows the last one are
+    // shown together.
     void ShowProgress(std::int64_t handled);
 
     // True from the start of a worker until FinishExport has run for it.
