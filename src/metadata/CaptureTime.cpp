@@ -109,6 +109,20 @@ std::int64_t DaysFromCivil(std::int64_t year, std::int64_t month) {
     return era * 146097 + dayOfEra - 719468;
 }
 
+// The date of the day `days` after 1970-01-01: year, month (1-12), day.
+std::array<std::int64_t, 3> CivilFromDays(std::int64_t days) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const std::int64_t day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    const std::int64_t month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
 #ifndef _WIN32
 // The local zone's offset from UTC at `time`, in seconds east.
 std::optional<std::int64_t> UtcOffset(std::int64_t time) {
@@ -187,6 +201,22 @@ CaptureTime LocalCaptureTime(int year, int month, int day, int hour, int minute,
         return -1;
     }
     return *time;
+}
+
+DateTimeFields ShiftedByCalendar(const DateTimeFields& fields, std::int64_t seconds) {
+    constexpr std::int64_t Day = 86400;
+    const std::int64_t wall = (DaysFromCivil(fields[0], fields[1]) + fields[2] - 1) * Day +
+                              std::int64_t{fields[3]} * 3600 + std::int64_t{fields[4]} * 60 +
+                              fields[5] + seconds;
+    const std::int64_t days = wall >= 0 ? wall / Day : (wall - (Day - 1)) / Day;
+    const std::int64_t time = wall - days * Day;
+    const auto [year, month, day] = CivilFromDays(days);
+    return {static_cast<int>(year),
+            static_cast<int>(month),
+            static_cast<int>(day),
+            static_cast<int>(time / 3600),
+            static_cast<int>(time / 60 % 60),
+            static_cast<int>(time % 60)};
 }
 
 bool BreakDownCaptureTime(CaptureTime time, std::tm& fields) {

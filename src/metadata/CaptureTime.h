@@ -54,6 +54,14 @@ using DateTimeFields = std::array<int, 6>;
 // stay 0. Numbers beyond the int range are held at its ends.
 DateTimeFields ScanDisplayDateTime(std::u16string_view text);
 
+// The wall-clock reading `fields` (a valid date and time: month 1-12, day of
+// that month, hour 0-23, minute and second 0-59) moved by `seconds` by the
+// calendar, with no time zone involved: "2020:10:24 12:00:00" plus 24 hours is
+// "2020:10:25 12:00:00" wherever the clocks change that night. A camera
+// offset is a correction of the camera's wall clock, so it moves the text the
+// camera wrote this way.
+DateTimeFields ShiftedByCalendar(const DateTimeFields& fields, std::int64_t seconds);
+
 // The local date and time of `time` as "%Y-%m-%d %H:%M:%S"; an empty text for
 // a time outside the range that LocalCaptureTime produces.
 std::u16string FormatCaptureTime(CaptureTime time);

@@ -394,5 +394,34 @@ TEST(GoldenSamples, CorruptFilesAreReadWithoutHarm) {
     }
 }
 
+TEST(CaptureTimeText, CalendarShiftsMoveTheWallClockWhateverTheZone) {
+    struct Case {
+        DateTimeFields from;
+        std::int64_t seconds;
+        DateTimeFields to;
+    };
+    const Case cases[] = {
+        // Across the nights the clocks change in Europe and North America.
+        {{2020, 10, 24, 12, 0, 0}, 24 * 3600, {2020, 10, 25, 12, 0, 0}},
+        {{2020, 3, 28, 12, 0, 0}, 24 * 3600, {2020, 3, 29, 12, 0, 0}},
+        {{2020, 10, 25, 2, 10, 0}, 3600, {2020, 10, 25, 3, 10, 0}},
+        {{2020, 11, 1, 1, 30, 0}, -3600, {2020, 11, 1, 0, 30, 0}},
+        // Month, year and leap-day ends, both ways.
+        {{2019, 12, 31, 23, 59, 59}, 1, {2020, 1, 1, 0, 0, 0}},
+        {{2020, 3, 1, 0, 0, 0}, -1, {2020, 2, 29, 23, 59, 59}},
+        {{2100, 2, 28, 12, 0, 0}, 24 * 3600, {2100, 3, 1, 12, 0, 0}},
+        {{2000, 2, 28, 12, 0, 0}, 24 * 3600, {2000, 2, 29, 12, 0, 0}},
+        {{1970, 1, 1, 0, 0, 0}, -1, {1969, 12, 31, 23, 59, 59}},
+        // The largest offsets, 99999 hours either way.
+        {{2011, 9, 26, 16, 15, 9}, 99999LL * 3600, {2023, 2, 22, 7, 15, 9}},
+        {{2023, 2, 22, 7, 15, 9}, -99999LL * 3600, {2011, 9, 26, 16, 15, 9}},
+        {{2011, 9, 26, 16, 15, 9}, 0, {2011, 9, 26, 16, 15, 9}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShiftedByCalendar(c.from, c.seconds), c.to)
+            << c.from[0] << "-" << c.from[1] << "-" << c.from[2] << " " << c.seconds;
+    }
+}
+
 } // namespace
 } // namespace velmora
