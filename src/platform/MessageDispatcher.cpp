@@ -21,10 +21,12 @@ public:
         : QEvent(PostedMessageType), message(posted) {}
     // A sent message whose text the event holds a copy of.
     PostedMessageEvent(UserMessage id, std::u16string_view sentText)
-        : QEvent(PostedMessageType), text(sentText), message{id, std::u16string_view(text)} {}
+        : QEvent(PostedMessageType), text(sentText), message{id, std::u16string_view(text)},
+          copied(true) {}
 
     const std::u16string text;
     const WindowMessage message;
+    const bool copied = false;
 };
 
 } // namespace
@@ -69,6 +71,9 @@ void MessageDispatcher::Post(const WindowMessage& message) {
 
 MessageResult MessageDispatcher::Send(const WindowMessage& message) {
     if (QThread::currentThread() == thread()) {
+        if (queuedCopies.load() > 0) {
+            QCoreApplication::sendPostedEvents(this, PostedMessageType);
+        }
         return handler(message);
     }
     std::shared_ptr<SentMessage> sent;
@@ -79,6 +84,7 @@ MessageResult MessageDispatcher::Send(const WindowMessage& message) {
         }
         if (std::ranges::find(textCopied, message.id) != textCopied.end()) {
             // Posted while the lock is held, so that no refusal comes between.
+            ++queuedCopies;
             QCoreApplication::postEvent(this, new PostedMessageEvent(message.id, message.Text()));
             return 0;
         }
@@ -112,6 +118,9 @@ void MessageDispatcher::CopyTextOfCrossThreadSends(UserMessage id, bool copy) {
 bool MessageDispatcher::event(QEvent* event) {
     if (event->type() == PostedMessageType) {
         const auto* posted = static_cast<PostedMessageEvent*>(event);
+        if (posted->copied) {
+            --queuedCopies;
+        }
         handler(posted->message);
         return true;
     }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -37,8 +38,10 @@ public:
     // copy, in order with the messages posted and sent before and after it.
     // For messages whose handler only takes the text (a log line), so that
     // their sender waits for the copy, never for the UI thread to be free of
-    // painting or another handler. With `copy` false, such sends wait for
-    // their handler again, like every other send.
+    // painting or another handler. A send of `id` on the UI thread itself
+    // first handles the copies still queued, so that it never overtakes a
+    // line another thread sent before it. With `copy` false, such sends wait
+    // for their handler again, like every other send.
     void CopyTextOfCrossThreadSends(UserMessage id, bool copy = true);
 
 protected:
@@ -56,6 +59,8 @@ private:
     std::deque<std::shared_ptr<SentMessage>> sentQueue;
     bool refusing = false;
     std::vector<UserMessage> textCopied;
+    // Copies posted by senders and not yet handled on the UI thread.
+    std::atomic<int> queuedCopies = 0;
 };
 
 } // namespace velmora
