@@ -74,10 +74,18 @@ std::error_code LastError() {
 class CopyProblemCategory : public std::error_category {
 public:
     const char* name() const noexcept override { return "velmora copy"; }
-    std::string message(int) const override {
-        return "The source file changed while it was being copied";
+    std::string message(int code) const override {
+        return code == NameTaken ? "A file of this name was already there; it was left as it is"
+                                 : "The source file changed while it was being copied";
     }
+    static constexpr int SourceChanged = 1;
+    static constexpr int NameTaken = 2;
 };
+
+const CopyProblemCategory& CopyProblems() {
+    static const CopyProblemCategory category;
+    return category;
+}
 
 // An open file descriptor, closed with the object.
 class Descriptor {
@@ -238,12 +246,15 @@ int CopyResultOfDestinationError(std::error_code error) {
 }
 
 std::error_code SourceChangedError() {
-    static const CopyProblemCategory category;
-    return {1, category};
+    return {CopyProblemCategory::SourceChanged, CopyProblems()};
+}
+
+std::error_code NameTakenError() {
+    return {CopyProblemCategory::NameTaken, CopyProblems()};
 }
 
 int CopyPictureFile(const std::u16string& source, const std::u16string& target,
-                    std::error_code* reason, std::optional<CaptureTime> correctedTime) {
+                    std::error_code* reason, const CopyOptions& options) {
     std::error_code unused;
     std::error_code& error = reason != nullptr ? *reason : unused;
     error.clear();
@@ -278,6 +289,10 @@ int CopyPictureFile(const std::u16string& source, const std::u16string& target,
     if (fs::exists(targetStatus) && !fs::is_regular_file(targetStatus)) {
         return CopyResult::InvalidPath;
     }
+    if (fs::exists(targetStatus) && options.existing == PartFile::Existing::Keep) {
+        error = NameTakenError();
+        return CopyResult::DestinationIsFile;
+    }
 
     const Descriptor input(::open(from->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct ::stat opened {};
@@ -307,8 +322,8 @@ int CopyPictureFile(const std::u16string& source, const std::u16string& target,
     if (copied != CopyResult::Success) {
         return copied;
     }
-    if (correctedTime) {
-        error = PatchCaptureTime(part.descriptor(), *correctedTime);
+    if (options.correctedTime) {
+        error = PatchCaptureTime(part.descriptor(), *options.correctedTime);
         if (error) {
             return CopyResult::DestinationFailure;
         }
@@ -321,7 +336,12 @@ int CopyPictureFile(const std::u16string& source, const std::u16string& target,
     const struct ::timespec times[2] = {{0, UTIME_OMIT}, opened.st_mtim};
     ::futimens(part.descriptor(), times);
 
-    error = part.commit(*to);
+    error = part.commit(*to, options.existing);
+    if (error == std::errc::file_exists && options.existing == PartFile::Existing::Keep) {
+        // Another program put a file there while the copy was written.
+        error = NameTakenError();
+        return CopyResult::DestinationIsFile;
+    }
     if (error) {
         return CopyResultOfDestinationError(error);
     }

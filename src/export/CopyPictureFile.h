@@ -6,6 +6,7 @@
 // Any thread; several copies may run at once as long as they write different
 // targets.
 
+#include "export/PartFile.h"
 #include "metadata/CaptureTime.h"
 
 #include <optional>
@@ -31,16 +32,30 @@ inline constexpr int DestinationFailure = 0x10000;
 inline constexpr int UnknownFailure = -1;
 } // namespace CopyResult
 
+// What a copy does beyond copying the bytes.
+struct CopyOptions {
+    // What happens to a file that stands at the target: kept (the copy fails
+    // with DestinationIsFile and NameTakenError()), or replaced. Only a plan
+    // that saw the file there and was told to replace it replaces.
+    PartFile::Existing existing = PartFile::Existing::Keep;
+    // The time to write into the copy's EXIF date texts.
+    std::optional<CaptureTime> correctedTime;
+};
+
 // Copies the file `source` to the path `target` (both UTF-16, never shortened):
 //
 // - creates the missing folders of `target`;
 // - writes into a new part file in the target folder (PartFile, locked while
-//   it is written) and renames it over `target` only when the copy is
-//   complete, so a failed copy leaves whatever stood at `target` untouched and
-//   no partial file behind;
+//   it is written), flushes it to the disk and puts it in place only when the
+//   copy is complete, so a failed copy leaves whatever stood at `target`
+//   untouched and no partial file behind, and a copy that is in place has
+//   reached the disk (the folder's entry for it is flushed by the caller,
+//   PartFile::SyncFolder);
+// - never replaces a file that stands at `target`, or that another program
+//   puts there while the copy is written (DestinationIsFile with
+//   NameTakenError(), nothing copied), unless `options` say to replace it;
 // - fails when the source changes (its size or modification time) while it is
 //   copied, and blames the source for it;
-// - replaces an existing file at `target` without asking;
 // - gives the copy the source's modification time (and permission bits);
 // - refuses, copying nothing, when `target` is the source file itself (113,
 //   decided by the file system, not by comparing texts), a folder (128) or
@@ -49,22 +64,25 @@ inline constexpr int UnknownFailure = -1;
 //   folder: 124), checked on the source opened without waiting, so a FIFO
 //   without a writer never makes the copy wait.
 //
-// With `correctedTime`, the copy's EXIF date texts get that time
+// With a correctedTime, the copy's EXIF date texts get that time
 // (PatchCaptureTime: DateTimeOriginal, and DateTimeDigitized and DateTime when
 // they held the same text) in the part file, are read back, and only then is
-// the part file renamed into place; every other byte is the source's. A copy
+// the part file put into place; every other byte is the source's. A copy
 // whose time cannot be written or read back fails (DestinationFailure, the
 // reason says why) and leaves nothing behind.
 //
 // Returns CopyResult::Success or the failure's code. When `reason` is given,
 // it is set to why the copy failed as the operating system reported it (its
 // message is the system's own text, such as "Permission denied"), to
-// SourceChangedError() for a source that changed, and cleared when there is
-// no such reason (success, or a refusal of the copy step's own such as 113).
-// Never throws; never changes the source. POSIX only.
+// SourceChangedError() for a source that changed, to NameTakenError() for a
+// target that is kept, and cleared when there is no such reason (success, or
+// a refusal of the copy step's own such as 113). Never throws; never changes
+// the source. POSIX only.
 int CopyPictureFile(const std::u16string& source, const std::u16string& target,
-                    std::error_code* reason = nullptr,
-                    std::optional<CaptureTime> correctedTime = std::nullopt);
+                    std::error_code* reason = nullptr, const CopyOptions& options = {});
+
+// The reason of a copy that found a file at its target and kept it.
+std::error_code NameTakenError();
 
 // The reason of a copy whose source changed (grew, shrank or was rewritten)
 // while it was read.

@@ -3,9 +3,12 @@
 #include "collection/CameraOffsets.h"
 #include "collection/NativePath.h"
 #include "export/CopyPictureFile.h"
+#include "export/ExistingCopies.h"
 #include "export/ExportLog.h"
+#include "export/ExportNaming.h"
 #include "export/PartFile.h"
 
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
 #include <utility>
@@ -34,15 +37,70 @@ PictureCopy ExportJob::copyPicture(const PictureEntry& picture) {
             PartFile::RemoveAbandoned(folder->parent_path());
         }
     }
-    copy.result = isOtherPictureSource(copy.newPath, picture)
-                      ? CopyResult::DestinationIsFile
-                      : CopyPictureFile(picture.sourcePath, copy.newPath, &copy.reason,
-                                        writeCorrectedTimes && HasCorrectedTime(picture)
-                                            ? std::optional<CaptureTime>(picture.captureTime)
-                                            : std::nullopt);
+    if (isOtherPictureSource(copy.newPath, picture)) {
+        copy.result = CopyResult::DestinationIsFile;
+    } else {
+        copyToFreeName(picture, *planned, copy);
+    }
     copy.logLine = ExportLogLine(picture.sourcePath, copy.newPath, copy.result, copy.reason);
     ++(copy.result == CopyResult::Success ? copied : failed);
     return copy;
+}
+
+void ExportJob::copyToFreeName(const PictureEntry& picture, const PlannedCopy& planned,
+                               PictureCopy& copy) {
+    CopyOptions options;
+    options.existing = exportPlan.existingFiles() == ExistingFiles::Replace && planned.targetExists
+                           ? PartFile::Existing::Replace
+                           : PartFile::Existing::Keep;
+    if (writeCorrectedTimes && HasCorrectedTime(picture)) {
+        options.correctedTime = picture.captureTime;
+    }
+    const std::u16string folder = planned.newPath.substr(0, planned.nameStart);
+    FolderCopies& target = targetFolders[folder];
+    const bool continuing = exportPlan.existingFiles() == ExistingFiles::ContinueNumbering;
+    std::int64_t index = planned.index;
+    if (continuing && index <= target.lastIndex) {
+        index = target.lastIndex + 1; // an earlier copy moved on: so does this one
+    }
+    // Each try that finds its name taken costs a look-up only; the bound keeps
+    // a folder that some program fills as fast as we look from holding the
+    // export.
+    constexpr int MostTries = 10000;
+    for (int tries = 0;; ++tries) {
+        if (index != planned.index) {
+            copy.newPath = BuildExportName(folder, exportPlan.prefix(), index,
+                                           FileExtensionOf(picture.sourcePath));
+        }
+        copy.result = CopyPictureFile(picture.sourcePath, copy.newPath, &copy.reason, options);
+        const bool taken =
+            copy.result == CopyResult::DestinationIsFile && copy.reason == NameTakenError();
+        if (!taken || !continuing || tries + 1 >= MostTries || index >= MaxContinuedIndex) {
+            break;
+        }
+        ++index;
+    }
+    if (copy.result == CopyResult::Success) {
+        target.lastIndex = std::max(target.lastIndex, index);
+        ++target.copied;
+    }
+}
+
+std::vector<std::u16string> ExportJob::finish() {
+    std::vector<std::u16string> problems;
+    for (const auto& [folder, target] : targetFolders) {
+        const auto path = FileSystemPathOf(folder);
+        if (target.copied == 0 || !path) {
+            continue;
+        }
+        if (const std::error_code error = PartFile::SyncFolder(*path)) {
+            copied -= target.copied;
+            failed += target.copied;
+            problems.push_back(FolderSyncProblemText(folder, target.copied, error));
+        }
+    }
+    targetFolders.clear();
+    return problems;
 }
 
 std::size_t ExportJob::FileIdentityHash::operator()(const FileIdentity& identity) const {

@@ -12,7 +12,14 @@
 //   collection (result 126, nothing copied), so an export never replaces a
 //   picture it has still to copy or has copied already;
 // - otherwise copies with CopyPictureFile (which refuses the picture's own
-//   source with 113, and replaces any other file of that name).
+//   source with 113). A file at the new path is replaced only when the plan
+//   saw it there and is a plan that replaces (ExistingFiles::Replace); any
+//   other file there, also one that another program or another export put
+//   there after the plan was made, is left as it is: the copy fails
+//   (DestinationIsFile, NameTakenError()), or, for a plan that continues the
+//   numbering, takes the next index that is free in its folder.
+// A copy counts as made once it is on the disk; finish() then flushes the
+// folders' entries of the new names.
 //
 // The job reads the list's entries and the files; the list must not change
 // while the job lives. Used by one thread at a time (the export worker).
@@ -24,7 +31,9 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace velmora {
 
@@ -55,6 +64,13 @@ public:
 
     const ExportPlan& plan() const { return exportPlan; }
 
+    // Flushes the entries of every folder that received a copy to the disk
+    // (PartFile::SyncFolder), once, after the last copy. A folder whose flush
+    // fails counts its copies as failed; its status-log line (ending in the
+    // system's reason) is returned, one per such folder. Call it before the
+    // summary.
+    std::vector<std::u16string> finish();
+
     // With `on`, the copy of a picture whose effective time differs from its
     // recorded one (HasCorrectedTime) gets the effective time in its EXIF
     // date texts (CopyPictureFile's correctedTime); other copies stay
@@ -79,6 +95,9 @@ private:
     static std::optional<FileIdentity> RegularFileIdentity(const std::u16string& path);
 
     bool isOtherPictureSource(const std::u16string& newPath, const PictureEntry& picture);
+    // Copies `picture` as `planned` says, to the next free index of its folder
+    // when the plan continues the numbering and the name was taken meanwhile.
+    void copyToFreeName(const PictureEntry& picture, const PlannedCopy& planned, PictureCopy& copy);
 
     const PictureList& pictureList;
     ExportPlan exportPlan;
@@ -91,6 +110,13 @@ private:
     std::optional<std::unordered_set<FileIdentity, FileIdentityHash>> sourceIdentities;
     // The target folders cleared of abandoned part files so far.
     std::unordered_set<std::u16string> clearedFolders;
+    struct FolderCopies {
+        // The highest index given to a copy in the folder so far.
+        std::int64_t lastIndex = -1;
+        long copied = 0;
+    };
+    // Per target folder (ending with its separator).
+    std::unordered_map<std::u16string, FolderCopies> targetFolders;
 };
 
 } // namespace velmora

@@ -49,6 +49,15 @@ std::u16string CopyFailureText(int result, std::error_code reason) {
     return text;
 }
 
+std::u16string FolderSyncProblemText(std::u16string_view folder, long copies,
+                                     std::error_code reason) {
+    std::u16string text = Formatted("\r\nThe %ld copies in ", copies);
+    text += folder;
+    text += u" may not have reached the disk and count as not copied (" +
+            Utf8ToWide(reason.message()) + u")";
+    return text;
+}
+
 std::u16string FinishedSummaryText(long copiedCount, long failedCount, long shownCount,
                                    double elapsedSeconds) {
     if (failedCount == 0) {

@@ -23,6 +23,12 @@ std::u16string ExportLogLine(std::u16string_view source, std::u16string_view new
 // with a `reason` " (" + its message + ")" after it.
 std::u16string CopyFailureText(int result, std::error_code reason = {});
 
+// The line for a destination folder whose new names could not be flushed to
+// the disk: "\r\nThe N copies in FOLDER may not have reached the disk and
+// count as not copied (" + the system's reason + ")".
+std::u16string FolderSyncProblemText(std::u16string_view folder, long copies,
+                                     std::error_code reason);
+
 // The summary of an export that went through the whole list. `shownCount` is
 // the number of pictures shown to the user (the total).
 std::u16string FinishedSummaryText(long copiedCount, long failedCount, long shownCount,

@@ -38,7 +38,7 @@ std::vector<const PictureEntry*> InExportOrder(const PictureList& pictureList) {
 
 ExportPlan::ExportPlan(const PictureList& pictureList, const std::u16string& prefix,
                        std::int64_t startIndex, ExistingFiles existingFiles)
-    : mode(existingFiles) {
+    : mode(existingFiles), filePrefix(prefix) {
     const std::vector<const PictureEntry*> order = InExportOrder(pictureList);
     std::unordered_map<std::u16string, std::size_t> folderIndex;
     for (const PictureEntry* picture : order) {
@@ -61,8 +61,8 @@ ExportPlan::ExportPlan(const PictureList& pictureList, const std::u16string& pre
     for (const PictureEntry* picture : order) {
         PlannedCopy copy;
         copy.picture = picture;
-        copy.newPath = BuildExportName(picture->destinationPath, prefix,
-                                       numbering.next(picture->destinationPath),
+        copy.index = numbering.next(picture->destinationPath);
+        copy.newPath = BuildExportName(picture->destinationPath, prefix, copy.index,
                                        FileExtensionOf(picture->sourcePath));
         copy.nameStart = picture->destinationPath.size();
         copy.targetExists = Taken(copy.newPath);

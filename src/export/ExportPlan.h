@@ -32,12 +32,16 @@ namespace velmora {
 // What an export does where a new name is already taken in its folder.
 enum class ExistingFiles {
     // The numbering is the usual one (the start index in every folder); a copy
-    // replaces a file of its name, but never a picture of the collection.
+    // replaces a file of its name that stood there when the plan was made,
+    // but never a picture of the collection. A name that was free then is
+    // never replaced: a file that appears there later stays, and the copy
+    // fails.
     Replace,
     // Each folder's numbering starts after the highest index of a copy of the
     // same prefix already in it, whatever its extension (HighestCopyIndex),
     // and never below the start index; a folder without such a copy starts at
-    // the start index.
+    // the start index. A name taken after the plan was made is left alone and
+    // the copy takes the next free index.
     ContinueNumbering,
 };
 
@@ -47,6 +51,8 @@ struct PlannedCopy {
     // The folder of the copy (the picture's destination folder) and its name.
     std::u16string newPath;
     std::size_t nameStart = 0;
+    // The running index in the name.
+    std::int64_t index = 0;
     // Something (a file, folder or link) stood at newPath when the plan was made.
     bool targetExists = false;
 
@@ -87,9 +93,11 @@ public:
     const PlannedCopy* find(const PictureEntry& picture) const;
 
     ExistingFiles existingFiles() const { return mode; }
+    const std::u16string& prefix() const { return filePrefix; }
 
 private:
     ExistingFiles mode;
+    std::u16string filePrefix;
     std::vector<PlannedCopy> plannedCopies;
     std::vector<PlannedFolder> plannedFolders;
     std::unordered_map<const PictureEntry*, std::size_t> copyOfPicture;

@@ -7,6 +7,8 @@
 #include "threading/ThreadAffinity.h"
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -93,6 +95,15 @@ int ExportWorker(const ExportTask& task) {
         }
     }
 
+    // The new names reach the disk before the export says it is done.
+    const std::vector<std::u16string> unsynced = job.finish();
+    exportSignals.copiedCount = static_cast<std::int32_t>(job.copiedCount());
+    exportSignals.failedCount = static_cast<std::int32_t>(job.failedCount());
+    if (!closed) {
+        for (const std::u16string& line : unsynced) {
+            task.window.AppendLog(line);
+        }
+    }
     exportSignals.elapsedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     exportSignals.exportRunning = false;
     if (closed) {

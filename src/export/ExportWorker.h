@@ -48,6 +48,8 @@ struct ExportTask {
 // - after each picture posts UM_PROGRESS (pictures handled so far) and sends
 //   the picture's log line with UM_APPEND_LOG, both only while not paused;
 //   keeps the first failed copies in firstFailures;
+// - after the last copy flushes the new names to the disk (ExportJob::finish)
+//   and sends the line of any folder whose flush failed;
 // - at the end stores elapsedSeconds, clears exportRunning, sends the abort
 //   summary after an abort and posts UM_EXPORT_FINISHED. After a close request
 //   it sends and posts nothing more.

@@ -134,14 +134,74 @@ std::error_code PartFile::name(const fs::path& folder) {
     return std::make_error_code(std::errc::file_exists);
 }
 
-std::error_code PartFile::commit(const fs::path& target) {
+std::error_code PartFile::commit(const fs::path& target, Existing existing) {
+    if (file < 0) {
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    }
+    int flushed = 0;
+    do {
+        flushed = ::fdatasync(file);
+    } while (flushed != 0 && errno == EINTR);
+    if (flushed != 0) {
+        return LastError();
+    }
+    if (const std::error_code error =
+            existing == Existing::Keep ? linkWithoutReplacing(target) : replace(target)) {
+        return error;
+    }
+    committed = true;
+    if (const std::error_code error = close()) {
+        // The system could not confirm the file: it does not stay as a copy.
+        ::unlink(target.c_str());
+        return error;
+    }
+    return {};
+}
+
+std::error_code PartFile::linkWithoutReplacing(const fs::path& target) {
+    if (location.empty()) {
+        if (::linkat(AT_FDCWD, DescriptorPath(file).c_str(), AT_FDCWD, target.c_str(),
+                     AT_SYMLINK_FOLLOW) != 0) {
+            return LastError();
+        }
+        return {};
+    }
+    if (::renameat2(AT_FDCWD, location.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        location = target;
+        return {};
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return LastError();
+    }
+    // A file system that cannot rename without replacing: a second link,
+    // which the system refuses where a name exists, then the part name goes.
+    if (::link(location.c_str(), target.c_str()) == 0) {
+        ::unlink(location.c_str());
+        location = target;
+        return {};
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
+        return LastError();
+    }
+    // Neither (no such file system is known to be in use): the name is looked
+    // at right before the rename, the best that is left.
+    struct ::stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0) {
+        return std::make_error_code(std::errc::file_exists);
+    }
+    if (::rename(location.c_str(), target.c_str()) != 0) {
+        return LastError();
+    }
+    location = target;
+    return {};
+}
+
+std::error_code PartFile::replace(const fs::path& target) {
     if (location.empty()) {
         // An unnamed file gets its first name: the target's, unless a file
         // stands there already.
         if (::linkat(AT_FDCWD, DescriptorPath(file).c_str(), AT_FDCWD, target.c_str(),
                      AT_SYMLINK_FOLLOW) == 0) {
-            committed = true;
-            discard();
             return {};
         }
         if (errno != EEXIST) {
@@ -162,8 +222,7 @@ std::error_code PartFile::commit(const fs::path& target) {
         if (::renameat2(AT_FDCWD, location.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) ==
             0) {
             ::unlink(location.c_str());
-            committed = true;
-            discard();
+            location = target;
             return {};
         }
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) {
@@ -173,9 +232,33 @@ std::error_code PartFile::commit(const fs::path& target) {
     if (::rename(location.c_str(), target.c_str()) != 0) {
         return LastError();
     }
-    committed = true;
-    discard();
+    location = target;
     return {};
+}
+
+std::error_code PartFile::close() {
+    const int closing = file;
+    file = -1;
+    // A close that reports an error has still released the descriptor.
+    if (::close(closing) != 0 && errno != EINTR) {
+        return LastError();
+    }
+    return {};
+}
+
+std::error_code PartFile::SyncFolder(const fs::path& folder) {
+    const int opened =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (opened < 0) {
+        return LastError();
+    }
+    std::error_code error;
+    // Some file systems have nothing to flush for a folder and say so.
+    if (::fsync(opened) != 0 && errno != EINVAL && errno != EROFS) {
+        error = LastError();
+    }
+    ::close(opened);
+    return error;
 }
 
 bool PartFile::IsPartFileName(std::string_view name) {

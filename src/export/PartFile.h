@@ -48,10 +48,30 @@ public:
     // The file's name in its folder; empty while it has none.
     const std::filesystem::path& path() const { return location; }
 
-    // Puts the file in the place of `target`, a named one while still holding
-    // its lock; a file at `target` is replaced atomically (swapped out, then
-    // removed). Afterwards the object no longer removes it.
-    std::error_code commit(const std::filesystem::path& target);
+    // What commit does where a file already stands at the target.
+    enum class Existing {
+        // Leaves that file alone: commit fails with std::errc::file_exists and
+        // the object keeps its file, which may then be committed elsewhere.
+        // The check and the naming are one step of the file system, so a file
+        // that another program puts there at the last moment is never
+        // replaced either.
+        Keep,
+        // Replaces it atomically (swapped out, then removed).
+        Replace,
+    };
+
+    // Flushes the file's data to the storage device (fdatasync), then puts
+    // the file in the place of `target`, a named one while still holding its
+    // lock, and closes it, checking the close. A copy is only in place once
+    // its bytes have reached the disk, and a failure of the flush or of the
+    // close (a full disk with delayed allocation, a network share's write-back)
+    // fails the commit and leaves nothing at `target`. Afterwards the object
+    // no longer removes it. The folder's own entry for the new name is made
+    // durable with SyncFolder.
+    std::error_code commit(const std::filesystem::path& target, Existing existing);
+
+    // Flushes the entries of `folder` (its new names) to the disk.
+    static std::error_code SyncFolder(const std::filesystem::path& folder);
 
     // True for a file name of exactly the pattern above.
     static bool IsPartFileName(std::string_view name);
@@ -66,6 +86,12 @@ private:
     std::error_code createNamed(const std::filesystem::path& folder);
     // Gives the unnamed file a part file name in `folder`, under its lock.
     std::error_code name(const std::filesystem::path& folder);
+    // Gives the file the name `target` unless something stands there.
+    std::error_code linkWithoutReplacing(const std::filesystem::path& target);
+    // Gives the file the name `target`, replacing what stands there.
+    std::error_code replace(const std::filesystem::path& target);
+    // Closes the committed file; its error, if the close reports one.
+    std::error_code close();
     void discard();
 
     int file = -1;

@@ -461,6 +461,9 @@ int Export(const Arguments& arguments, PictureList& pictureList) {
     if (showProgress) {
         std::cerr << "\r\033[K" << std::flush;
     }
+    for (const std::u16string& line : job.finish()) {
+        std::cout << LogLine(line);
+    }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     std::cout << LogLine(FinishedSummaryText(job.copiedCount(), job.failedCount(),
                                              static_cast<long>(pictureList.size()),

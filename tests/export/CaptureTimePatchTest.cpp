@@ -1,6 +1,7 @@
 // Corrected capture times written into copies: only the date texts change.
 
 #include "export/CaptureTimePatch.h"
+
 #include "export/CopyPictureFile.h"
 #include "support/FileText.h"
 #include "support/PictureFiles.h"
@@ -20,7 +21,10 @@ using fixture::ReadFile;
 
 class CaptureTimePatchTest : public ::testing::Test {
 protected:
-    void SetUp() override { ::setenv("TZ", "UTC", 1); ::tzset(); }
+    void SetUp() override {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+    }
     fixture::TemporaryFolder folder;
 };
 
@@ -36,8 +40,10 @@ TEST_F(CaptureTimePatchTest, OnlyTheDateTextsThatMatchTheOriginalChange) {
         fixture::WriteBytes(source, fixture::CameraJpeg(picture));
         const std::string before = ReadFile(source);
         const CaptureTime corrected = ParseExifDateTime(u"2011:09:26 15:11:57");
-        ASSERT_EQ(CopyPictureFile(source.u16string(), target.u16string(), nullptr, corrected),
-                  CopyResult::Success);
+        ASSERT_EQ(
+            CopyPictureFile(source.u16string(), target.u16string(), nullptr,
+                            {.existing = PartFile::Existing::Replace, .correctedTime = corrected}),
+            CopyResult::Success);
         EXPECT_EQ(ReadFile(source), before);
         std::string expected = before;
         for (auto at = expected.find("2011:09:26 16:15:09"); at != std::string::npos;
@@ -56,7 +62,8 @@ TEST_F(CaptureTimePatchTest, ACopyWithoutADateToCorrectFailsAndLeavesNothing) {
     const fs::path target = folder / "out" / "copy.jpg";
     std::error_code reason;
     EXPECT_EQ(CopyPictureFile(source.u16string(), target.u16string(), &reason,
-                              ParseExifDateTime(u"2011:09:26 15:11:57")),
+                              {.existing = PartFile::Existing::Keep,
+                               .correctedTime = ParseExifDateTime(u"2011:09:26 15:11:57")}),
               CopyResult::DestinationFailure);
     EXPECT_EQ(reason, CaptureTimePatchError());
     EXPECT_FALSE(fs::exists(target));

@@ -44,9 +44,12 @@ struct Outcome {
     int reason = 0;
 };
 
+// A copy that may replace a file at its target.
 Outcome CopyWithReason(const fs::path& source, const fs::path& target) {
     std::error_code reason;
-    const int result = CopyPictureFile(TextOf(source), TextOf(target), &reason);
+    const int result =
+        CopyPictureFile(TextOf(source), TextOf(target), &reason,
+                        {.existing = PartFile::Existing::Replace, .correctedTime = std::nullopt});
     return {result, reason.value()};
 }
 
@@ -142,12 +145,23 @@ TEST_F(CopyPictureFileTest, CopiesEveryByteWithinAndAcrossFileSystems) {
     fs::remove_all(elsewhere, ignored);
 }
 
-TEST_F(CopyPictureFileTest, ReplacesAnExistingFileEvenAReadOnlyOne) {
+TEST_F(CopyPictureFileTest, KeepsAnExistingFileUnlessToldToReplaceIt) {
     const fs::path target = folder / "out" / "a.jpg";
     WriteFile(target, "an older copy that is longer");
     fs::permissions(target, fs::perms::owner_read);
 
-    EXPECT_EQ(CopyPictureFile(TextOf(source), TextOf(target)), CopyResult::Success);
+    std::error_code reason;
+    EXPECT_EQ(CopyPictureFile(TextOf(source), TextOf(target), &reason),
+              CopyResult::DestinationIsFile);
+    EXPECT_EQ(reason, NameTakenError());
+    EXPECT_EQ(ReadFile(target), "an older copy that is longer");
+
+    // Even a read-only file is replaced when that is asked for.
+    EXPECT_EQ(
+        CopyPictureFile(TextOf(source), TextOf(target), &reason,
+                        {.existing = PartFile::Existing::Replace, .correctedTime = std::nullopt}),
+        CopyResult::Success);
+    EXPECT_FALSE(reason);
     EXPECT_EQ(ReadFile(target), "picture bytes");
     EXPECT_EQ(NamesIn(folder / "out"), "a.jpg ");
 }

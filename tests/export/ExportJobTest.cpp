@@ -186,5 +186,56 @@ TEST_F(ExportJobTest, NeverReplacesAPictureOfTheCollection) {
     EXPECT_EQ(job->failedCount(), 2);
 }
 
+// Another program (another export, say) puts files where the plan saw free
+// names: they are never replaced. A plan that continues the numbering moves
+// on to free indices, in order; any other plan fails those copies.
+TEST_F(ExportJobTest, NamesTakenAfterThePlanAreNeverReplaced) {
+    const fs::path out = folder / "out" / "";
+    for (const ExistingFiles mode : {ExistingFiles::Replace, ExistingFiles::ContinueNumbering}) {
+        const bool continuing = mode == ExistingFiles::ContinueNumbering;
+        SCOPED_TRACE(continuing ? "continue" : "replace");
+        fs::remove_all(out);
+        pictureList.clear();
+        WriteFile(out / "p000000.jpg", "there before the plan");
+        AddPicture(folder / "cam" / "a.jpg", 10, out);
+        AddPicture(folder / "cam" / "b.jpg", 20, out);
+        AddPicture(folder / "cam" / "c.jpg", 30, out);
+        pictureList.sort();
+        job.emplace(pictureList, ExportPlan(pictureList, u"p", 0, mode));
+        const auto& planned = job->plan().copies();
+        ASSERT_EQ(planned[0].targetExists, !continuing);
+        WriteFile(planned[1].newPath, "another program's file");
+        WriteFile(out / "p000003.jpg", "another program's file");
+
+        std::vector<PictureCopy> copies;
+        for (const PictureEntry& picture : pictureList) {
+            copies.push_back(job->copyPicture(picture));
+        }
+        EXPECT_TRUE(job->finish().empty());
+        if (continuing) {
+            // Planned 1, 2, 3; 2 was taken, so 3, and 3 too, so 4 and 5.
+            EXPECT_EQ(copies[0].newPath, TextOf(out / "p000001.jpg"));
+            EXPECT_EQ(copies[1].newPath, TextOf(out / "p000004.jpg"));
+            EXPECT_EQ(copies[2].newPath, TextOf(out / "p000005.jpg"));
+            EXPECT_EQ(ReadFile(out / "p000004.jpg"), "b.jpg");
+            EXPECT_EQ(ReadFile(out / "p000005.jpg"), "c.jpg");
+            EXPECT_EQ(job->failedCount(), 0);
+        } else {
+            // The name that stood there at the plan is replaced, as asked.
+            EXPECT_EQ(ReadFile(out / "p000000.jpg"), "a.jpg");
+            EXPECT_EQ(copies[1].result, CopyResult::DestinationIsFile);
+            EXPECT_EQ(copies[1].reason, NameTakenError());
+            EXPECT_TRUE(copies[1].logLine.ends_with(
+                u"[ Error Message: The destination path is an existing file. (A file of this name "
+                u"was already there; it was left as it is) ]"));
+            EXPECT_EQ(copies[2].result, CopyResult::Success);
+            EXPECT_EQ(job->copiedCount(), 2);
+            EXPECT_EQ(job->failedCount(), 1);
+        }
+        EXPECT_EQ(ReadFile(planned[1].newPath), "another program's file");
+        EXPECT_EQ(ReadFile(out / "p000003.jpg"), "another program's file");
+    }
+}
+
 } // namespace
 } // namespace velmora

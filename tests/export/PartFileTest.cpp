@@ -60,14 +60,21 @@ TEST(PartFile, PutsTheCopyInPlaceAndLeavesNothingElse) {
         PartFile fresh;
         ASSERT_FALSE(fresh.create(folder.Path(), naming));
         ASSERT_EQ(::write(fresh.descriptor(), "first", 5), 5);
-        EXPECT_FALSE(fresh.commit(folder / "a.jpg"));
+        EXPECT_FALSE(fresh.commit(folder / "a.jpg", PartFile::Existing::Keep));
         EXPECT_EQ(ReadFile(folder / "a.jpg"), "first");
 
+        // A file at the target is kept unless it is to be replaced; the part
+        // file stays usable for another name.
         WriteFile(folder / "b.jpg", "an older copy");
         PartFile replacing;
         ASSERT_FALSE(replacing.create(folder.Path(), naming));
         ASSERT_EQ(::write(replacing.descriptor(), "new", 3), 3);
-        EXPECT_FALSE(replacing.commit(folder / "b.jpg"));
+        EXPECT_EQ(replacing.commit(folder / "b.jpg", PartFile::Existing::Keep),
+                  std::errc::file_exists);
+        EXPECT_EQ(ReadFile(folder / "b.jpg"), "an older copy");
+        EXPECT_EQ(replacing.commit(folder / "a.jpg", PartFile::Existing::Keep),
+                  std::errc::file_exists);
+        EXPECT_FALSE(replacing.commit(folder / "b.jpg", PartFile::Existing::Replace));
         EXPECT_EQ(ReadFile(folder / "b.jpg"), "new");
         EXPECT_EQ(ReadFile(folder / "a.jpg"), "first");
         EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"a.jpg", "b.jpg"}));
