@@ -46,11 +46,10 @@ struct CopyOptions {
 //
 // - creates the missing folders of `target`;
 // - writes into a new part file in the target folder (PartFile, locked while
-//   it is written), flushes it to the disk and puts it in place only when the
-//   copy is complete, so a failed copy leaves whatever stood at `target`
-//   untouched and no partial file behind, and a copy that is in place has
-//   reached the disk (the folder's entry for it is flushed by the caller,
-//   PartFile::SyncFolder);
+//   it is written) and puts it in place only when the copy is complete, so a
+//   failed copy leaves whatever stood at `target` untouched and no partial
+//   file behind; the disk starts writing it at once, and the caller waits
+//   for that with a DiskFlush of the target's folder;
 // - never replaces a file that stands at `target`, or that another program
 //   puts there while the copy is written (DestinationIsFile with
 //   NameTakenError(), nothing copied), unless `options` say to replace it;

@@ -58,6 +58,10 @@ void ExportJob::copyToFreeName(const PictureEntry& picture, const PlannedCopy& p
     }
     const std::u16string folder = planned.newPath.substr(0, planned.nameStart);
     FolderCopies& target = targetFolders[folder];
+    const auto folderPath = FileSystemPathOf(folder);
+    if (folderPath) {
+        diskFlush.watch(folder, *folderPath);
+    }
     const bool continuing = exportPlan.existingFiles() == ExistingFiles::ContinueNumbering;
     std::int64_t index = planned.index;
     if (continuing && index <= target.lastIndex) {
@@ -82,24 +86,24 @@ void ExportJob::copyToFreeName(const PictureEntry& picture, const PlannedCopy& p
     }
     if (copy.result == CopyResult::Success) {
         target.lastIndex = std::max(target.lastIndex, index);
-        ++target.copied;
+        if (target.copied++ == 0 && folderPath) {
+            diskFlush.watch(folder, *folderPath); // opened now if it is new
+        }
     }
 }
 
 std::vector<std::u16string> ExportJob::finish() {
     std::vector<std::u16string> problems;
-    for (const auto& [folder, target] : targetFolders) {
-        const auto path = FileSystemPathOf(folder);
-        if (target.copied == 0 || !path) {
+    for (const DiskFlush::Failure& failure : diskFlush.flush()) {
+        FolderCopies& target = targetFolders[failure.folder];
+        if (target.copied == 0) {
             continue;
         }
-        if (const std::error_code error = PartFile::SyncFolder(*path)) {
-            copied -= target.copied;
-            failed += target.copied;
-            problems.push_back(FolderSyncProblemText(folder, target.copied, error));
-        }
+        copied -= target.copied;
+        failed += target.copied;
+        problems.push_back(FolderSyncProblemText(failure.folder, target.copied, failure.error));
+        target.copied = 0;
     }
-    targetFolders.clear();
     return problems;
 }
 

@@ -18,13 +18,13 @@
 //   there after the plan was made, is left as it is: the copy fails
 //   (DestinationIsFile, NameTakenError()), or, for a plan that continues the
 //   numbering, takes the next index that is free in its folder.
-// A copy counts as made once it is on the disk; finish() then flushes the
-// folders' entries of the new names.
+// The copies reach the disk by finish(), which waits for them all at once.
 //
 // The job reads the list's entries and the files; the list must not change
 // while the job lives. Used by one thread at a time (the export worker).
 
 #include "collection/PictureList.h"
+#include "export/DiskFlush.h"
 #include "export/ExportPlan.h"
 
 #include <cstdint>
@@ -64,11 +64,10 @@ public:
 
     const ExportPlan& plan() const { return exportPlan; }
 
-    // Flushes the entries of every folder that received a copy to the disk
-    // (PartFile::SyncFolder), once, after the last copy. A folder whose flush
-    // fails counts its copies as failed; its status-log line (ending in the
-    // system's reason) is returned, one per such folder. Call it before the
-    // summary.
+    // Waits until every copy made so far, and its name, is on the disk
+    // (DiskFlush), after the last copy. The copies of a folder for which that
+    // fails count as failed; its status-log line (ending in the system's
+    // reason) is returned, one per such folder. Call it before the summary.
     std::vector<std::u16string> finish();
 
     // With `on`, the copy of a picture whose effective time differs from its
@@ -117,6 +116,7 @@ private:
     };
     // Per target folder (ending with its separator).
     std::unordered_map<std::u16string, FolderCopies> targetFolders;
+    DiskFlush diskFlush;
 };
 
 } // namespace velmora

@@ -138,11 +138,11 @@ std::error_code PartFile::commit(const fs::path& target, Existing existing) {
     if (file < 0) {
         return std::make_error_code(std::errc::bad_file_descriptor);
     }
-    int flushed = 0;
-    do {
-        flushed = ::fdatasync(file);
-    } while (flushed != 0 && errno == EINTR);
-    if (flushed != 0) {
+    // The disk starts writing the bytes now, while the next copy is made;
+    // DiskFlush waits for them at the end. A file system that cannot start
+    // early writes them then.
+    if (::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE) != 0 && errno != EINVAL &&
+        errno != ESPIPE && errno != ENOSYS && errno != EOPNOTSUPP) {
         return LastError();
     }
     if (const std::error_code error =
@@ -244,21 +244,6 @@ std::error_code PartFile::close() {
         return LastError();
     }
     return {};
-}
-
-std::error_code PartFile::SyncFolder(const fs::path& folder) {
-    const int opened =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (opened < 0) {
-        return LastError();
-    }
-    std::error_code error;
-    // Some file systems have nothing to flush for a folder and say so.
-    if (::fsync(opened) != 0 && errno != EINVAL && errno != EROFS) {
-        error = LastError();
-    }
-    ::close(opened);
-    return error;
 }
 
 bool PartFile::IsPartFileName(std::string_view name) {

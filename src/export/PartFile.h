@@ -60,18 +60,14 @@ public:
         Replace,
     };
 
-    // Flushes the file's data to the storage device (fdatasync), then puts
-    // the file in the place of `target`, a named one while still holding its
-    // lock, and closes it, checking the close. A copy is only in place once
-    // its bytes have reached the disk, and a failure of the flush or of the
-    // close (a full disk with delayed allocation, a network share's write-back)
-    // fails the commit and leaves nothing at `target`. Afterwards the object
-    // no longer removes it. The folder's own entry for the new name is made
-    // durable with SyncFolder.
+    // Starts writing the file's data to the storage device, puts the file in
+    // the place of `target`, a named one while still holding its lock, and
+    // closes it, checking the close. A failure there (a network share's
+    // write-back, a full disk with delayed allocation) fails the commit and
+    // leaves nothing at `target`. Afterwards the object no longer removes it.
+    // The data and the new name are on the disk once a DiskFlush of the
+    // target's folder has ended.
     std::error_code commit(const std::filesystem::path& target, Existing existing);
-
-    // Flushes the entries of `folder` (its new names) to the disk.
-    static std::error_code SyncFolder(const std::filesystem::path& folder);
 
     // True for a file name of exactly the pattern above.
     static bool IsPartFileName(std::string_view name);

@@ -9,7 +9,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,6 +242,69 @@ TEST_F(VelmoraCliTest, RefusesUnusableArgumentsWithTwo) {
     EXPECT_EQ(empty.status, 2);
     EXPECT_EQ(empty.output,
               "You have no files selected. Please, browse for source files and try again.\n");
+}
+
+// Two exports started together into one folder: every "[ok]" line names a
+// copy that is on disk and holds its own picture, and nothing is lost. A
+// copy whose name the other export took first fails (the default) or moves
+// on to a free number (continue).
+TEST_F(VelmoraCliTest, TwoExportsStartedTogetherNeverReplaceEachOthersCopies) {
+    constexpr int Pictures = 150;
+    for (const std::string mode : {"fail", "continue"}) {
+        SCOPED_TRACE(mode);
+        fs::remove_all(out);
+        std::map<std::string, std::string> sources; // path -> bytes
+        for (const char* run : {"first", "second"}) {
+            fs::create_directories(folder / run);
+            for (int i = 0; i < Pictures; ++i) {
+                char time[32];
+                std::snprintf(time, sizeof time, "2011:09:26 %02d:%02d:%02d", i / 3600, i / 60 % 60,
+                              i % 60);
+                const fs::path path = fixture::WritePicture(
+                    folder / run, "p" + std::to_string(i) + ".jpg", time,
+                    run[0] == 'f' ? fixture::ByteOrder::Intel : fixture::ByteOrder::Motorola);
+                sources[path.string()] = ReadFile(path);
+            }
+        }
+        const std::string export_ = "TZ=UTC '" VELMORA_CLI_PATH "' export --existing " + mode +
+                                    " --to " + Quoted(out) + " ";
+        const ToolRun both =
+            fixture::RunTool("(" + export_ + Quoted(folder / "first") + "; echo status $?) > " +
+                             Quoted(folder / "first.log") + " 2>/dev/null & (" + export_ +
+                             Quoted(folder / "second") + "; echo status $?) > " +
+                             Quoted(folder / "second.log") + " 2>/dev/null & wait; cat " +
+                             Quoted(folder / "first.log") + " " + Quoted(folder / "second.log"));
+
+        std::size_t ok = 0;
+        std::size_t failed = 0;
+        std::istringstream lines(both.output);
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t arrow = line.find("   -->   ");
+            if (line.starts_with("#copy  [ok] ")) {
+                ++ok;
+                const std::string source = line.substr(12, arrow - 12);
+                const std::string copy = line.substr(arrow + 9);
+                EXPECT_EQ(ReadFile(copy), sources.at(source)) << line;
+            } else if (line.starts_with("#copy  [fail] ")) {
+                ++failed;
+                EXPECT_THAT(line, HasSubstr("A file of this name was already there"));
+            } else if (line.starts_with("status ")) {
+                // A run that found names taken either refused at the start
+                // (2) or failed those copies (1).
+                EXPECT_THAT(line, ::testing::AnyOf("status 0", "status 1", "status 2"));
+            }
+        }
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& item : fs::directory_iterator(out)) {
+            ++files;
+        }
+        EXPECT_EQ(files, ok);
+        EXPECT_GE(ok, std::size_t{Pictures});
+        if (mode == "continue") {
+            EXPECT_EQ(ok, 2u * Pictures);
+            EXPECT_EQ(failed, 0u);
+        }
+    }
 }
 
 } // namespace
