@@ -3,15 +3,19 @@
 
 #include "export/ExportWorker.h"
 
+#include "export/ExportJob.h"
 #include "export/ExportLog.h"
 #include "metadata/CaptureTime.h"
+#include "support/FileText.h"
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -81,7 +85,8 @@ protected:
 
     // Runs one export on its own thread, as the window does, and waits for it.
     void RunExport() {
-        const ExportTask task{pictures, u"image_", 1, exportSignals, window, windowGone, false, nullptr};
+        const ExportTask task{pictures, u"image_",  1,     exportSignals,
+                              window,   windowGone, false, nullptr};
         exportSignals.exportActive = true;
         std::thread worker([&] { ExportWorker(task); });
         worker.join();
@@ -160,6 +165,74 @@ TEST_F(ExportWorkerTest, APausedWorkerFollowsTheWindowsAnswer) {
                       AbortSummaryText(1, 0, 3, exportSignals.elapsedSeconds));
         }
     }
+}
+
+// The window's export and another one (velmora-cli's) into the same folder at
+// the same time: each copy reported as made holds its own picture, and no
+// copy of one replaces a copy of the other.
+TEST_F(ExportWorkerTest, AnotherExportIntoTheSameFolderLosesNothing) {
+    constexpr int Pictures = 120;
+    const std::u16string out = (folder / "out" / "").u16string();
+    PictureList others;
+    for (PictureList* list : {&pictures, &others}) {
+        const fs::path camera = folder / (list == &pictures ? "window" : "cli");
+        fs::create_directories(camera);
+        for (int i = 0; i < Pictures; ++i) {
+            char date[32];
+            std::snprintf(date, sizeof date, "2011:05:08 10:%02d:%02d", i / 60, i % 60);
+            const fs::path path = fixture::WritePicture(camera, std::to_string(i) + ".jpg", date);
+            list->append({path.u16string(), ReadCaptureTime(path.u16string()), out});
+        }
+    }
+    pictures.sort();
+    others.sort();
+    // Both plan before either copies, so both plans see every name free.
+    const auto windowPlan =
+        std::make_shared<const ExportPlan>(pictures, u"image_", 0, ExistingFiles::Replace);
+    ExportJob cli(others, ExportPlan(others, u"image_", 0, ExistingFiles::Replace));
+    std::vector<PictureCopy> cliCopies;
+    std::thread cliThread([&] {
+        for (const PictureEntry& picture : others) {
+            cliCopies.push_back(cli.copyPicture(picture));
+        }
+        cli.finish();
+    });
+    const ExportTask task{pictures, u"image_",  0,     exportSignals,
+                          window,   windowGone, false, windowPlan};
+    exportSignals.exportActive = true;
+    std::thread worker([&] { ExportWorker(task); });
+    worker.join();
+    cliThread.join();
+
+    std::vector<std::u16string> lines;
+    for (const RecordingWindow::Message& message : window.messages) {
+        if (message.id == UM_APPEND_LOG) {
+            lines.push_back(message.text);
+        }
+    }
+    for (const PictureCopy& copy : cliCopies) {
+        lines.push_back(copy.logLine);
+    }
+    std::size_t made = 0;
+    for (const std::u16string& line : lines) {
+        const std::size_t arrow = line.find(u"   -->   ");
+        if (line.starts_with(u"\r\n#copy  [ok] ")) {
+            ++made;
+            const std::size_t start = std::u16string_view(u"\r\n#copy  [ok] ").size();
+            const fs::path source(line.substr(start, arrow - start));
+            const fs::path copy(line.substr(arrow + 9));
+            EXPECT_TRUE(fixture::ReadFile(copy) == fixture::ReadFile(source)) << copy;
+        }
+    }
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& item : fs::directory_iterator(folder / "out")) {
+        ++files;
+    }
+    EXPECT_EQ(files, made);
+    EXPECT_EQ(made, static_cast<std::size_t>(exportSignals.copiedCount + cli.copiedCount()));
+    EXPECT_EQ(exportSignals.failedCount + cli.failedCount() + static_cast<long>(made),
+              static_cast<long>(pictures.size() + others.size()));
+    EXPECT_GE(made, std::size_t{Pictures});
 }
 
 } // namespace
