@@ -84,7 +84,7 @@ void CVelmoraDlg::PrepareLoadedBatch(PictureList& batch) {
     for (PictureEntry& entry : batch) {
         const auto offset = cameraOffsets.find(entry.camera);
         if (offset != cameraOffsets.end()) {
-            entry.captureTime = EffectiveTime(entry, offset->second);
+            ApplyCameraOffset(entry, offset->second);
         }
     }
 }

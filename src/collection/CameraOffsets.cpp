@@ -33,15 +33,72 @@ bool IsShiftable(const PictureEntry& entry) {
 
 namespace {
 
-// EffectiveTime with the threshold computed once.
-CaptureTime EffectiveTime(const PictureEntry& entry, std::int64_t offset, CaptureTime threshold) {
+// The local zone's offset from UTC at a moment, remembered per half hour:
+// the pictures of a list come in time order, so a whole event costs a few
+// look-ups of the zone's rules instead of two per picture. A half hour whose
+// two ends have different offsets holds a change and is never remembered.
+class ZoneOffsets {
+public:
+    std::optional<std::int64_t> at(CaptureTime time) {
+        const std::int64_t slot = (time >= 0 ? time : time - (Slot - 1)) / Slot;
+        if (known && slot == knownSlot) {
+            return knownOffset;
+        }
+        const auto start = OffsetAt(slot * Slot);
+        if (start && start == OffsetAt(slot * Slot + Slot - 1)) {
+            known = true;
+            knownSlot = slot;
+            knownOffset = *start;
+            return start;
+        }
+        return OffsetAt(time);
+    }
+
+private:
+    static constexpr std::int64_t Slot = 1800;
+
+    static std::optional<std::int64_t> OffsetAt(CaptureTime time) {
+        std::tm fields{};
+        if (!BreakDownCaptureTime(time, fields)) {
+            return std::nullopt;
+        }
+        // The reading counted as if it were UTC, less the moment: the offset.
+        return WallClockSeconds({fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
+                                 fields.tm_hour, fields.tm_min, fields.tm_sec}) -
+               time;
+    }
+
+    bool known = false;
+    std::int64_t knownSlot = 0;
+    std::int64_t knownOffset = 0;
+};
+
+// EffectiveTime with the threshold and the zone's offsets kept between calls.
+CaptureTime EffectiveTime(const PictureEntry& entry, std::int64_t offset, CaptureTime threshold,
+                          ZoneOffsets& zone) {
     if (entry.timeReplaced || entry.recordedTime <= threshold) {
         return entry.captureTime;
     }
     if (offset == 0) {
         return entry.recordedTime;
     }
-    const CaptureTime shifted = entry.recordedTime + offset;
+    // Where the zone's offset is the same at both moments, moving the moment
+    // moves the reading by the same amount; otherwise the moved reading is
+    // worked out by the calendar and read back in the local zone.
+    CaptureTime shifted = entry.recordedTime + offset;
+    const auto before = zone.at(entry.recordedTime);
+    const auto after = zone.at(shifted);
+    if (!before || !after || *before != *after) {
+        std::tm fields{};
+        if (!BreakDownCaptureTime(entry.recordedTime, fields)) {
+            return entry.recordedTime;
+        }
+        const DateTimeFields moved =
+            ShiftedByCalendar({fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
+                               fields.tm_hour, fields.tm_min, fields.tm_sec},
+                              offset);
+        shifted = LocalCaptureTime(moved[0], moved[1], moved[2], moved[3], moved[4], moved[5]);
+    }
     if (shifted <= threshold || shifted > LatestCaptureTime) {
         return entry.recordedTime;
     }
@@ -51,7 +108,19 @@ CaptureTime EffectiveTime(const PictureEntry& entry, std::int64_t offset, Captur
 } // namespace
 
 CaptureTime EffectiveTime(const PictureEntry& entry, std::int64_t offset) {
-    return EffectiveTime(entry, offset, CaptureTimeThreshold());
+    ZoneOffsets zone;
+    return EffectiveTime(entry, offset, CaptureTimeThreshold(), zone);
+}
+
+void ApplyCameraOffset(PictureEntry& entry, std::int64_t offset) {
+    if (IsShiftable(entry)) {
+        entry.captureTime = EffectiveTime(entry, offset);
+        entry.clockOffset = offset;
+    }
+}
+
+bool IsCorrectionOutOfRange(const PictureEntry& entry) {
+    return entry.clockOffset != 0 && IsShiftable(entry) && entry.captureTime == entry.recordedTime;
 }
 
 bool HasCorrectedTime(const PictureEntry& entry) {
@@ -62,6 +131,7 @@ bool HasCorrectedTime(const PictureEntry& entry) {
 
 std::size_t ApplyCameraOffsets(PictureList& pictures, const CameraOffsets& offsets) {
     const CaptureTime threshold = CaptureTimeThreshold();
+    ZoneOffsets zone;
     std::size_t corrected = 0;
     // Pictures of one camera usually come in runs: look the offset up once a run.
     const std::u16string* lastCamera = nullptr;
@@ -72,7 +142,10 @@ std::size_t ApplyCameraOffsets(PictureList& pictures, const CameraOffsets& offse
             offset = found != offsets.end() ? found->second : 0;
             lastCamera = &entry.camera;
         }
-        entry.captureTime = EffectiveTime(entry, offset, threshold);
+        entry.captureTime = EffectiveTime(entry, offset, threshold, zone);
+        if (!entry.timeReplaced) {
+            entry.clockOffset = entry.recordedTime > threshold ? offset : 0;
+        }
         if (entry.captureTime != entry.recordedTime && entry.captureTime > threshold &&
             entry.recordedTime > threshold) {
             ++corrected;
@@ -126,9 +199,9 @@ std::optional<std::int64_t> ParseClockOffset(std::u16string_view text) {
 }
 
 std::string FormatClockOffset(std::int64_t offset) {
-    const std::uint64_t magnitude =
-        offset < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(offset)
-                   : static_cast<std::uint64_t>(offset);
+    const std::uint64_t magnitude = offset < 0
+                                        ? std::uint64_t{0} - static_cast<std::uint64_t>(offset)
+                                        : static_cast<std::uint64_t>(offset);
     char text[48];
     std::snprintf(text, sizeof text, "%c%02llu:%02llu:%02llu", offset < 0 ? '-' : '+',
                   static_cast<unsigned long long>(magnitude / 3600),

@@ -4,10 +4,14 @@
 // put each camera's clock right, and the effective capture times they give.
 //
 // A camera's offset is the number of seconds added to the times its pictures
-// record (a camera whose clock ran an hour fast gets -01:00:00). The effective
-// capture time of a picture (PictureEntry::captureTime) is its recorded time
-// plus its camera's offset; a picture whose time was replaced by hand keeps
-// that time, and a picture without a usable recorded time is never shifted.
+// record (a camera whose clock ran an hour fast gets -01:00:00). It corrects
+// the camera's wall clock, so it moves the recorded date and time by the
+// calendar, whatever the time zone does in between: +24:00:00 on a reading of
+// 12:00 the day before the clocks change gives 12:00 the next day. The
+// effective capture time of a picture (PictureEntry::captureTime) is the
+// moment of that moved reading in the local zone; a picture whose time was
+// replaced by hand keeps that time, and a picture without a usable recorded
+// time is never shifted.
 //
 // Pure functions of their arguments; the list functions follow PictureList's
 // rule (one thread at a time).
@@ -55,20 +59,30 @@ void ReplaceCaptureTime(PictureEntry& entry, CaptureTime time);
 // hand and its recorded time is usable (IsCaptureTimeAvailable).
 bool IsShiftable(const PictureEntry& entry);
 
-// The effective time of `entry` under `offset`: recordedTime + offset for a
-// shiftable entry whose shifted time stays usable and no later than
-// LatestCaptureTime; otherwise the entry's current captureTime (its recorded
-// time, or its replaced time).
+// The effective time of `entry` under `offset`: its recorded reading moved by
+// `offset` by the calendar, for a shiftable entry whose moved time stays
+// usable and no later than LatestCaptureTime; otherwise the entry's current
+// captureTime (its recorded time, or its replaced time).
 CaptureTime EffectiveTime(const PictureEntry& entry, std::int64_t offset);
+
+// Puts `entry` under its camera's `offset`: clockOffset and captureTime
+// (EffectiveTime) for a shiftable entry; an entry whose time was replaced by
+// hand, or that records no usable time, is left as it is.
+void ApplyCameraOffset(PictureEntry& entry, std::int64_t offset);
+
+// True when the entry's camera offset would move its time out of the usable
+// range (before CaptureTimeThreshold() or after LatestCaptureTime), so that
+// the entry keeps its recorded time.
+bool IsCorrectionOutOfRange(const PictureEntry& entry);
 
 // True when the picture's effective time differs from the time its file
 // records (both usable): the copy's recorded times are the ones to correct.
 bool HasCorrectedTime(const PictureEntry& entry);
 
-// Sets the effective time of every entry from `offsets` (a camera that is
-// not named there is put back to offset 0) and re-sorts the list
-// (PictureList::sort). Returns the number of entries whose effective time now
-// differs from their recorded time.
+// Sets the effective time of every entry from `offsets` (ApplyCameraOffset; a
+// camera that is not named there is put back to offset 0) and re-sorts the
+// list (PictureList::sort). Returns the number of entries whose effective
+// time now differs from their recorded time.
 std::size_t ApplyCameraOffsets(PictureList& pictures, const CameraOffsets& offsets);
 
 // "+HH:MM:SS" or "-HH:MM:SS" (a missing sign counts as '+'); hours have one

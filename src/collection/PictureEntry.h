@@ -39,6 +39,11 @@ struct PictureEntry {
     // The time was replaced by hand (the capture-time adjustment): camera
     // offsets leave it alone.
     bool timeReplaced = false;
+    // The offset of the picture's camera in force (seconds, added to the
+    // recorded wall-clock reading by the calendar); 0 when none applies.
+    // captureTime is the recorded time moved by it, unless the result lies
+    // outside the usable range (CorrectionOutOfRange).
+    std::int64_t clockOffset = 0;
 
     // Two entries are the same picture exactly when their source paths are
     // the same sequence of UTF-16 code units (case-sensitive, no

@@ -203,11 +203,14 @@ CaptureTime LocalCaptureTime(int year, int month, int day, int hour, int minute,
     return *time;
 }
 
+std::int64_t WallClockSeconds(const DateTimeFields& fields) {
+    return (DaysFromCivil(fields[0], fields[1]) + fields[2] - 1) * 86400 +
+           std::int64_t{fields[3]} * 3600 + std::int64_t{fields[4]} * 60 + fields[5];
+}
+
 DateTimeFields ShiftedByCalendar(const DateTimeFields& fields, std::int64_t seconds) {
     constexpr std::int64_t Day = 86400;
-    const std::int64_t wall = (DaysFromCivil(fields[0], fields[1]) + fields[2] - 1) * Day +
-                              std::int64_t{fields[3]} * 3600 + std::int64_t{fields[4]} * 60 +
-                              fields[5] + seconds;
+    const std::int64_t wall = WallClockSeconds(fields) + seconds;
     const std::int64_t days = wall >= 0 ? wall / Day : (wall - (Day - 1)) / Day;
     const std::int64_t time = wall - days * Day;
     const auto [year, month, day] = CivilFromDays(days);

@@ -62,6 +62,10 @@ DateTimeFields ScanDisplayDateTime(std::u16string_view text);
 // camera wrote this way.
 DateTimeFields ShiftedByCalendar(const DateTimeFields& fields, std::int64_t seconds);
 
+// The wall-clock reading `fields` (a valid date and time) counted in seconds
+// from 1970-01-01 00:00:00 as if it were UTC, with no time zone involved.
+std::int64_t WallClockSeconds(const DateTimeFields& fields);
+
 // The local date and time of `time` as "%Y-%m-%d %H:%M:%S"; an empty text for
 // a time outside the range that LocalCaptureTime produces.
 std::u16string FormatCaptureTime(CaptureTime time);

@@ -1,10 +1,14 @@
 // Camera offsets: effective times, the order they give, grouping, offset texts.
 
 #include "collection/CameraOffsets.h"
+
 #include "collection/PictureLoading.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +71,69 @@ TEST(CameraOffsetsTest, EffectiveTimeIsRecordedTimePlusTheCameraOffset) {
               (std::vector<std::u16string>{u"none", u"old", u"a1", u"a2", u"b1", u"b2"}));
 }
 
+// The machine's time zone for one scope.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const char* zone) {
+        if (const char* old = std::getenv("TZ")) {
+            previous = old;
+        }
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~TimeZoneScope() {
+        if (previous) {
+            ::setenv("TZ", previous->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> previous;
+};
+
+// An offset corrects the camera's clock: the recorded reading moves by the
+// calendar, whatever the zone does that night, and a result outside the
+// usable range leaves the picture at its recorded time, known as such.
+TEST(CameraOffsetsTest, OffsetsMoveTheRecordedReadingByTheCalendarInEveryZone) {
+    struct Case {
+        const char16_t* recorded;
+        std::int64_t offset;
+        const char16_t* shown; // nullptr: out of range, the recorded time stays
+    };
+    const Case cases[] = {
+        {u"2020:10:24 12:00:00", 24 * 3600, u"2020-10-25 12:00:00"},
+        {u"2020:03:28 12:00:00", 24 * 3600, u"2020-03-29 12:00:00"},
+        {u"2020:10:25 02:10:00", 3600, u"2020-10-25 03:10:00"},
+        {u"2020:11:01 12:00:00", -7 * 24 * 3600, u"2020-10-25 12:00:00"},
+        {u"1990:06:01 12:00:00", -365 * 24 * 3600, nullptr},
+        {u"3000:12:01 12:00:00", 60 * 24 * 3600, nullptr},
+    };
+    for (const char* zone : {"UTC", "Europe/Berlin", "Asia/Tokyo", "America/Los_Angeles"}) {
+        const TimeZoneScope scope(zone);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(zone) + " " + std::to_string(c.offset));
+            PictureList list;
+            PictureEntry& entry = list.append(Picture(u"p", u"A", ParseExifDateTime(c.recorded)));
+            ApplyCameraOffsets(list, {{u"A", c.offset}});
+            EXPECT_EQ(entry.clockOffset, c.offset);
+            if (c.shown != nullptr) {
+                EXPECT_EQ(FormatCaptureTime(entry.captureTime), c.shown);
+                EXPECT_FALSE(IsCorrectionOutOfRange(entry));
+            } else {
+                EXPECT_EQ(entry.captureTime, entry.recordedTime);
+                EXPECT_TRUE(IsCorrectionOutOfRange(entry));
+            }
+            // One picture at a time gives the same as the whole list.
+            PictureEntry alone = Picture(u"p", u"A", ParseExifDateTime(c.recorded));
+            ApplyCameraOffset(alone, c.offset);
+            EXPECT_EQ(alone.captureTime, entry.captureTime);
+        }
+    }
+}
+
 TEST(CameraOffsetsTest, ATimeReplacedByHandKeepsItsTime) {
     PictureList list;
     PictureEntry& replaced = list.append(Picture(u"r", u"B", Noon + 500));
@@ -92,8 +159,8 @@ TEST(CameraOffsetsTest, WithinOneSecondSubSecondsDecideAndOthersKeepTheirOrder) 
     list.append(Picture(u"plain2", u"B", Noon));
     list.append(Picture(u"next", u"A", Noon + 1, 0));
     list.sort();
-    EXPECT_EQ(Order(list), (std::vector<std::u16string>{u"plain1", u"plain2", u"early", u"late",
-                                                        u"next"}));
+    EXPECT_EQ(Order(list),
+              (std::vector<std::u16string>{u"plain1", u"plain2", u"early", u"late", u"next"}));
 
     // The merge of a load keeps the same order.
     PictureList loaded;
