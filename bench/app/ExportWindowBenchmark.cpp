@@ -3,7 +3,9 @@
 // the window's work per picture weighs more than the bytes copied), (loaded with "Add Files...",
 // started with UM_START_EXPORT as the wizard's Finish starts it, worker, log, progress and
 // summary), on Qt's offscreen platform, against the system's cp copying the
-// same files in the same run onto the same file system.
+// same files in the same run onto the same file system, followed by sync: the
+// export says it has finished only once its copies are on the disk, so cp's
+// copies are timed until they are too.
 //
 // Every iteration copies twice, cp and the export, each from a clean start
 // (an untimed copy of the same size made and removed, dirty pages written out,
@@ -146,8 +148,10 @@ double ExportInto(CVelmoraDlg& window, const fs::path& target, qint64& longestSt
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double CpInto(const fs::path& sources, const fs::path& target) {
-    const std::string command = "cp '" + sources.string() + "'/* '" + target.string() + "'";
+// Copies with cp, and waits for the disk afterwards when `thenSync` is set.
+double CpInto(const fs::path& sources, const fs::path& target, bool thenSync = false) {
+    const std::string command = "cp '" + sources.string() + "'/* '" + target.string() + "'" +
+                                (thenSync ? " && sync" : "");
     const auto start = Clock::now();
     const int status = std::system(command.c_str());
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -193,7 +197,7 @@ void BM_ExportAgainstCp(benchmark::State& state) {
             auto target = std::make_unique<fixture::TemporaryFolder>("velmora-export-bench-out");
             ::sync(); // the other copies' dirty pages are written out first
             if (cpTurn) {
-                cpTime = CpInto(sources, target->Path());
+                cpTime = CpInto(sources, target->Path(), true);
             } else {
                 exportTime = ExportInto(window, target->Path(), longestStall);
             }

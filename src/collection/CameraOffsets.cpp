@@ -210,6 +210,14 @@ std::string FormatClockOffset(std::int64_t offset) {
     return text;
 }
 
+std::u16string OutOfRangeText(std::size_t pictures) {
+    const std::string count = std::to_string(pictures);
+    return std::u16string(count.begin(), count.end()) +
+           (pictures == 1 ? u" picture keeps its" : u" pictures keep their") +
+           u" recorded time: the offset would move " + (pictures == 1 ? u"it" : u"them") +
+           u" before 1990 or after 3000";
+}
+
 std::vector<CameraGroup> GroupCameras(const PictureList& pictures, const CameraOffsets& offsets) {
     const CaptureTime threshold = CaptureTimeThreshold();
     std::vector<CameraGroup> groups;
@@ -234,6 +242,10 @@ std::vector<CameraGroup> GroupCameras(const PictureList& pictures, const CameraO
         }
         CameraGroup& group = groups[index];
         ++group.pictures;
+        if (entry.clockOffset != 0 && !entry.timeReplaced && entry.recordedTime > threshold &&
+            entry.captureTime == entry.recordedTime) {
+            ++group.outOfRange;
+        }
         if (entry.captureTime > threshold) {
             if (group.timedPictures == 0 || entry.captureTime < group.first) {
                 group.first = entry.captureTime;

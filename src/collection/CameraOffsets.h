@@ -109,7 +109,15 @@ struct CameraGroup {
     std::u16string zone;
     // The offset applied to it (from the offsets passed in; 0 by default).
     std::int64_t offset = 0;
+    // Its pictures that keep their recorded time because the offset would
+    // move them out of the usable range (IsCorrectionOutOfRange).
+    std::size_t outOfRange = 0;
 };
+
+// What is said of a camera's pictures that keep their recorded time:
+// "N pictures keep their recorded time: the offset would move them before
+// 1990 or after 3000" (N >= 1).
+std::u16string OutOfRangeText(std::size_t pictures);
 
 // The cameras of `pictures`, most pictures first (equal counts: camera text
 // in code-unit order). Times are the entries' effective times as they stand.

@@ -330,6 +330,12 @@ std::optional<std::string> ApplyOffsets(const Arguments& arguments, PictureList&
         offsets[group->camera] = offset;
     }
     ApplyCameraOffsets(pictureList, offsets);
+    for (const CameraGroup& group : GroupCameras(pictureList, offsets)) {
+        if (group.outOfRange > 0) {
+            std::cerr << "velmora-cli: " << Printable(CameraName(group.camera)) << ": "
+                      << Printable(OutOfRangeText(group.outOfRange)) << "\n";
+        }
+    }
     return std::nullopt;
 }
 

@@ -377,9 +377,14 @@ void CCamerasDlg::accept() {
         const auto before = offsets.find(group.camera);
         const std::int64_t previous = before != offsets.end() ? before->second : 0;
         if (group.offset != previous) {
-            logLines << QStringLiteral("\r\nCamera %1: clock offset %2 applied to %3 pictures")
-                            .arg(CameraName(group.camera), OffsetText(group.offset))
-                            .arg(group.pictures);
+            QString line = QStringLiteral("\r\nCamera %1: clock offset %2 applied to %3 pictures")
+                               .arg(CameraName(group.camera), OffsetText(group.offset))
+                               .arg(group.pictures);
+            if (group.outOfRange > 0) {
+                line += QStringLiteral(" (%1)").arg(
+                    QString::fromStdU16String(OutOfRangeText(group.outOfRange)));
+            }
+            logLines << line;
         }
     }
     offsets = std::move(read);
