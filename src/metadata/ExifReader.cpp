@@ -20,7 +20,6 @@ constexpr int EndOfImage = 0xD9;
 constexpr int Comment = 0xFE;
 constexpr int App0 = 0xE0;
 constexpr int App1 = 0xE1;
-constexpr int MaxFillBytes = 6; // 0xFF bytes allowed in front of a marker code
 
 // Bytes per component of each format code 0..12.
 constexpr std::array<std::uint32_t, 13> FormatSize{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
@@ -178,9 +177,11 @@ bool ExifReader::Fail(std::string_view text) {
     return false;
 }
 
-void ExifReader::DiscardSection() {
-    --sectionCount;
-    sections[static_cast<std::size_t>(sectionCount)] = JpegSection{};
+void ExifReader::DiscardSection(bool retained) {
+    if (retained) {
+        --sectionCount;
+        sections[static_cast<std::size_t>(sectionCount)] = JpegSection{};
+    }
 }
 
 bool ExifReader::ReadSections(PictureFile& file) {
@@ -190,25 +191,29 @@ bool ExifReader::ReadSections(PictureFile& file) {
     // Discarded sections do not count towards SectionLimit, so a file of
     // endless empty APP0 sections is stopped by these bounds instead.
     int sectionsSeen = 0;
-    while (sectionCount < SectionLimit) {
+    for (;;) {
         if (sectionsSeen == SectionScanLimit || file.Position() >= HeaderByteLimit) {
             return Fail("Too many sections in jpg file");
         }
         ++sectionsSeen;
-        int marker = 0;
-        for (int fill = 0;; ++fill) {
-            marker = file.Get();
-            if (marker != 0xFF) {
-                break;
-            }
-            if (fill >= MaxFillBytes) {
+        // Any number of fill bytes may stand in front of a marker code, up to
+        // the scan's byte bound.
+        int marker = file.Get();
+        while (marker == 0xFF) {
+            if (file.Position() >= HeaderByteLimit) {
                 if (diagnostics) {
                     diagnostics("too many padding unsigned chars\n");
                 }
                 return false;
             }
+            marker = file.Get();
         }
-        JpegSection& section = sections[static_cast<std::size_t>(sectionCount)];
+        // Once the table is full, a section is read into a scratch entry:
+        // what the record needs of it is taken, and it is not retained.
+        const bool retained = sectionCount < SectionLimit;
+        JpegSection& section =
+            retained ? sections[static_cast<std::size_t>(sectionCount)] : unretained;
+        section = JpegSection{};
         section.marker = marker;
 
         const int hi = file.Get();
@@ -237,7 +242,9 @@ bool ExifReader::ReadSections(PictureFile& file) {
             }
         }
         std::uint8_t* data = section.data;
-        ++sectionCount;
+        if (retained) {
+            ++sectionCount;
+        }
 
         if (IsFrameHeader(marker)) {
             StoreFrameHeader(section);
@@ -252,18 +259,21 @@ bool ExifReader::ReadSections(PictureFile& file) {
         case StartOfScan:
             return true;
         case App0:
-            DiscardSection();
+            DiscardSection(retained);
             break;
         case App1:
             if (length >= 6 && std::memcmp(data + 2, "Exif", 4) == 0) {
                 info.hasExif = DecodeExifSegment(data + 2, length);
+                if (!retained) {
+                    unretainedExif = section.storage; // info.thumbnailData may point into it
+                }
             } else {
-                DiscardSection();
+                DiscardSection(retained);
             }
             break;
         case Comment:
             if (commentStored) {
-                DiscardSection();
+                DiscardSection(retained);
             } else {
                 commentStored = true;
                 StoreComment(data, length);
@@ -273,7 +283,6 @@ bool ExifReader::ReadSections(PictureFile& file) {
             break;
         }
     }
-    return Fail("Too many sections in jpg file");
 }
 
 void ExifReader::StoreFrameHeader(const JpegSection& section) {

@@ -23,7 +23,8 @@
 
 namespace velmora {
 
-// The number of sections a reader retains before it gives up.
+// The number of sections a reader retains in its table; sections behind a
+// full table are still read and decoded, but not retained.
 inline constexpr int SectionLimit = 20;
 
 // Bounds of one header scan, retained and discarded sections alike: far more
@@ -45,13 +46,14 @@ public:
 
     // Reads sections from `file`, whose first byte (0xFF) the caller has
     // already consumed, up to and including the first start-of-scan section;
-    // nothing behind it is read. Marker codes are found byte by byte and each
-    // section's payload is read with one read. Returns true when a start of
-    // scan was reached; false after the first malformed length, short read,
-    // end of image, excess fill bytes or the 20th retained section without a
-    // start of scan (see LastError()); also "Too many sections in jpg file"
-    // once SectionScanLimit sections or HeaderByteLimit bytes were read without
-    // a start of scan. What was decoded before a failure stays in the record.
+    // nothing behind it is read. Marker codes are found byte by byte, behind
+    // any number of fill bytes, and each section's payload is read with one
+    // read. Returns true when a start of scan was reached; false after the
+    // first malformed length, short read or end of image (see LastError());
+    // also "Too many sections in jpg file" once SectionScanLimit sections or
+    // HeaderByteLimit bytes were read without a start of scan, and "too many
+    // padding unsigned chars" (a diagnostic line) when fill bytes reach
+    // HeaderByteLimit. What was decoded before a failure stays in the record.
     bool ReadSections(PictureFile& file);
 
     // Copies a comment section (`length` bytes with its two length bytes) into
@@ -112,7 +114,7 @@ private:
                   std::uint64_t byteCount, std::uint32_t& thumbnailOffset,
                   std::uint32_t& thumbnailLength);
     void StoreUserComment(std::uint8_t* value, std::uint64_t byteCount);
-    void DiscardSection();
+    void DiscardSection(bool retained);
     void RememberMainDirectoryTag(std::uint16_t tag);
 
     ExifInfo& info;
@@ -121,6 +123,10 @@ private:
     bool bigEndian = false;
     std::array<JpegSection, SectionLimit> sections{};
     int sectionCount = 0;
+    // The section being read once the table is full, and the bytes of the
+    // last EXIF segment read that way (info.thumbnailData may point into them).
+    JpegSection unretained;
+    std::shared_ptr<std::uint8_t[]> unretainedExif;
 
     DiagnosticSink diagnostics;
     bool commentStored = false; // the first comment section was kept

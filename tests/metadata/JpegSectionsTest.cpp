@@ -117,21 +117,26 @@ TEST(JpegSections, SecondByteMustStartTheImage) {
     EXPECT_FALSE(notJpeg.scanned);
 }
 
-TEST(JpegSections, AcceptsUpToSixFillBytesInFrontOfAMarker) {
+TEST(JpegSections, AcceptsAnyNumberOfFillBytesInFrontOfAMarker) {
     const auto withFill = [](std::size_t extra) {
         JpegBuilder jpeg;
         jpeg.StartOfImage().Fill(extra).Frame(10, 20).StartOfScan();
         return jpeg.Data();
     };
-    ScanBytes six(withFill(5)); // five extra plus the marker's own 0xFF
-    EXPECT_TRUE(six.result);
-    EXPECT_EQ(six.info.width, 20);
-    EXPECT_TRUE(six.output.empty());
+    for (const std::size_t extra : {std::size_t{5}, std::size_t{6}, std::size_t{70000}}) {
+        SCOPED_TRACE(extra); // extra bytes besides the marker's own 0xFF
+        ScanBytes scan(withFill(extra));
+        EXPECT_TRUE(scan.result);
+        EXPECT_EQ(scan.info.width, 20);
+        EXPECT_TRUE(scan.output.empty());
+    }
 
-    ScanBytes seven(withFill(6));
-    EXPECT_FALSE(seven.result);
-    EXPECT_THAT(seven.output, ElementsAre("too many padding unsigned chars\n"));
-    EXPECT_EQ(seven.LastError(), "");
+    // Fill bytes up to the scan's byte bound end it.
+    ScanBytes endless(withFill(HeaderByteLimit + 10));
+    EXPECT_FALSE(endless.result);
+    EXPECT_THAT(endless.output, ElementsAre("too many padding unsigned chars\n"));
+    EXPECT_EQ(endless.LastError(), "");
+    EXPECT_EQ(endless.stoppedAt, HeaderByteLimit);
 
     // A marker code without any 0xFF in front of it is taken as it is.
     JpegBuilder bare;
@@ -172,16 +177,6 @@ TEST(JpegSections, StopsAtTheFirstDamageWithItsText) {
         JpegBuilder jpeg;
         jpeg.StartOfImage().SegmentHeader(0xE1, 0xFFFF).Bytes("Exif");
         cases.push_back({"payload cut short", Bytes(jpeg), "Premature end of file?"});
-    }
-    {
-        JpegBuilder jpeg;
-        jpeg.StartOfImage();
-        for (int i = 0; i < 20; ++i) {
-            jpeg.Segment(0xE2, "icc");
-        }
-        jpeg.StartOfScan();
-        cases.push_back(
-            {"20 sections without a start of scan", Bytes(jpeg), "Too many sections in jpg file"});
     }
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.name);
@@ -229,19 +224,23 @@ TEST(JpegSections, SectionLimitCountsOnlyRetainedSections) {
     EXPECT_EQ(scan.reader->SectionCount(), SectionLimit);
     EXPECT_EQ(TextOf(scan.info.comments), "kept");
 
-    // One more retained section and the limit is reached before the scan, yet
-    // the EXIF segment decoded before stays usable.
-    JpegBuilder tooMany;
-    tooMany.StartOfImage().Exif(ExifWithDate("2011:09:26 16:15:09"));
-    for (int i = 0; i < 19; ++i) {
-        tooMany.Segment(0xE2, "icc");
+    // Behind a full table the scan goes on without retaining: ICC profiles in
+    // many chunks, then the EXIF segment, a comment and the frame header are
+    // still read, and the start of scan still ends the scan.
+    JpegBuilder many;
+    many.StartOfImage();
+    for (int i = 0; i < 3 * SectionLimit; ++i) {
+        many.Segment(0xE2, "icc");
     }
-    tooMany.StartOfScan();
-    ScanBytes over(tooMany.Data());
-    EXPECT_FALSE(over.result);
-    EXPECT_EQ(over.LastError(), "Too many sections in jpg file");
+    many.Exif(ExifWithDate("2011:09:26 16:15:09")).Comment("late").Frame(10, 20).StartOfScan();
+    ScanBytes over(many.Data());
+    EXPECT_TRUE(over.result);
+    EXPECT_EQ(over.LastError(), "");
+    EXPECT_EQ(over.reader->SectionCount(), SectionLimit);
     EXPECT_TRUE(over.info.hasExif);
     EXPECT_EQ(TextOf(over.info.originalDateTime), "2011:09:26 16:15:09");
+    EXPECT_EQ(TextOf(over.info.comments), "late");
+    EXPECT_EQ(over.info.width, 20);
 }
 
 TEST(JpegSections, EndlessDiscardedSectionsStopTheScanAtItsBounds) {
