@@ -19,17 +19,25 @@ struct ExifInfo {
     std::array<char, 32> cameraMaker{};      // Make, at most 31
     std::array<char, 40> cameraModel{};      // Model, at most 39
     std::array<char, 20> originalDateTime{}; // DateTimeOriginal, at most 19
+    // Where the DateTimeOriginal value above was read: the offset of its first
+    // byte (from the start of the file when the reader read the file's
+    // sections; from the segment's "Exif" text when it decoded a segment
+    // alone), the number of bytes taken into originalDateTime and the value's
+    // format code (2 ASCII, 7 UNDEFINED, ...).
+    std::uint64_t originalDateTimeOffset = 0;
+    std::uint32_t originalDateTimeLength = 0;
+    std::uint16_t originalDateTimeFormat = 0;
     // Read in the same pass for the camera identity and the capture order;
     // the property listing does not show them.
-    std::array<char, 40> bodySerialNumber{};   // BodySerialNumber (0xA431), at most 39
-    std::array<char, 10> originalSubSecond{};  // SubSecTimeOriginal (0x9291), at most 9
-    std::array<char, 8> originalTimeOffset{};  // OffsetTimeOriginal (0x9011), at most 7
-    std::int32_t height = 0;                 // from the last frame header
-    std::int32_t width = 0;                  // from the last frame header
-    std::int32_t orientation = 0;            // 1..8, 0 = undefined
-    std::int32_t isColor = 0;                // 1 when the frame has three components
-    std::int32_t process = 0;                // the frame header's marker code
-    std::int32_t flashUsed = 0;              // 0 or 1
+    std::array<char, 40> bodySerialNumber{};  // BodySerialNumber (0xA431), at most 39
+    std::array<char, 10> originalSubSecond{}; // SubSecTimeOriginal (0x9291), at most 9
+    std::array<char, 8> originalTimeOffset{}; // OffsetTimeOriginal (0x9011), at most 7
+    std::int32_t height = 0;                  // from the last frame header
+    std::int32_t width = 0;                   // from the last frame header
+    std::int32_t orientation = 0;             // 1..8, 0 = undefined
+    std::int32_t isColor = 0;                 // 1 when the frame has three components
+    std::int32_t process = 0;                 // the frame header's marker code
+    std::int32_t flashUsed = 0;               // 0 or 1
     float focalLength = 0;
     float exposureTime = 0; // seconds
     float apertureNumber = 0;

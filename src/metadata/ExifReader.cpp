@@ -216,6 +216,7 @@ bool ExifReader::ReadSections(PictureFile& file) {
         section = JpegSection{};
         section.marker = marker;
 
+        section.fileOffset = file.Position();
         const int hi = file.Get();
         const int lo = file.Get();
         if (hi == EOF || lo == EOF || hi * 256 + lo < 2) {
@@ -245,6 +246,9 @@ bool ExifReader::ReadSections(PictureFile& file) {
         if (retained) {
             ++sectionCount;
         }
+        if (sectionsRead) {
+            sectionsRead(section);
+        }
 
         if (IsFrameHeader(marker)) {
             StoreFrameHeader(section);
@@ -263,7 +267,9 @@ bool ExifReader::ReadSections(PictureFile& file) {
             break;
         case App1:
             if (length >= 6 && std::memcmp(data + 2, "Exif", 4) == 0) {
+                segmentFileOffset = section.fileOffset + 2;
                 info.hasExif = DecodeExifSegment(data + 2, length);
+                segmentFileOffset = 0;
                 if (!retained) {
                     unretainedExif = section.storage; // info.thumbnailData may point into it
                 }
@@ -398,7 +404,10 @@ bool ExifReader::DecodeExifSegment(std::uint8_t* segment, int length) {
     if (firstOffset < 8 || std::uint64_t{firstOffset} + 2 > blockLength) {
         return Fail("Suspicious offset of first IFD value");
     }
-    if (!DecodeDirectoryAt(firstOffset, block, blockLength)) {
+    segmentStart = segment;
+    const bool decoded = DecodeDirectoryAt(firstOffset, block, blockLength);
+    segmentStart = nullptr;
+    if (!decoded) {
         return false;
     }
     if (info.focalPlaneXRes != 0) {
@@ -459,7 +468,17 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
             }
             value = block + valueOffset;
         }
-        StoreTag(tag, format, components, value, byteCount, thumbnailOffset, thumbnailLength);
+        // Offsets count from the segment's "Exif" text, or from the block for
+        // a directory decoded on its own.
+        const std::uint8_t* base = segmentStart != nullptr ? segmentStart : block;
+        const std::uint64_t fileOffset =
+            segmentFileOffset + static_cast<std::uint64_t>(value - base);
+        if (dateTexts && (tag == tag::DateTimeOriginal || tag == tag::DateTimeDigitized ||
+                          tag == tag::DateTime)) {
+            dateTexts({tag, format, fileOffset, value, byteCount});
+        }
+        StoreTag(tag, format, components, value, byteCount, fileOffset, thumbnailOffset,
+                 thumbnailLength);
 
         if (tag == tag::ExifPointer || tag == tag::InteropPointer) {
             const std::uint32_t subOffset = Read32(value);
@@ -494,7 +513,7 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
 }
 
 void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t components,
-                          std::uint8_t* value, std::uint64_t byteCount,
+                          std::uint8_t* value, std::uint64_t byteCount, std::uint64_t fileOffset,
                           std::uint32_t& thumbnailOffset, std::uint32_t& thumbnailLength) {
     // The thumbnail's directory only fills what the picture's own directories
     // left unset; its thumbnail location is its own.
@@ -556,6 +575,10 @@ void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t component
         break;
     case tag::DateTimeOriginal:
         CopyText(info.originalDateTime, value, byteCount, 19);
+        info.originalDateTimeOffset = fileOffset;
+        info.originalDateTimeLength =
+            static_cast<std::uint32_t>(TextOf(info.originalDateTime).size());
+        info.originalDateTimeFormat = static_cast<std::uint16_t>(format);
         break;
     case tag::OffsetTimeOriginal:
         CopyText(info.originalTimeOffset, value, byteCount, 7);

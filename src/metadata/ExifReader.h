@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace velmora {
 
@@ -39,8 +40,29 @@ public:
     // they are dropped: a windowed program has no standard output to show.
     using DiagnosticSink = std::function<void(std::string_view line)>;
 
+    // A date text met in an EXIF directory: DateTimeOriginal, DateTimeDigitized
+    // or DateTime, in any directory of any EXIF segment, in any format.
+    // `value` holds `byteCount` bytes (every one inside the segment) and is
+    // valid only during the call; `fileOffset` counts as
+    // info.originalDateTimeOffset does.
+    struct DateText {
+        std::uint16_t tag = 0;
+        std::uint16_t format = 0;
+        std::uint64_t fileOffset = 0;
+        const std::uint8_t* value = nullptr;
+        std::uint64_t byteCount = 0;
+    };
+    using DateTextSink = std::function<void(const DateText& text)>;
+    // Receives every section ReadSections reads, retained or not, before the
+    // reader handles it; a copy of the section keeps its bytes alive.
+    using SectionSink = std::function<void(const JpegSection& section)>;
+
     // Borrows `record`, which must be value-initialised and outlive the reader.
     explicit ExifReader(ExifInfo& record, DiagnosticSink sink = {});
+
+    // Sinks called on the reader's thread while it reads; set before reading.
+    void WatchDateTexts(DateTextSink sink) { dateTexts = std::move(sink); }
+    void WatchSections(SectionSink sink) { sectionsRead = std::move(sink); }
     ExifReader(const ExifReader&) = delete;
     ExifReader& operator=(const ExifReader&) = delete;
 
@@ -111,7 +133,7 @@ private:
     bool DecodeDirectoryAt(std::uint32_t offset, std::uint8_t* block, std::uint32_t blockLength);
     bool DecodeEntries(std::uint32_t offset, std::uint8_t* block, std::uint32_t blockLength);
     void StoreTag(std::uint16_t tag, int format, std::uint32_t components, std::uint8_t* value,
-                  std::uint64_t byteCount, std::uint32_t& thumbnailOffset,
+                  std::uint64_t byteCount, std::uint64_t fileOffset, std::uint32_t& thumbnailOffset,
                   std::uint32_t& thumbnailLength);
     void StoreUserComment(std::uint8_t* value, std::uint64_t byteCount);
     void DiscardSection(bool retained);
@@ -129,6 +151,11 @@ private:
     std::shared_ptr<std::uint8_t[]> unretainedExif;
 
     DiagnosticSink diagnostics;
+    DateTextSink dateTexts;
+    SectionSink sectionsRead;
+    // The segment being decoded ("Exif" text) and its offset in the file.
+    const std::uint8_t* segmentStart = nullptr;
+    std::uint64_t segmentFileOffset = 0;
     bool commentStored = false; // the first comment section was kept
     // Offsets of the directories entered in the current segment.
     std::array<std::uint32_t, DirectoryLimit> visitedDirectories{};

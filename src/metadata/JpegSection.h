@@ -20,6 +20,8 @@ struct JpegSection {
     std::int32_t marker = 0;
     // The length as read from the file: the two length bytes plus the payload.
     std::int32_t length = 0;
+    // Where data[0], the first length byte, lies in the file.
+    std::uint64_t fileOffset = 0;
 };
 
 } // namespace velmora

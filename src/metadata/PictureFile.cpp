@@ -72,6 +72,8 @@ PictureFile::PictureFile(const std::u16string& path) {
     }
 }
 
+PictureFile::PictureFile(OpenDescriptor file) : descriptor(file.descriptor), borrowed(true) {}
+
 std::string PictureFile::OpenFailure() const {
     if (notRegular) {
         return "not a regular file";
@@ -84,14 +86,14 @@ PictureFile::~PictureFile() {
 }
 
 void PictureFile::Close() {
-    if (descriptor >= 0) {
+    if (descriptor >= 0 && !borrowed) {
 #ifdef _WIN32
         _close(descriptor);
 #else
         ::close(descriptor);
 #endif
-        descriptor = -1;
     }
+    descriptor = -1;
     next = end = 0;
 }
 
@@ -101,12 +103,18 @@ std::size_t PictureFile::ReadFromFile(std::uint8_t* bytes, std::size_t count) {
     }
     for (;;) {
 #ifdef _WIN32
+        if (borrowed && _lseeki64(descriptor, static_cast<__int64>(readOffset), SEEK_SET) < 0) {
+            return 0;
+        }
         const int got =
             _read(descriptor, bytes, static_cast<unsigned>(std::min<std::size_t>(count, 1u << 30)));
 #else
-        const ssize_t got = ::read(descriptor, bytes, count);
+        const ssize_t got = borrowed
+                                ? ::pread(descriptor, bytes, count, static_cast<off_t>(readOffset))
+                                : ::read(descriptor, bytes, count);
 #endif
         if (got >= 0) {
+            readOffset += static_cast<std::uint64_t>(got);
             return static_cast<std::size_t>(got);
         }
         if (errno != EINTR) {

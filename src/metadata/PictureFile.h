@@ -28,6 +28,15 @@ public:
     // never blocks on a FIFO without a writer. A path holding a zero character
     // or unpaired surrogates names no file and is not opened.
     explicit PictureFile(const std::u16string& path);
+
+    // A file the caller has open (for reading, maybe also for writing), read
+    // from its start at positions of this object's own: the descriptor's file
+    // offset is neither used nor moved (POSIX), and the descriptor is not
+    // closed; it must stay open while this object reads.
+    struct OpenDescriptor {
+        int descriptor = -1;
+    };
+    explicit PictureFile(OpenDescriptor file);
     ~PictureFile();
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
@@ -72,8 +81,10 @@ private:
     std::size_t ReadFromFile(std::uint8_t* bytes, std::size_t count);
 
     int descriptor = -1;
-    int openError = 0;       // errno of a failed open
-    bool notRegular = false; // opened, but not a regular file
+    bool borrowed = false;        // the caller's descriptor: read by position, never closed
+    std::uint64_t readOffset = 0; // where a borrowed descriptor is read next
+    int openError = 0;            // errno of a failed open
+    bool notRegular = false;      // opened, but not a regular file
     std::size_t next = 0;
     std::size_t end = 0;
     std::uint64_t position = 0;

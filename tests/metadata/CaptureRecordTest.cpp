@@ -1,6 +1,7 @@
 // The camera identity, sub-second and zone read with the capture time.
 
 #include "metadata/CaptureRecord.h"
+
 #include "metadata/ExifPropertyList.h"
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"

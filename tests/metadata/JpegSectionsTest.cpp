@@ -284,6 +284,31 @@ TEST(JpegSections, EndlessDiscardedSectionsStopTheScanAtItsBounds) {
     EXPECT_LT(big.stoppedAt, HeaderByteLimit + largest.size() + 4);
 }
 
+// The export rewrites the DateTimeOriginal the reader took: the record says
+// where in the file it lies, wherever that is.
+TEST(JpegSections, TheDateTimeOriginalTakenIsLocatedInTheFile) {
+    for (const auto order : {fixture::ByteOrder::Intel, fixture::ByteOrder::Motorola}) {
+        TiffDirectory exif;
+        exif.Bytes(fixture::tag::DateTimeOriginal, fixture::tiff::Undefined, "2022:01:02 03:04:05");
+        TiffDirectory first;
+        first.Ascii(fixture::tag::DateTimeOriginal, "2021:01:02 03:04:05")
+            .SubDirectory(fixture::tag::ExifPointer, exif);
+        JpegBuilder jpeg;
+        jpeg.StartOfImage().Exif(ExifWithDate("2011:09:26 16:15:09"));
+        for (int i = 0; i < 5; ++i) { // 300 KiB of ICC profile chunks
+            jpeg.Segment(0xE2, std::string(300 * 1024 / 5, 'c'));
+        }
+        jpeg.Exif(TiffBuilder(order).Build(first)).StartOfScan();
+        ScanBytes scan(jpeg.Data());
+        ASSERT_TRUE(scan.result);
+        EXPECT_EQ(TextOf(scan.info.originalDateTime), "2022:01:02 03:04:05");
+        EXPECT_EQ(scan.info.originalDateTimeFormat, fixture::tiff::Undefined);
+        ASSERT_EQ(scan.info.originalDateTimeLength, 19U);
+        const auto at = jpeg.Data().begin() + static_cast<long>(scan.info.originalDateTimeOffset);
+        EXPECT_EQ(std::string(at, at + 19), "2022:01:02 03:04:05");
+    }
+}
+
 TEST(JpegSections, NonExifApplicationSegmentDoesNotChangeTheExifFlag) {
     JpegBuilder jpeg;
     jpeg.StartOfImage()

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -120,6 +121,27 @@ TEST(PictureFile, OpensOnlyRegularFilesAndNeverWaitsForAWriter) {
     PictureFile regular((folder / "a.jpg").u16string());
     EXPECT_TRUE(regular.IsOpen());
     EXPECT_EQ(regular.OpenFailure(), "");
+}
+
+// The export reads a copy it holds open for writing: from the start, leaving
+// the descriptor where it was and open.
+TEST(PictureFile, ReadsAnOpenDescriptorWithoutMovingOrClosingIt) {
+    fixture::TemporaryFolder folder;
+    const auto picture = fixture::WritePicture(folder.Path(), "open.jpg", "2011:09:26 16:15:09");
+    const int descriptor = ::open(picture.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::lseek(descriptor, 5, SEEK_SET), 5);
+    {
+        PictureFile file(PictureFile::OpenDescriptor{descriptor});
+        EXPECT_TRUE(file.IsOpen());
+        ExifInfo info{};
+        ExifReader reader(info);
+        ASSERT_EQ(file.Get(), 0xFF);
+        EXPECT_TRUE(reader.ReadSections(file));
+        EXPECT_EQ(TextOf(info.originalDateTime), "2011:09:26 16:15:09");
+    }
+    EXPECT_EQ(::lseek(descriptor, 0, SEEK_CUR), 5);
+    EXPECT_EQ(::close(descriptor), 0); // still open
 }
 
 } // namespace
