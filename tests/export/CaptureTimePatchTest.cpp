@@ -70,10 +70,5 @@ TEST_F(CaptureTimePatchTest, ACopyWithoutADateToCorrectFailsAndLeavesNothing) {
     EXPECT_TRUE(fs::is_empty(folder / "out")); // no part file left behind
 }
 
-TEST_F(CaptureTimePatchTest, ExifDateTimeText) {
-    EXPECT_EQ(ExifDateTimeText(ParseExifDateTime(u"2023:06:10 23:59:58")), "2023:06:10 23:59:58");
-    EXPECT_EQ(ExifDateTimeText(-1), "");
-}
-
 } // namespace
 } // namespace velmora

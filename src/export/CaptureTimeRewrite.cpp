@@ -1,0 +1,245 @@
+#include "export/CaptureTimeRewrite.h"
+
+#include "export/DateText.h"
+#include "export/XmpDateTexts.h"
+#include "metadata/ExifInfo.h"
+#include "metadata/ExifReader.h"
+#include "metadata/PictureFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+// XMP segments looked at in one file; a camera or editor writes one.
+constexpr std::size_t XmpSegmentLimit = 16;
+// Shifts beyond this many seconds (about 10000 years) lead out of range from
+// any four-digit year.
+constexpr std::int64_t ShiftLimit = std::int64_t{10000} * 366 * 86400;
+constexpr DateTimeFields EarliestReading{1990, 1, 1, 1, 0, 0};
+constexpr DateTimeFields LatestReading{3000, 12, 31, 23, 59, 59};
+
+class RewriteProblemCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "velmora capture time rewrite"; }
+    std::string message(int) const override {
+        return "The corrected capture time read back from the copy is wrong";
+    }
+};
+
+std::error_code SystemError() {
+    return {errno != 0 ? errno : EIO, std::generic_category()};
+}
+
+// Moves `size` bytes at file offset `offset` with `transfer` (a pread or
+// pwrite of `count` bytes at `done` bytes in); false after an I/O error or
+// when nothing more moves (the end of the file).
+template <typename Transfer>
+bool TransferAll(std::size_t size, std::uint64_t offset, Transfer transfer) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t count = transfer(done, size - done, static_cast<off_t>(offset + done));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+bool ReadAt(int file, char* bytes, std::size_t size, std::uint64_t offset) {
+    return TransferAll(size, offset, [&](std::size_t done, std::size_t count, off_t at) {
+        return ::pread(file, bytes + done, count, at);
+    });
+}
+
+bool WriteAt(int file, std::string_view bytes, std::uint64_t offset) {
+    return TransferAll(bytes.size(), offset, [&](std::size_t done, std::size_t count, off_t at) {
+        return ::pwrite(file, bytes.data() + done, count, at);
+    });
+}
+
+// What one reading of the file found: the reader's record, the EXIF date
+// texts of at least 19 bytes (their first 19) and where the XMP packets lie.
+struct FileReading {
+    ExifInfo info{};
+    std::vector<DateTextEdit> exifDates; // `before` only
+    std::vector<std::pair<std::uint64_t, std::size_t>> xmpPackets;
+};
+
+void ReadFile(int file, FileReading& reading) {
+    PictureFile picture(PictureFile::OpenDescriptor{file});
+    ExifReader reader(reading.info);
+    reader.WatchDateTexts([&reading](const ExifReader::DateText& text) {
+        if (text.byteCount >= DateTextLength && reading.exifDates.size() < RewrittenTextLimit) {
+            reading.exifDates.push_back(
+                {text.fileOffset, std::string(text.value, text.value + DateTextLength), {}});
+        }
+    });
+    reader.WatchSections([&reading](const JpegSection& section) {
+        const auto payload = static_cast<std::size_t>(section.length - 2);
+        if (section.marker == 0xE1 && payload > XmpSegmentName.size() &&
+            reading.xmpPackets.size() < XmpSegmentLimit &&
+            std::memcmp(section.data + 2, XmpSegmentName.data(), XmpSegmentName.size()) == 0) {
+            reading.xmpPackets.emplace_back(section.fileOffset + 2 + XmpSegmentName.size(),
+                                            payload - XmpSegmentName.size());
+        }
+    });
+    if (picture.Get() == 0xFF) {
+        reader.ReadSections(picture);
+    }
+    reading.info.thumbnailData = nullptr; // its bytes go with the reader
+}
+
+// The reading the reader took from `info`: a 19-character date, or nothing.
+std::optional<DateTimeFields> RecordedReading(const ExifInfo& info) {
+    DateTimeFields fields{};
+    const std::string_view text = TextOf(info.originalDateTime);
+    if (!info.hasExif || info.originalDateTimeLength != DateTextLength ||
+        ReadDateText(text, fields) != DateTextLength || !IsCalendarReading(fields)) {
+        return std::nullopt;
+    }
+    return fields;
+}
+
+std::optional<DateTimeFields> CorrectedReading(const DateTimeFields& recorded,
+                                               const TimeCorrection& correction) {
+    if (correction.setTo) {
+        if (!IsCalendarReading(*correction.setTo)) {
+            return std::nullopt;
+        }
+        return *correction.setTo;
+    }
+    if (correction.calendarShift > ShiftLimit || correction.calendarShift < -ShiftLimit) {
+        return std::nullopt;
+    }
+    return ShiftedByCalendar(recorded, correction.calendarShift);
+}
+
+// Adds `edit` unless it overlaps one already taken (only a hostile file lays
+// date texts over each other; the first taken, the reader's own, wins).
+void Take(std::vector<DateTextEdit>& edits, DateTextEdit edit) {
+    const std::uint64_t end = edit.offset + edit.after.size();
+    for (const DateTextEdit& taken : edits) {
+        if (edit.offset < taken.offset + taken.after.size() && taken.offset < end) {
+            return;
+        }
+    }
+    edits.push_back(std::move(edit));
+}
+
+std::vector<DateTextEdit> EditsOf(int file, const FileReading& reading,
+                                  const DateTimeFields& recorded, const DateTimeFields& corrected,
+                                  std::error_code& error) {
+    std::vector<DateTextEdit> edits;
+    const auto add = [&edits, &corrected](std::uint64_t offset, std::string before) {
+        DateTextEdit edit{offset, before, std::move(before)};
+        WriteDateText(edit.after, DateTextLength, corrected);
+        Take(edits, std::move(edit));
+    };
+    add(reading.info.originalDateTimeOffset, std::string(TextOf(reading.info.originalDateTime)));
+    for (const DateTextEdit& date : reading.exifDates) {
+        DateTimeFields fields{};
+        if (ReadDateText(date.before, fields) == DateTextLength && fields == recorded) {
+            add(date.offset, date.before);
+        }
+    }
+    std::string packet;
+    std::vector<DateTextEdit> found;
+    for (const auto& [offset, size] : reading.xmpPackets) {
+        packet.resize(size);
+        if (!ReadAt(file, packet.data(), size, offset)) {
+            error = SystemError();
+            return {};
+        }
+        found.clear();
+        AppendXmpDateEdits(packet, offset, recorded, corrected, found, RewrittenTextLimit);
+        for (DateTextEdit& edit : found) {
+            if (edits.size() < RewrittenTextLimit) {
+                Take(edits, std::move(edit));
+            }
+        }
+    }
+    return edits;
+}
+
+// Puts back the bytes of every edit; best effort after a failure.
+void Restore(int file, const std::vector<DateTextEdit>& edits) {
+    for (const DateTextEdit& edit : edits) {
+        WriteAt(file, edit.before, edit.offset);
+    }
+}
+
+std::error_code WriteAndCheck(int file, const std::vector<DateTextEdit>& edits) {
+    for (const DateTextEdit& edit : edits) {
+        if (!WriteAt(file, edit.after, edit.offset)) {
+            const std::error_code error = SystemError();
+            Restore(file, edits);
+            return error;
+        }
+    }
+    std::string check;
+    for (const DateTextEdit& edit : edits) {
+        check.resize(edit.after.size());
+        if (!ReadAt(file, check.data(), check.size(), edit.offset)) {
+            return SystemError();
+        }
+        if (check != edit.after) {
+            Restore(file, edits);
+            return CaptureTimeReadBackError();
+        }
+    }
+    // The copy read again must give the reader the corrected text, at the
+    // same place: a text laid over the file's structure would not.
+    FileReading again;
+    ReadFile(file, again);
+    if (!again.info.hasExif || TextOf(again.info.originalDateTime) != edits.front().after ||
+        again.info.originalDateTimeOffset != edits.front().offset) {
+        Restore(file, edits);
+        return CaptureTimeReadBackError();
+    }
+    return {};
+}
+
+} // namespace
+
+std::error_code CaptureTimeReadBackError() {
+    static const RewriteProblemCategory category;
+    return {1, category};
+}
+
+CaptureTimeRewrite RewriteCaptureTime(int file, const TimeCorrection& correction) {
+    CaptureTimeRewrite rewrite;
+    FileReading reading;
+    ReadFile(file, reading);
+    const std::optional<DateTimeFields> recorded = RecordedReading(reading.info);
+    if (!recorded) {
+        return rewrite;
+    }
+    const std::optional<DateTimeFields> corrected = CorrectedReading(*recorded, correction);
+    if (!corrected || *corrected < EarliestReading || *corrected > LatestReading) {
+        rewrite.outcome = RewriteOutcome::OutOfRange;
+        return rewrite;
+    }
+    std::vector<DateTextEdit> edits = EditsOf(file, reading, *recorded, *corrected, rewrite.error);
+    if (rewrite.error) {
+        return rewrite;
+    }
+    rewrite.outcome = RewriteOutcome::Rewritten;
+    rewrite.error = WriteAndCheck(file, edits);
+    return rewrite;
+}
+
+} // namespace velmora

@@ -1,0 +1,61 @@
+#pragma once
+
+// Corrected capture times in the copies: the date texts of a copied picture
+// rewritten in place, digits only, so that no byte moves and the file keeps
+// its length.
+//
+// The texts rewritten are exactly the DateTimeOriginal value that the
+// ExifReader takes from the copy (its DateTimeOriginal, wherever it lies), plus
+// every other date text that holds the same wall-clock reading: DateTimeOriginal,
+// DateTimeDigitized and DateTime in any directory of any EXIF segment, and the
+// date properties of the XMP packet (see AppendXmpDateEdits). At most
+// RewrittenTextLimit texts are rewritten in one file; a file with more keeps
+// the rest.
+
+#include "metadata/CaptureTime.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <system_error>
+
+namespace velmora {
+
+// How a copy's recorded capture time is corrected.
+struct TimeCorrection {
+    // A camera's clock correction: seconds added to the recorded date text by
+    // the calendar (ShiftedByCalendar), whatever the machine's time zone.
+    std::int64_t calendarShift = 0;
+    // A time set by hand: written as this wall-clock reading instead (takes
+    // precedence when set).
+    std::optional<DateTimeFields> setTo;
+};
+
+enum class RewriteOutcome {
+    Rewritten,        // the texts hold the corrected reading
+    NothingToRewrite, // no DateTimeOriginal the reader takes, or not a 19-character date
+    OutOfRange,       // the corrected reading lies outside 1990-01-01 01:00:00 to
+                      // 3000-12-31 23:59:59, or the reading set by hand is no valid date
+};
+
+struct CaptureTimeRewrite {
+    RewriteOutcome outcome = RewriteOutcome::NothingToRewrite;
+    // Reading or writing failed, or the read-back differs: the copy fails.
+    std::error_code error;
+};
+
+inline constexpr std::size_t RewrittenTextLimit = 256;
+
+// Rewrites the capture time of the JPEG file open for reading and writing as
+// `file` by `correction`, reading the file as the ExifReader reads any picture
+// (positional reads and writes: the descriptor's offset is not used, and it
+// stays open). Nothing is written unless the outcome is Rewritten. After
+// writing, every written place is read back and the file is read again: when
+// either differs from what was meant, the original bytes are put back and
+// `error` is set. Any thread; calls on different files share nothing.
+CaptureTimeRewrite RewriteCaptureTime(int file, const TimeCorrection& correction);
+
+// The error of a rewrite whose texts did not read back as written.
+std::error_code CaptureTimeReadBackError();
+
+} // namespace velmora

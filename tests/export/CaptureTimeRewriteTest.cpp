@@ -1,0 +1,322 @@
+// Corrected capture times written into copies: exactly the DateTimeOriginal
+// the reader takes, every date text holding the same reading (EXIF and XMP),
+// moved by the calendar in every time zone, and nothing else.
+
+#include "export/CaptureTimeRewrite.h"
+
+#include "metadata/ExifInfo.h"
+#include "metadata/PictureHeader.h"
+#include "support/FileText.h"
+#include "support/JpegBuilder.h"
+#include "support/PictureFiles.h"
+#include "support/TemporaryFolder.h"
+#include "support/TiffBuilder.h"
+#include "support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+using fixture::ByteOrder;
+using fixture::JpegBuilder;
+using fixture::TiffBuilder;
+using fixture::TiffDirectory;
+namespace tag = fixture::tag;
+namespace tiff = fixture::tiff;
+
+constexpr std::int64_t Hour = 3600;
+constexpr std::int64_t Day = 24 * Hour;
+
+struct Rewritten {
+    CaptureTimeRewrite result;
+    std::string before;
+    std::string after;
+    std::string readBack; // the DateTimeOriginal the reader takes from the result
+};
+
+Rewritten Rewrite(const std::vector<std::uint8_t>& bytes, const TimeCorrection& correction,
+                  int flags = O_RDWR) {
+    const fixture::TemporaryFolder folder;
+    const auto path = folder / "copy.jpg";
+    fixture::WriteBytes(path, bytes);
+    Rewritten rewritten;
+    rewritten.before = fixture::ReadFile(path);
+    const int file = ::open(path.c_str(), flags | O_CLOEXEC);
+    EXPECT_GE(file, 0);
+    rewritten.result = RewriteCaptureTime(file, correction);
+    ::close(file);
+    rewritten.after = fixture::ReadFile(path);
+    ExifInfo info{};
+    ReadPictureHeader(path.u16string(), info);
+    rewritten.readBack = TextOf(info.originalDateTime);
+    return rewritten;
+}
+
+TimeCorrection Shift(std::int64_t seconds) {
+    return {.calendarShift = seconds, .setTo = std::nullopt};
+}
+
+// `text` with every occurrence of each `from` replaced by its `to`.
+std::string Replaced(std::string text,
+                     const std::vector<std::pair<std::string, std::string>>& replacements) {
+    for (const auto& [from, to] : replacements) {
+        for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + 1)) {
+            text.replace(at, from.size(), to);
+        }
+    }
+    return text;
+}
+
+std::vector<std::uint8_t> Jpeg(const std::vector<std::vector<std::uint8_t>>& tiffBlocks,
+                               std::string_view xmp = {}) {
+    JpegBuilder jpeg;
+    jpeg.StartOfImage().Jfif();
+    for (const auto& block : tiffBlocks) {
+        jpeg.Exif(block);
+    }
+    if (!xmp.empty()) {
+        jpeg.Segment(0xE1, std::string("http://ns.adobe.com/xap/1.0/\0", 29) + std::string(xmp));
+    }
+    jpeg.Frame(30, 40).StartOfScan().EndOfImage();
+    return jpeg.Data();
+}
+
+TiffDirectory WithExif(TiffDirectory first, TiffDirectory exif) {
+    first.SubDirectory(tag::ExifPointer, std::move(exif));
+    return first;
+}
+
+TiffDirectory Dated(std::uint16_t dateTag, std::string_view text) {
+    TiffDirectory directory;
+    directory.Ascii(dateTag, text);
+    return directory;
+}
+
+constexpr const char* Old = "2011:09:26 16:15:09";   // the reading the reader takes
+constexpr const char* New = "2011:09:27 17:15:10";   // Old + 1 day 1 hour 1 second
+constexpr const char* Other = "2010:01:02 03:04:05"; // another reading: kept
+constexpr std::int64_t OldToNew = Day + Hour + 1;
+
+struct PlaceCase {
+    const char* name;
+    std::function<std::vector<std::uint8_t>(ByteOrder)> bytes;
+};
+
+// Wherever the reader finds its DateTimeOriginal, that text and every other
+// date text holding the same reading change, and nothing else does.
+TEST(CaptureTimeRewrite, RewritesTheTextTheReaderTakesWhereverItLies) {
+    const std::vector<PlaceCase> cases{
+        {"two EXIF segments: the last one's",
+         [](ByteOrder order) {
+             const TiffBuilder tiff(order);
+             return Jpeg({tiff.Build(WithExif({}, Dated(tag::DateTimeOriginal, Other))),
+                          tiff.Build(WithExif({}, Dated(tag::DateTimeOriginal, Old)))});
+         }},
+        {"the same reading in two segments",
+         [](ByteOrder order) {
+             const TiffBuilder tiff(order);
+             return Jpeg({tiff.Build(WithExif({}, Dated(tag::DateTimeOriginal, Old))),
+                          tiff.Build(WithExif({}, Dated(tag::DateTimeOriginal, Old)))});
+         }},
+        {"first directory and EXIF directory",
+         [](ByteOrder order) {
+             return Jpeg({TiffBuilder(order).Build(WithExif(Dated(tag::DateTimeOriginal, Other),
+                                                            Dated(tag::DateTimeOriginal, Old)))});
+         }},
+        {"a repeated entry",
+         [](ByteOrder order) {
+             TiffDirectory exif = Dated(tag::DateTimeOriginal, Other);
+             exif.Ascii(tag::DateTimeOriginal, Old);
+             return Jpeg({TiffBuilder(order).Build(WithExif({}, exif))});
+         }},
+        {"first directory only, with DateTime and DateTimeDigitized",
+         [](ByteOrder order) {
+             TiffDirectory first = Dated(tag::DateTimeOriginal, Old);
+             first.Ascii(tag::DateTime, Old);
+             return Jpeg(
+                 {TiffBuilder(order).Build(WithExif(first, Dated(tag::DateTimeDigitized, Old)))});
+         }},
+        {"the thumbnail's directory only",
+         [](ByteOrder order) {
+             TiffDirectory first;
+             first.Ascii(tag::Make, "Maker").Next(Dated(tag::DateTimeOriginal, Old));
+             return Jpeg({TiffBuilder(order).Build(first)});
+         }},
+        {"UNDEFINED without a zero, DateTime of another reading",
+         [](ByteOrder order) {
+             TiffDirectory exif;
+             exif.Bytes(tag::DateTimeOriginal, tiff::Undefined, Old);
+             return Jpeg({TiffBuilder(order).Build(WithExif(Dated(tag::DateTime, Other), exif))});
+         }},
+        {"behind 300 KiB of ICC profile chunks",
+         [](ByteOrder order) {
+             JpegBuilder jpeg;
+             jpeg.StartOfImage();
+             for (int i = 0; i < 30; ++i) {
+                 jpeg.Segment(0xE2, std::string(10 * 1024, 'c'));
+             }
+             jpeg.Exif(TiffBuilder(order).Build(WithExif({}, Dated(tag::DateTimeOriginal, Old))))
+                 .Frame(30, 40)
+                 .StartOfScan();
+             return jpeg.Data();
+         }},
+        {"a camera picture",
+         [](ByteOrder order) {
+             return fixture::CameraJpeg(
+                 {.dateTimeOriginal = Old, .byteOrder = order, .dateTimeDigitized = Old});
+         }},
+    };
+    for (const ByteOrder order : {ByteOrder::Intel, ByteOrder::Motorola}) {
+        for (const PlaceCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (order == ByteOrder::Intel ? " (II)" : " (MM)"));
+            const Rewritten rewritten = Rewrite(c.bytes(order), Shift(OldToNew));
+            EXPECT_EQ(rewritten.result.outcome, RewriteOutcome::Rewritten);
+            EXPECT_FALSE(rewritten.result.error);
+            EXPECT_EQ(rewritten.readBack, New);
+            EXPECT_EQ(rewritten.after, Replaced(rewritten.before, {{Old, New}}));
+        }
+    }
+}
+
+// The XMP date properties that hold the recorded reading follow it, each in
+// its own form; others stay.
+TEST(CaptureTimeRewrite, RewritesMatchingXmpDatesInTheirOwnForm) {
+    const std::string xmp =
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF><rdf:Description\n"
+        " exif:DateTimeOriginal=\"2011-09-26T16:15:09+02:00\"\n"
+        " xmp:CreateDate = '2011-09-26T16:15:09.25Z'\n"
+        " xmp:ModifyDate=\"2012-01-01T10:00:00\"\n"
+        " xmp:MetadataDate=\"2011-09-26T16:15:09\">\n"
+        "<photoshop:DateCreated>2011-09-26</photoshop:DateCreated>\n"
+        "<exif:DateTimeDigitized> 2011-09-26T16:15-07:00 </exif:DateTimeDigitized>\n"
+        "<xmp:ModifyDate>2011-09-26T16:15:10</xmp:ModifyDate>\n"
+        "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    for (const ByteOrder order : {ByteOrder::Intel, ByteOrder::Motorola}) {
+        const Rewritten rewritten = Rewrite(
+            Jpeg({TiffBuilder(order).Build(WithExif({}, Dated(tag::DateTimeOriginal, Old)))}, xmp),
+            Shift(OldToNew));
+        EXPECT_EQ(rewritten.result.outcome, RewriteOutcome::Rewritten);
+        EXPECT_EQ(rewritten.after,
+                  Replaced(rewritten.before,
+                           {{Old, New},
+                            {"\"2011-09-26T16:15:09+02:00\"", "\"2011-09-27T17:15:10+02:00\""},
+                            {"'2011-09-26T16:15:09.25Z'", "'2011-09-27T17:15:10.25Z'"},
+                            {">2011-09-26<", ">2011-09-27<"},
+                            {" 2011-09-26T16:15-07:00 ", " 2011-09-27T17:15-07:00 "}}));
+    }
+}
+
+// A camera offset corrects the camera's wall clock: the text moves by the
+// calendar, the same in every zone these tests run under (Europe/Berlin
+// changes its clocks on 2020-10-25 and 2020-03-29).
+TEST(CaptureTimeRewrite, MovesTheRecordedTextByTheCalendarInAnyZone) {
+    struct Case {
+        const char* recorded;
+        TimeCorrection correction;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"2020:10:24 12:00:00", Shift(Day), "2020:10:25 12:00:00"},
+        {"2020:10:25 02:30:00", Shift(Hour), "2020:10:25 03:30:00"},
+        {"2020:03:29 01:30:00", Shift(Hour), "2020:03:29 02:30:00"},
+        {"2020:03:28 12:00:00", Shift(-Day), "2020:03:27 12:00:00"},
+        {"2020:03:01 00:00:00", Shift(-1), "2020:02:29 23:59:59"},
+        {"2020:10:24 12:00:00",
+         {.calendarShift = Day, .setTo = DateTimeFields{2021, 1, 2, 3, 4, 5}},
+         "2021:01:02 03:04:05"},
+        {"2020-10-24T12:00:00", Shift(Day), "2020-10-25T12:00:00"}, // the text's separators stay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recorded);
+        const Rewritten rewritten = Rewrite(
+            Jpeg({TiffBuilder().Build(WithExif({}, Dated(tag::DateTimeOriginal, c.recorded)))}),
+            c.correction);
+        EXPECT_EQ(rewritten.result.outcome, RewriteOutcome::Rewritten);
+        EXPECT_EQ(rewritten.after, Replaced(rewritten.before, {{c.recorded, c.written}}));
+    }
+}
+
+// Without a usable time, or with a corrected time out of range, the copy is
+// left byte for byte as it was.
+TEST(CaptureTimeRewrite, LeavesTheFileAsItWasWhenThereIsNothingToWrite) {
+    const auto dated = [](std::string_view text, std::uint16_t format = tiff::Ascii) {
+        TiffDirectory exif;
+        exif.Bytes(tag::DateTimeOriginal, format, text);
+        return Jpeg({TiffBuilder(ByteOrder::Motorola).Build(WithExif({}, exif))});
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        TimeCorrection correction;
+        RewriteOutcome outcome;
+    };
+    const std::vector<Case> cases{
+        {"no EXIF data", fixture::PlainJpeg(), Shift(Hour), RewriteOutcome::NothingToRewrite},
+        {"no DateTimeOriginal", fixture::CameraJpeg({.dateTimeOriginal = ""}), Shift(Hour),
+         RewriteOutcome::NothingToRewrite},
+        {"a short date", dated("2011:09:26 16:15"), Shift(Hour), RewriteOutcome::NothingToRewrite},
+        {"no date", dated("not a date at all!!"), Shift(Hour), RewriteOutcome::NothingToRewrite},
+        {"no such day", dated("2011:02:30 16:15:09"), Shift(Hour),
+         RewriteOutcome::NothingToRewrite},
+        {"before 1990-01-01 01:00:00", dated("1990:01:01 02:00:00"), Shift(-Hour - 1),
+         RewriteOutcome::OutOfRange},
+        {"after 3000-12-31 23:59:59", dated("3000:12:31 23:59:58"), Shift(2),
+         RewriteOutcome::OutOfRange},
+        {"an endless shift", dated(Old), Shift(INT64_MIN), RewriteOutcome::OutOfRange},
+        {"set to no date",
+         dated(Old),
+         {.calendarShift = 0, .setTo = DateTimeFields{2011, 2, 29, 0, 0, 0}},
+         RewriteOutcome::OutOfRange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rewritten rewritten = Rewrite(c.bytes, c.correction);
+        EXPECT_EQ(rewritten.result.outcome, c.outcome);
+        EXPECT_FALSE(rewritten.result.error);
+        EXPECT_EQ(rewritten.after, rewritten.before);
+    }
+    // The range's own ends are written.
+    EXPECT_EQ(Rewrite(dated("1990:01:01 02:00:00"), Shift(-Hour)).readBack, "1990:01:01 01:00:00");
+    EXPECT_EQ(Rewrite(dated("3000:12:31 23:59:58"), Shift(1)).readBack, "3000:12:31 23:59:59");
+}
+
+TEST(CaptureTimeRewrite, AFileThatCannotBeWrittenFailsUnchanged) {
+    const Rewritten rewritten = Rewrite(fixture::CameraJpeg(), Shift(Hour), O_RDONLY);
+    EXPECT_EQ(rewritten.result.outcome, RewriteOutcome::Rewritten);
+    EXPECT_TRUE(rewritten.result.error);
+    EXPECT_EQ(rewritten.after, rewritten.before);
+}
+
+// A real camera's picture: the reader and exiftool (when installed) both see
+// the corrected time afterwards, and the rest of the file is unchanged.
+TEST(CaptureTimeRewrite, ARealCameraPictureReadsCorrected) {
+    const std::string bytes =
+        fixture::ReadFile(std::filesystem::path(VELMORA_GOEXIF_CORPUS) / "sample1.jpg");
+    ASSERT_FALSE(bytes.empty()) << VELMORA_GOEXIF_CORPUS;
+    const Rewritten rewritten =
+        Rewrite(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), Shift(-(Day + Hour)));
+    EXPECT_EQ(rewritten.result.outcome, RewriteOutcome::Rewritten);
+    EXPECT_FALSE(rewritten.result.error);
+    EXPECT_EQ(rewritten.readBack, "2003:11:22 17:07:37");
+    EXPECT_EQ(rewritten.after, Replaced(bytes, {{"2003:11:23 18:07:37", "2003:11:22 17:07:37"}}));
+
+    const fixture::TemporaryFolder folder;
+    fixture::WriteFile(folder / "copy.jpg", rewritten.after);
+    const fixture::ToolRun exiftool =
+        fixture::RunTool("command -v exiftool >/dev/null && exiftool -s3 -DateTimeOriginal " +
+                         fixture::Quoted(folder / "copy.jpg"));
+    if (exiftool.status == 0) {
+        EXPECT_EQ(exiftool.output, "2003:11:22 17:07:37\n");
+    }
+}
+
+} // namespace
+} // namespace velmora
