@@ -1,5 +1,6 @@
 #include "MetadataFuzzInput.h"
 
+#include "MemoryFile.h"
 #include "metadata/CaptureTime.h"
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifPropertyList.h"
@@ -7,52 +8,12 @@
 #include "metadata/PictureHeader.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace velmora::fuzz {
 
 namespace {
-
-// The input as a file of the process's own, kept in memory and opened again by
-// its /proc path as the reader opens any picture.
-class MemoryFile {
-public:
-    MemoryFile() : descriptor(::memfd_create("velmora-fuzz-input", MFD_CLOEXEC)) {
-        if (descriptor < 0) {
-            std::abort(); // without it no input reaches the reader
-        }
-        for (const char c : "/proc/self/fd/" + std::to_string(descriptor)) {
-            path.push_back(static_cast<char16_t>(c));
-        }
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-
-    const std::u16string& Hold(const std::uint8_t* bytes, std::size_t size) {
-        if (::ftruncate(descriptor, 0) != 0) {
-            std::abort();
-        }
-        std::size_t written = 0;
-        while (written < size) {
-            const auto done =
-                ::pwrite(descriptor, bytes + written, size - written, static_cast<off_t>(written));
-            if (done <= 0) {
-                std::abort();
-            }
-            written += static_cast<std::size_t>(done);
-        }
-        return path;
-    }
-
-private:
-    int descriptor;
-    std::u16string path;
-};
 
 bool UseRecord(const ExifInfo& info) {
     ExifPropertyList rows;

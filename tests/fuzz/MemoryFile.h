@@ -1,0 +1,32 @@
+#pragma once
+
+// A fuzz input as a file of the process's own, kept in memory (memfd): opened
+// again by its /proc path as the reader opens any picture, or used through
+// its descriptor. One per purpose and thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace velmora::fuzz {
+
+class MemoryFile {
+public:
+    MemoryFile(); // aborts without a memfd: no input would reach the code
+    ~MemoryFile();
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    // Replaces the file's contents with `bytes` and returns its path.
+    const std::u16string& Hold(const std::uint8_t* bytes, std::size_t size);
+    // The file's whole contents.
+    std::string Contents() const;
+    int Descriptor() const { return descriptor; }
+    const std::u16string& Path() const { return path; }
+
+private:
+    int descriptor;
+    std::u16string path;
+};
+
+} // namespace velmora::fuzz
