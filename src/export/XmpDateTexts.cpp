@@ -12,6 +12,17 @@ constexpr std::array<std::string_view, 5> DateProperties{
     "exif:DateTimeOriginal", "photoshop:DateCreated", "xmp:CreateDate", "xmp:ModifyDate",
     "exif:DateTimeDigitized"};
 
+// The most characters looked at for the end of a value: a date with
+// fractional seconds and a zone is far shorter. Bounds the work on a packet
+// full of property names whose values never end.
+constexpr std::size_t ValueSpan = 128;
+
+// The first `c` in `packet` behind `from` within ValueSpan characters.
+std::size_t FindNear(std::string_view packet, char c, std::size_t from) {
+    const std::size_t found = packet.substr(from, ValueSpan).find(c);
+    return found == std::string_view::npos ? found : from + found;
+}
+
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -56,7 +67,7 @@ std::pair<std::size_t, std::size_t> ValueAfterName(std::string_view packet, std:
         if (at >= packet.size() || packet[at] != '>') {
             return {0, 0};
         }
-        const std::size_t close = packet.find('<', at + 1);
+        const std::size_t close = FindNear(packet, '<', at + 1);
         if (close == std::string_view::npos) {
             return {0, 0};
         }
@@ -73,21 +84,22 @@ std::pair<std::size_t, std::size_t> ValueAfterName(std::string_view packet, std:
     if (nameStart == 0 || !IsSpace(packet[nameStart - 1])) {
         return {0, 0};
     }
-    // Attribute form: name = "value" or name='value'.
-    while (at < packet.size() && IsSpace(packet[at])) {
+    // Attribute form: name = "value" or name='value', with little white space.
+    const std::size_t limit = std::min(packet.size(), at + ValueSpan);
+    while (at < limit && IsSpace(packet[at])) {
         ++at;
     }
-    if (at >= packet.size() || packet[at] != '=') {
+    if (at >= limit || packet[at] != '=') {
         return {0, 0};
     }
     ++at;
-    while (at < packet.size() && IsSpace(packet[at])) {
+    while (at < limit && IsSpace(packet[at])) {
         ++at;
     }
     if (at >= packet.size() || (packet[at] != '"' && packet[at] != '\'')) {
         return {0, 0};
     }
-    const std::size_t close = packet.find(packet[at], at + 1);
+    const std::size_t close = FindNear(packet, packet[at], at + 1);
     if (close == std::string_view::npos) {
         return {0, 0};
     }

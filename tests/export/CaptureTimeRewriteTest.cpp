@@ -214,6 +214,19 @@ TEST(CaptureTimeRewrite, RewritesMatchingXmpDatesInTheirOwnForm) {
     }
 }
 
+// A packet full of broken date values: none of them is touched.
+TEST(CaptureTimeRewrite, BrokenXmpValuesAreLeftAlone) {
+    std::string xmp;
+    while (xmp.size() < 60000) {
+        xmp += " xmp:CreateDate=\"2011-09-26T16:15:09 <exif:DateTimeOriginal> ";
+    }
+    const Rewritten rewritten =
+        Rewrite(Jpeg({TiffBuilder().Build(WithExif({}, Dated(tag::DateTimeOriginal, Old)))}, xmp),
+                Shift(OldToNew));
+    EXPECT_EQ(rewritten.result.outcome, RewriteOutcome::Rewritten);
+    EXPECT_EQ(rewritten.after, Replaced(rewritten.before, {{Old, New}}));
+}
+
 // A camera offset corrects the camera's wall clock: the text moves by the
 // calendar, the same in every zone these tests run under (Europe/Berlin
 // changes its clocks on 2020-10-25 and 2020-03-29).
