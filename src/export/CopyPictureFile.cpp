@@ -1,7 +1,6 @@
 #include "export/CopyPictureFile.h"
 
 #include "collection/NativePath.h"
-#include "export/CaptureTimePatch.h"
 #include "export/PartFile.h"
 
 #include <algorithm>
@@ -254,7 +253,7 @@ std::error_code NameTakenError() {
 }
 
 int CopyPictureFile(const std::u16string& source, const std::u16string& target,
-                    std::error_code* reason, const CopyOptions& options) {
+                    std::error_code* reason, const CopyOptions& options, RewriteOutcome* rewrite) {
     std::error_code unused;
     std::error_code& error = reason != nullptr ? *reason : unused;
     error.clear();
@@ -322,11 +321,15 @@ int CopyPictureFile(const std::u16string& source, const std::u16string& target,
     if (copied != CopyResult::Success) {
         return copied;
     }
-    if (options.correctedTime) {
-        error = PatchCaptureTime(part.descriptor(), *options.correctedTime);
-        if (error) {
+    std::optional<RewriteOutcome> rewritten;
+    if (options.correction) {
+        const CaptureTimeRewrite result =
+            RewriteCaptureTime(part.descriptor(), *options.correction);
+        if (result.error) {
+            error = result.error;
             return CopyResult::DestinationFailure;
         }
+        rewritten = result.outcome;
     }
 
     // Permission bits and modification time are kept where the file system
@@ -344,6 +347,9 @@ int CopyPictureFile(const std::u16string& source, const std::u16string& target,
     }
     if (error) {
         return CopyResultOfDestinationError(error);
+    }
+    if (rewrite != nullptr && rewritten) {
+        *rewrite = *rewritten;
     }
     return CopyResult::Success;
 }

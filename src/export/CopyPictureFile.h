@@ -6,6 +6,7 @@
 // Any thread; several copies may run at once as long as they write different
 // targets.
 
+#include "export/CaptureTimeRewrite.h"
 #include "export/PartFile.h"
 #include "metadata/CaptureTime.h"
 
@@ -38,8 +39,9 @@ struct CopyOptions {
     // with DestinationIsFile and NameTakenError()), or replaced. Only a plan
     // that saw the file there and was told to replace it replaces.
     PartFile::Existing existing = PartFile::Existing::Keep;
-    // The time to write into the copy's EXIF date texts.
-    std::optional<CaptureTime> correctedTime;
+    // The correction of the capture time written into the copy's date texts
+    // (RewriteCaptureTime).
+    std::optional<TimeCorrection> correction;
 };
 
 // Copies the file `source` to the path `target` (both UTF-16, never shortened):
@@ -63,12 +65,15 @@ struct CopyOptions {
 //   folder: 124), checked on the source opened without waiting, so a FIFO
 //   without a writer never makes the copy wait.
 //
-// With a correctedTime, the copy's EXIF date texts get that time
-// (PatchCaptureTime: DateTimeOriginal, and DateTimeDigitized and DateTime when
-// they held the same text) in the part file, are read back, and only then is
-// the part file put into place; every other byte is the source's. A copy
-// whose time cannot be written or read back fails (DestinationFailure, the
-// reason says why) and leaves nothing behind.
+// With a correction, the copy's date texts are corrected in the part file
+// (RewriteCaptureTime: the DateTimeOriginal the reader takes, and every EXIF
+// and XMP date text holding the same reading), read back, and only then is the
+// part file put into place; every other byte is the source's. A copy with
+// nothing to correct, or whose corrected time would lie out of range, is made
+// unchanged and `rewrite` says so; one whose texts cannot be written or read
+// back fails (DestinationFailure, the reason says why) and leaves nothing
+// behind. `rewrite` is set to the outcome of the correction when one was
+// asked for and the copy was made.
 //
 // Returns CopyResult::Success or the failure's code. When `reason` is given,
 // it is set to why the copy failed as the operating system reported it (its
@@ -78,7 +83,8 @@ struct CopyOptions {
 // a refusal of the copy step's own such as 113). Never throws; never changes
 // the source. POSIX only.
 int CopyPictureFile(const std::u16string& source, const std::u16string& target,
-                    std::error_code* reason = nullptr, const CopyOptions& options = {});
+                    std::error_code* reason = nullptr, const CopyOptions& options = {},
+                    RewriteOutcome* rewrite = nullptr);
 
 // The reason of a copy that found a file at its target and kept it.
 std::error_code NameTakenError();

@@ -15,6 +15,25 @@
 
 namespace velmora {
 
+namespace {
+
+// How the copy of `picture` is corrected: by its camera's offset, moving the
+// recorded reading by the calendar, or to the reading of a time set by hand.
+TimeCorrection CorrectionOf(const PictureEntry& picture) {
+    TimeCorrection correction;
+    std::tm fields{};
+    if ((picture.timeReplaced || picture.clockOffset == 0) &&
+        BreakDownCaptureTime(picture.captureTime, fields)) {
+        correction.setTo = DateTimeFields{fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
+                                          fields.tm_hour,        fields.tm_min,     fields.tm_sec};
+    } else {
+        correction.calendarShift = picture.clockOffset;
+    }
+    return correction;
+}
+
+} // namespace
+
 ExportJob::ExportJob(const PictureList& pictures, ExportPlan plan)
     : pictureList(pictures), exportPlan(std::move(plan)) {}
 
@@ -37,24 +56,31 @@ PictureCopy ExportJob::copyPicture(const PictureEntry& picture) {
             PartFile::RemoveAbandoned(folder->parent_path());
         }
     }
+    std::optional<TimeKept> kept;
     if (isOtherPictureSource(copy.newPath, picture)) {
         copy.result = CopyResult::DestinationIsFile;
     } else {
-        copyToFreeName(picture, *planned, copy);
+        kept = copyToFreeName(picture, *planned, copy);
     }
     copy.logLine = ExportLogLine(picture.sourcePath, copy.newPath, copy.result, copy.reason);
+    if (kept) {
+        copy.logLine += TimeKeptNote(*kept);
+    }
     ++(copy.result == CopyResult::Success ? copied : failed);
     return copy;
 }
 
-void ExportJob::copyToFreeName(const PictureEntry& picture, const PlannedCopy& planned,
-                               PictureCopy& copy) {
+std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
+                                                  const PlannedCopy& planned, PictureCopy& copy) {
     CopyOptions options;
     options.existing = exportPlan.existingFiles() == ExistingFiles::Replace && planned.targetExists
                            ? PartFile::Existing::Replace
                            : PartFile::Existing::Keep;
-    if (writeCorrectedTimes && HasCorrectedTime(picture)) {
-        options.correctedTime = picture.captureTime;
+    std::optional<TimeKept> kept;
+    if (writeCorrectedTimes && IsCorrectionOutOfRange(picture)) {
+        kept = TimeKept::OutOfRange;
+    } else if (writeCorrectedTimes && HasCorrectedTime(picture)) {
+        options.correction = CorrectionOf(picture);
     }
     const std::u16string folder = planned.newPath.substr(0, planned.nameStart);
     FolderCopies& target = targetFolders[folder];
@@ -76,7 +102,13 @@ void ExportJob::copyToFreeName(const PictureEntry& picture, const PlannedCopy& p
             copy.newPath = BuildExportName(folder, exportPlan.prefix(), index,
                                            FileExtensionOf(picture.sourcePath));
         }
-        copy.result = CopyPictureFile(picture.sourcePath, copy.newPath, &copy.reason, options);
+        RewriteOutcome rewrite = RewriteOutcome::Rewritten;
+        copy.result =
+            CopyPictureFile(picture.sourcePath, copy.newPath, &copy.reason, options, &rewrite);
+        if (copy.result == CopyResult::Success && rewrite != RewriteOutcome::Rewritten) {
+            kept = rewrite == RewriteOutcome::OutOfRange ? TimeKept::OutOfRange
+                                                         : TimeKept::NothingToRewrite;
+        }
         const bool taken =
             copy.result == CopyResult::DestinationIsFile && copy.reason == NameTakenError();
         if (!taken || !continuing || tries + 1 >= MostTries || index >= MaxContinuedIndex) {
@@ -84,12 +116,17 @@ void ExportJob::copyToFreeName(const PictureEntry& picture, const PlannedCopy& p
         }
         ++index;
     }
+    copy.timeKept = copy.result == CopyResult::Success && kept.has_value();
+    if (copy.timeKept) {
+        ++timeKept;
+    }
     if (copy.result == CopyResult::Success) {
         target.lastIndex = std::max(target.lastIndex, index);
         if (target.copied++ == 0 && folderPath) {
             diskFlush.watch(folder, *folderPath); // opened now if it is new
         }
     }
+    return copy.timeKept ? kept : std::nullopt;
 }
 
 std::vector<std::u16string> ExportJob::finish() {

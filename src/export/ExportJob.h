@@ -25,6 +25,7 @@
 
 #include "collection/PictureList.h"
 #include "export/DiskFlush.h"
+#include "export/ExportLog.h"
 #include "export/ExportPlan.h"
 
 #include <cstdint>
@@ -43,8 +44,10 @@ struct PictureCopy {
     // Why the copy failed, as CopyPictureFile reports it; empty when it has
     // no reason of the system's (success, or a refusal such as 113 or 126).
     std::error_code reason;
-    // The picture's status-log line (ExportLogLine).
+    // The picture's status-log line (ExportLogLine), with TimeKeptNote for a
+    // copy that keeps its recorded time although corrected times are written.
     std::u16string logLine;
+    bool timeKept = false;
 };
 
 class ExportJob {
@@ -71,13 +74,18 @@ public:
     std::vector<std::u16string> finish();
 
     // With `on`, the copy of a picture whose effective time differs from its
-    // recorded one (HasCorrectedTime) gets the effective time in its EXIF
-    // date texts (CopyPictureFile's correctedTime); other copies stay
-    // byte-identical to their sources. Off by default.
+    // recorded one (HasCorrectedTime) gets the correction in its date texts
+    // (CopyPictureFile's correction: its camera's offset by the calendar, or
+    // the time set by hand); other copies stay byte-identical to their
+    // sources. A picture whose correction is out of range
+    // (IsCorrectionOutOfRange), or whose copy holds nothing to correct, is
+    // copied unchanged, and its line says why (timeKeptCount). Off by default.
     void setWriteCorrectedTimes(bool on) { writeCorrectedTimes = on; }
 
     long copiedCount() const { return copied; }
     long failedCount() const { return failed; }
+    // Copies made that keep their recorded time although a corrected one was due.
+    long timeKeptCount() const { return timeKept; }
 
 private:
     // A file as the file system knows it, whatever path names it.
@@ -96,12 +104,15 @@ private:
     bool isOtherPictureSource(const std::u16string& newPath, const PictureEntry& picture);
     // Copies `picture` as `planned` says, to the next free index of its folder
     // when the plan continues the numbering and the name was taken meanwhile.
-    void copyToFreeName(const PictureEntry& picture, const PlannedCopy& planned, PictureCopy& copy);
+    // Returns why the copy keeps its recorded time, if it was made and does.
+    std::optional<TimeKept> copyToFreeName(const PictureEntry& picture, const PlannedCopy& planned,
+                                           PictureCopy& copy);
 
     const PictureList& pictureList;
     ExportPlan exportPlan;
     long copied = 0;
     long failed = 0;
+    long timeKept = 0;
     bool writeCorrectedTimes = false;
     // The identities of the collection's source files, found once, when a
     // new path first names an existing file; each later target is then one

@@ -49,6 +49,21 @@ std::u16string CopyFailureText(int result, std::error_code reason) {
     return text;
 }
 
+std::u16string TimeKeptNote(TimeKept why) {
+    return std::u16string(u" (capture time not corrected: ") +
+           (why == TimeKept::OutOfRange
+                ? u"the corrected time would lie before 1990 or after 3000"
+                : u"the copy holds no capture time that could be rewritten") +
+           u")";
+}
+
+std::u16string TimeKeptSummaryText(long copies) {
+    return Formatted("\r\n%ld %s the capture time %s record: it could not be corrected (see "
+                     "their lines)",
+                     copies, copies == 1 ? "copy keeps" : "copies keep",
+                     copies == 1 ? "its picture's" : "their pictures");
+}
+
 std::u16string FolderSyncProblemText(std::u16string_view folder, long copies,
                                      std::error_code reason) {
     std::u16string text = Formatted("\r\nThe %ld copies in ", copies);

@@ -23,6 +23,21 @@ std::u16string ExportLogLine(std::u16string_view source, std::u16string_view new
 // with a `reason` " (" + its message + ")" after it.
 std::u16string CopyFailureText(int result, std::error_code reason = {});
 
+// Why a copy keeps the capture time its picture records although the export
+// writes corrected times.
+enum class TimeKept {
+    NothingToRewrite, // the copy holds no capture time that could be rewritten
+    OutOfRange,       // the corrected time would lie before 1990 or after 3000
+};
+
+// What a copy's line adds for it: " (capture time not corrected: " + why + ")".
+std::u16string TimeKeptNote(TimeKept why);
+
+// The line after the summary when some copies kept their recorded time:
+// "\r\nN copies keep the capture time their pictures record: it could not be
+// corrected (see their lines)".
+std::u16string TimeKeptSummaryText(long copies);
+
 // The line for a destination folder whose new names could not be flushed to
 // the disk: "\r\nThe N copies in FOLDER may not have reached the disk and
 // count as not copied (" + the system's reason + ")".

@@ -48,6 +48,8 @@ struct ExportSignals {
     // Written by the worker.
     std::int32_t copiedCount = 0;
     std::int32_t failedCount = 0;
+    // Copies that keep their recorded time although corrected times are written.
+    std::int32_t timeKeptCount = 0;
     double elapsedSeconds = 0.0;
     // The first KeptFailureCount failed copies, in export order.
     std::vector<FailedCopy> firstFailures;

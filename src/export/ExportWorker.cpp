@@ -55,6 +55,7 @@ int ExportWorker(const ExportTask& task) {
     exportSignals.exportRunning = true;
     exportSignals.copiedCount = 0;
     exportSignals.failedCount = 0;
+    exportSignals.timeKeptCount = 0;
     exportSignals.firstFailures.clear();
     bool aborted = false;
     bool closed = false;
@@ -81,6 +82,7 @@ int ExportWorker(const ExportTask& task) {
         const PictureCopy copy = job.copyPicture(picture);
         exportSignals.copiedCount = static_cast<std::int32_t>(job.copiedCount());
         exportSignals.failedCount = static_cast<std::int32_t>(job.failedCount());
+        exportSignals.timeKeptCount = static_cast<std::int32_t>(job.timeKeptCount());
         if (copy.result != CopyResult::Success &&
             exportSignals.firstFailures.size() < ExportSignals::KeptFailureCount) {
             exportSignals.firstFailures.push_back(

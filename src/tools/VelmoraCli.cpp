@@ -45,13 +45,18 @@
 // names, replace replaces them (never a picture of the collection), continue
 // numbers each folder after the copies of the prefix already in it.
 //
+// A copy that keeps its recorded time although --write-times asked for the
+// corrected one (the offset moves it out of range, or the copy holds no
+// capture time to rewrite) says why in its line, and a line after the summary
+// counts them.
+//
 // Exit status: 0 when every picture could be read and every copy succeeded,
-// 1 when a picture could not be read, some copy failed or a folder could not
-// be read (nothing is listed or copied then; a sub-folder of a --recursive
-// PATH that cannot be read is left out instead), 2 for unusable arguments
-// (also a bad offset or an --offset for a camera none of the pictures has) and
-// for an export that would replace files it may not replace (nothing is
-// copied). The program's settings are never read or written.
+// 1 when a picture could not be read, some copy failed or kept its recorded
+// time against --write-times, or a folder could not be read (nothing is listed or copied then; a
+// sub-folder of a --recursive PATH that cannot be read is left out instead), 2 for unusable
+// arguments (also a bad offset or an --offset for a camera none of the pictures has) and for an
+// export that would replace files it may not replace (nothing is copied). The program's settings
+// are never read or written.
 
 #include "collection/CameraOffsets.h"
 #include "collection/HeaderReadPool.h"
@@ -474,7 +479,10 @@ int Export(const Arguments& arguments, PictureList& pictureList) {
     std::cout << LogLine(FinishedSummaryText(job.copiedCount(), job.failedCount(),
                                              static_cast<long>(pictureList.size()),
                                              elapsed.count()));
-    return job.failedCount() == 0 ? ExitSuccess : ExitCopyFailed;
+    if (job.timeKeptCount() > 0) {
+        std::cout << LogLine(TimeKeptSummaryText(job.timeKeptCount()));
+    }
+    return job.failedCount() == 0 && job.timeKeptCount() == 0 ? ExitSuccess : ExitCopyFailed;
 }
 
 } // namespace

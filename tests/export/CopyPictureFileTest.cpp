@@ -2,6 +2,7 @@
 
 #include "collection/NativePath.h"
 #include "support/FileText.h"
+#include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ Outcome CopyWithReason(const fs::path& source, const fs::path& target) {
     std::error_code reason;
     const int result =
         CopyPictureFile(TextOf(source), TextOf(target), &reason,
-                        {.existing = PartFile::Existing::Replace, .correctedTime = std::nullopt});
+                        {.existing = PartFile::Existing::Replace, .correction = std::nullopt});
     return {result, reason.value()};
 }
 
@@ -159,7 +160,7 @@ TEST_F(CopyPictureFileTest, KeepsAnExistingFileUnlessToldToReplaceIt) {
     // Even a read-only file is replaced when that is asked for.
     EXPECT_EQ(
         CopyPictureFile(TextOf(source), TextOf(target), &reason,
-                        {.existing = PartFile::Existing::Replace, .correctedTime = std::nullopt}),
+                        {.existing = PartFile::Existing::Replace, .correction = std::nullopt}),
         CopyResult::Success);
     EXPECT_FALSE(reason);
     EXPECT_EQ(ReadFile(target), "picture bytes");
@@ -291,6 +292,53 @@ TEST_F(CopyPictureFileTest, ReportsPathsTheFileSystemRefusesAsTooLong) {
     // A name that fits is copied, however long: the temporary name is short.
     const fs::path fits = folder / "out" / (std::string(250, 'n') + ".jpg");
     EXPECT_EQ(CopyPictureFile(TextOf(source), TextOf(fits)), CopyResult::Success);
+}
+
+// A corrected capture time changes the copy's date texts that hold the
+// recorded reading and nothing else; a copy with nothing to correct is made
+// unchanged and says so. Both byte orders.
+TEST_F(CopyPictureFileTest, ACorrectionChangesOnlyTheDateTextsOfTheRecordedReading) {
+    for (const auto order : {fixture::ByteOrder::Intel, fixture::ByteOrder::Motorola}) {
+        fixture::CameraPicture picture;
+        picture.byteOrder = order;
+        picture.dateTimeOriginal = "2011:09:26 16:15:09";
+        picture.dateTimeDigitized = "2011:09:26 16:15:09";
+        picture.dateTime = "2011:09:27 08:00:00"; // edited later: kept
+        const fs::path dated = folder / "dated.jpg";
+        fixture::WriteBytes(dated, fixture::CameraJpeg(picture));
+        const std::string before = ReadFile(dated);
+        const fs::path target = folder / "out" / "copy.jpg";
+        fs::remove(target);
+        RewriteOutcome outcome = RewriteOutcome::NothingToRewrite;
+        ASSERT_EQ(CopyPictureFile(
+                      TextOf(dated), TextOf(target), nullptr,
+                      {.existing = PartFile::Existing::Keep,
+                       .correction = TimeCorrection{.calendarShift = -3792, .setTo = std::nullopt}},
+                      &outcome),
+                  CopyResult::Success);
+        EXPECT_EQ(outcome, RewriteOutcome::Rewritten);
+        EXPECT_EQ(ReadFile(dated), before);
+        std::string expected = before;
+        for (auto at = expected.find("2011:09:26 16:15:09"); at != std::string::npos;
+             at = expected.find("2011:09:26 16:15:09")) {
+            expected.replace(at, 19, "2011:09:26 15:11:57");
+        }
+        EXPECT_TRUE(ReadFile(target) == expected);
+    }
+
+    const fs::path plain = folder / "plain.jpg";
+    fixture::WriteBytes(plain, fixture::PlainJpeg());
+    std::error_code reason;
+    RewriteOutcome outcome = RewriteOutcome::Rewritten;
+    EXPECT_EQ(
+        CopyPictureFile(TextOf(plain), TextOf(folder / "out" / "plain.jpg"), &reason,
+                        {.existing = PartFile::Existing::Keep,
+                         .correction = TimeCorrection{.calendarShift = 60, .setTo = std::nullopt}},
+                        &outcome),
+        CopyResult::Success);
+    EXPECT_FALSE(reason);
+    EXPECT_EQ(outcome, RewriteOutcome::NothingToRewrite);
+    EXPECT_TRUE(ReadFile(folder / "out" / "plain.jpg") == ReadFile(plain));
 }
 
 TEST(CopyResultMapping, MapsEveryOperatingSystemFailureToTheClosestCode) {

@@ -240,6 +240,10 @@ MessageResult ExportCoordinator::FinishExport() {
         host.AppendLog(QString::fromStdU16String(
             FinishedSummaryText(exportSignals.copiedCount, exportSignals.failedCount,
                                 host.ShownPictureCount(), exportSignals.elapsedSeconds)));
+        if (exportSignals.timeKeptCount > 0) {
+            host.AppendLog(
+                QString::fromStdU16String(TimeKeptSummaryText(exportSignals.timeKeptCount)));
+        }
     }
     exportSignals.exportActive = false;
     finishPending = false;
