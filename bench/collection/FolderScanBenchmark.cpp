@@ -50,7 +50,7 @@ const fixture::TemporaryFolder& CardTree() {
 }
 
 void BM_ScanFolderTree(benchmark::State& state) {
-    const std::u16string root = *TextOfFileSystemPath(CardTree().Path());
+    const std::u16string root = TextOfFileSystemPath(CardTree().Path());
     std::size_t added = 0;
     for (auto _ : state) {
         PictureList pictureList;

@@ -38,13 +38,13 @@ void BM_CopyPictureFile(benchmark::State& state) {
     const fixture::TemporaryFolder& sources = Sources();
     std::vector<std::u16string> names;
     for (const auto& item : fs::directory_iterator(sources.Path())) {
-        names.push_back(*TextOfFileSystemPath(item.path()));
+        names.push_back(TextOfFileSystemPath(item.path()));
     }
     int failures = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<fixture::TemporaryFolder>("velmora-copy-bench-out");
-        const std::u16string folder = *TextOfFileSystemPath(*target / "export" / "");
+        const std::u16string folder = TextOfFileSystemPath(*target / "export" / "");
         state.ResumeTiming();
         int index = 0;
         for (const std::u16string& source : names) {

@@ -37,11 +37,11 @@ const fixture::TemporaryFolder& Sources() {
 
 // The collection of every source picture, in time order, bound for `folder`.
 PictureList Collection(const fs::path& folder) {
-    const std::u16string destination = *TextOfFileSystemPath(folder / "");
+    const std::u16string destination = TextOfFileSystemPath(folder / "");
     PictureList pictures;
     CaptureTime time = 1'300'000'000;
     for (const auto& item : fs::directory_iterator(Sources().Path())) {
-        pictures.append({*TextOfFileSystemPath(item.path()), time++, destination});
+        pictures.append({TextOfFileSystemPath(item.path()), time++, destination});
     }
     pictures.sort();
     return pictures;

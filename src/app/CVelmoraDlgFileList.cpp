@@ -122,8 +122,8 @@ void CVelmoraDlg::OnBrowseForFolder() {
         PendingBatch batch(pictureList, pendingList);
         const FolderScanResult scan = ScanFolder(folder.toStdU16String(), batch, subFolders);
         LogFolderScanProblems(folder, scan);
-        // Names left out are said above; an unreadable folder says why.
-        if (scan.added == 0 && !scan.error && (scan.found > 0 || scan.skippedNames == 0)) {
+        // An unreadable folder says why above.
+        if (scan.added == 0 && !scan.error) {
             AppendLog(NothingFromFolder(folder, subFolders, scan));
         }
         loading.StartRun();
@@ -144,12 +144,6 @@ void CVelmoraDlg::LogFolderScanProblems(const QString& folder, const FolderScanR
     for (const UnreadableFolder& sub : scan.unreadableFolders) {
         AppendLog(unreadable.arg(QString::fromStdU16String(sub.path),
                                  QString::fromStdString(sub.error.message())));
-    }
-    if (scan.skippedNames > 0) {
-        AppendLog(QStringLiteral("\r\n %1 files in %2 were left out: their names are not "
-                                 "valid UTF-8")
-                      .arg(scan.skippedNames)
-                      .arg(folder));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "collection/JpegFileName.h"
 #include "collection/NativePath.h"
+#include "metadata/FileNameBytes.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -62,7 +63,6 @@ struct FolderToRead {
 // code-unit order of their names.
 struct FolderListing {
     std::vector<std::pair<std::u16string, fs::path>> subFolders; // name, path
-    std::size_t skippedNames = 0;
     std::error_code error;
 };
 
@@ -95,13 +95,11 @@ FolderListing ListFolder(const fs::path& folder, SubFolders subFolders,
         if (!picture && !subFolder) {
             continue;
         }
-        auto name = TextOfFileSystemPath(fileName);
-        if (!name) {
-            ++listing.skippedNames;
-        } else if (picture) {
-            pictureFound(std::move(*name));
+        std::u16string name = TextOfFileSystemPath(fileName);
+        if (picture) {
+            pictureFound(std::move(name));
         } else {
-            listing.subFolders.emplace_back(std::move(*name), item->path());
+            listing.subFolders.emplace_back(std::move(name), item->path());
         }
     }
     SortSubFolders(listing);
@@ -153,13 +151,11 @@ FolderListing ListFolder(const fs::path& folder, SubFolders subFolders,
         if (!picture && !subFolder) {
             continue;
         }
-        auto name = TextOfUtf8(fileName);
-        if (!name) {
-            ++listing.skippedNames;
-        } else if (picture) {
-            pictureFound(std::move(*name));
+        std::u16string name = TextOfFileNameBytes(fileName);
+        if (picture) {
+            pictureFound(std::move(name));
         } else {
-            listing.subFolders.emplace_back(std::move(*name), folder / fileName);
+            listing.subFolders.emplace_back(std::move(name), folder / fileName);
         }
     }
     ::closedir(stream);
@@ -220,7 +216,6 @@ FolderScanResult ScanFolder(const std::u16string& folder, PendingBatch& batch,
         }
         chosenFolder = false;
 
-        result.skippedNames += listing.skippedNames;
         for (auto sub = listing.subFolders.rbegin(); sub != listing.subFolders.rend(); ++sub) {
             toRead.push_back({prefix + sub->first, std::move(sub->second)});
         }

@@ -35,9 +35,6 @@ struct FolderScanResult {
     std::size_t found = 0;
     // Entries appended to the pending list.
     std::size_t added = 0;
-    // Matching files, and in a tree sub-folders, whose names are not valid
-    // UTF-8 and so have no faithful UTF-16 text; they are left out (Linux only).
-    std::size_t skippedNames = 0;
     // Why the folder itself could not be listed (error.message() is the
     // system's text, such as "Permission denied"); empty when it was listed to
     // its end. A folder that fails part-way keeps the pictures found before.

@@ -19,18 +19,19 @@ inline constexpr char16_t NativeSeparator =
 // with one already.
 std::u16string WithTrailingSeparator(std::u16string folder);
 
-// The file-system path of a UTF-16 path text. Empty when the text cannot be
-// expressed in the file system's encoding (an unpaired surrogate on Linux,
-// where names are UTF-8 bytes); such a path names no file.
+// The file-system path of a UTF-16 path text. On Linux, where names are
+// bytes, a lone U+DC80..U+DCFF stands for the byte 0x80..0xFF that is not
+// part of valid UTF-8 (see metadata/FileNameBytes.h). Empty when the text
+// holds any other unpaired surrogate; such a path names no file.
 std::optional<std::filesystem::path> FileSystemPathOf(std::u16string_view text);
 
-// The UTF-16 text of a file-system path. Empty when its bytes are not valid
-// UTF-8 (Linux names are arbitrary bytes): such a name has no faithful text,
-// and a replacement character would name a different file.
-std::optional<std::u16string> TextOfFileSystemPath(const std::filesystem::path& path);
+// The UTF-16 text of a file-system path; FileSystemPathOf gives the same path
+// back. On Linux each byte that is not part of valid UTF-8 becomes a lone
+// U+DC80 + (byte - 0x80), so every name has a text.
+std::u16string TextOfFileSystemPath(const std::filesystem::path& path);
 
-// The UTF-16 text of a name or path in UTF-8 bytes, as a Linux file system
-// gives them; empty when the bytes are not valid UTF-8.
+// The UTF-16 text of UTF-8 bytes that are not a file name (strict); empty when
+// the bytes are not valid UTF-8.
 std::optional<std::u16string> TextOfUtf8(std::string_view bytes);
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #include "metadata/PictureFile.h"
 
-#include "metadata/Utf8ToWide.h"
+#include "metadata/FileNameBytes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +22,7 @@ namespace velmora {
 
 namespace {
 
+#ifdef _WIN32
 bool IsWellFormed(const std::u16string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
@@ -39,24 +40,31 @@ bool IsWellFormed(const std::u16string& text) {
     }
     return true;
 }
+#endif
 
 } // namespace
 
 PictureFile::PictureFile(const std::u16string& path) {
+#ifdef _WIN32
     if (path.empty() || !IsWellFormed(path)) {
         openError = ENOENT; // such a text names no file
         return;
     }
-#ifdef _WIN32
     descriptor = _wopen(reinterpret_cast<const wchar_t*>(path.c_str()), _O_RDONLY | _O_BINARY);
     struct _stat64 status {};
     const bool regular = descriptor >= 0 && _fstat64(descriptor, &status) == 0 &&
                          (status.st_mode & _S_IFMT) == _S_IFREG;
 #else
+    const auto name =
+        path.find(u'\0') == std::u16string::npos ? FileNameBytesOf(path) : std::nullopt;
+    if (!name || name->empty()) {
+        openError = ENOENT; // such a text names no file
+        return;
+    }
     // Without O_NONBLOCK, opening a FIFO waits for a writer; reading a regular
     // file is not affected by the flag, so it stays set.
     do {
-        descriptor = ::open(WideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        descriptor = ::open(name->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (descriptor < 0 && errno == EINTR);
     struct stat status {};
     const bool regular =

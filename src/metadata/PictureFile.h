@@ -25,8 +25,10 @@ public:
     // Opens the file at `path` (UTF-16) for reading, without waiting: only a
     // regular file is kept open. A folder, FIFO, socket or device is closed
     // again at once and treated like a file that cannot be opened, so opening
-    // never blocks on a FIFO without a writer. A path holding a zero character
-    // or unpaired surrogates names no file and is not opened.
+    // never blocks on a FIFO without a writer. On Linux the path's bytes are
+    // those FileNameBytesOf gives (a lone U+DC80..U+DCFF is the byte of a name
+    // that is not valid UTF-8). A path holding a zero character or any other
+    // unpaired surrogate names no file and is not opened.
     explicit PictureFile(const std::u16string& path);
 
     // A file the caller has open (for reading, maybe also for writing), read

@@ -150,7 +150,9 @@ struct Arguments {
     std::vector<std::u16string> paths;
 };
 
-std::optional<std::u16string> TextArgument(const char* argument) {
+// An argument as text; on Linux bytes outside valid UTF-8 are kept as in a
+// file name, so a path given names the same file.
+std::u16string TextArgument(const char* argument) {
     return TextOfFileSystemPath(fs::path(argument));
 }
 
@@ -174,14 +176,11 @@ std::optional<std::string> ReadArguments(int argc, char** argv, Arguments& argum
             if (i + 1 >= argc) {
                 return std::string(argument) + " needs a value";
             }
-            const auto value = TextArgument(argv[++i]);
-            if (!value) {
-                return std::string(argument) + " is not valid UTF-8";
-            }
+            const std::u16string value = TextArgument(argv[++i]);
             if (argument == "--to") {
-                arguments.destination = *value;
+                arguments.destination = value;
             } else if (argument == "--prefix") {
-                arguments.prefix = *value;
+                arguments.prefix = value;
             } else if (argument == "--existing") {
                 const std::string_view choice = argv[i];
                 if (choice == "fail") {
@@ -214,28 +213,24 @@ std::optional<std::string> ReadArguments(int argc, char** argv, Arguments& argum
                 return "--offset needs a value CAMERA=+HH:MM:SS";
             }
             const std::string_view given = argv[++i];
-            const auto value = TextArgument(argv[i]);
+            const std::u16string value = TextArgument(argv[i]);
             const std::size_t equals = given.rfind('=');
             const auto offset = equals == std::string_view::npos
                                     ? std::nullopt
                                     : ParseClockOffset(given.substr(equals + 1));
-            if (!value || equals == 0 || !offset) {
+            if (equals == 0 || !offset) {
                 return "bad offset \"" + std::string(given) +
                        "\": give CAMERA=+HH:MM:SS or CAMERA=-HH:MM:SS (minutes and seconds "
                        "00 to 59, hours as many as needed)";
             }
-            const std::u16string camera = value->substr(0, value->rfind(u'='));
+            const std::u16string camera = value.substr(0, value.rfind(u'='));
             arguments.offsets[camera] = *offset;
         } else if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && argument.starts_with("--")) {
             return "unknown option: " + std::string(argument);
         } else {
-            const auto path = TextArgument(argv[i]);
-            if (!path) {
-                return "a path is not valid UTF-8: " + std::string(argument);
-            }
-            arguments.paths.push_back(*path);
+            arguments.paths.push_back(TextArgument(argv[i]));
         }
     }
     if (arguments.paths.empty()) {
@@ -285,10 +280,6 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
                 std::cerr << "velmora-cli: cannot read sub-folder " << Printable(folder.path)
                           << " (" << folder.error.message() << ")\n";
                 unreadable = true;
-            }
-            if (scan.skippedNames > 0) {
-                std::cerr << "velmora-cli: " << scan.skippedNames << " picture name(s) in "
-                          << Printable(path) << " are not valid UTF-8 and were left out\n";
             }
         } else if (fs::exists(status)) {
             batch.add(path);

@@ -174,6 +174,20 @@ TEST_F(FileListTest, FolderScanLoadsOnlyTheFolderItselfInAnyLetterCase) {
     EXPECT_EQ(Total(), "2");
 }
 
+TEST_F(FileListTest, ANameThatIsNotUtf8LoadsAndShowsItsOtherBytesReplaced) {
+    const QString folder = MakeFolder("odd");
+    const fs::path file = fs::path(folder.toStdU16String()) / "a\xff\xfe.jpg";
+    fixture::WriteBytes(file, fixture::CameraJpeg());
+
+    BrowseFolder(folder);
+    const QString path = folder + QDir::separator() + QString::fromUtf16(u"a\xDCFF\xDCFE.jpg");
+    EXPECT_EQ(GridColumn(1), QStringList{path});
+    EXPECT_EQ(GridColumn(2), QStringList{"2011-09-26 16:15:09"});
+    EXPECT_EQ(ListPaths(), QStringList{path});
+    EXPECT_EQ(Summary.match(window->StatusLog()).captured(1), "1");
+    fs::remove(file); // the work folder's own clean-up goes by Qt's texts, which miss it
+}
+
 TEST_F(FileListTest, HeaderSortsOnEachColumnAndToggles) {
     QStringList files;
     for (int i = 1; i <= 10; ++i) {

@@ -44,7 +44,7 @@ protected:
     }
 
     fixture::TemporaryFolder folder;
-    const std::u16string root = *TextOfFileSystemPath(folder.Path());
+    const std::u16string root = TextOfFileSystemPath(folder.Path());
     const std::u16string sep = std::u16string(1, NativeSeparator);
     PictureList pictureList;
     PictureList pendingList;
@@ -64,11 +64,11 @@ TEST_F(FolderScanTest, TakesTheJpegFilesDirectlyInsideInCodeUnitOrder) {
         root + sep + u"h.JPE",
         root + sep + u"link.jpg",
         root + sep + u"\u00e9t\u00e9.jpg",
+        root + sep + u"\xDCFF.jpg",
     };
     EXPECT_EQ(PendingPaths(), expected);
     EXPECT_EQ(result.found, expected.size());
     EXPECT_EQ(result.added, expected.size());
-    EXPECT_EQ(result.skippedNames, 1u);
     EXPECT_TRUE(result.unreadableFolders.empty());
     for (const PictureEntry& entry : pendingList) {
         EXPECT_EQ(entry.captureTime, 0);
@@ -86,7 +86,7 @@ std::vector<std::u16string> ScannedNames(const std::vector<std::string>& names) 
     PictureList loaded;
     PictureList pending;
     PendingBatch batch(loaded, pending);
-    const std::u16string root = *TextOfFileSystemPath(folder.Path()) + NativeSeparator;
+    const std::u16string root = TextOfFileSystemPath(folder.Path()) + NativeSeparator;
     ScanFolder(root, batch);
     std::vector<std::u16string> scanned;
     for (const PictureEntry& entry : pending) {
@@ -118,16 +118,16 @@ TEST_F(FolderScanTest, AddsOnlyUnknownPathsAndNeverDoublesTheSeparator) {
 
     // A folder text ending with the separator gives the same paths.
     const FolderScanResult first = ScanFolder(root + sep, batch);
-    EXPECT_EQ(first.found, 9u);
-    EXPECT_EQ(first.added, 7u);
+    EXPECT_EQ(first.found, 10u);
+    EXPECT_EQ(first.added, 8u);
     // All found, none new: the folder was listed already.
     const FolderScanResult again = ScanFolder(root, batch);
-    EXPECT_EQ(again.found, 9u);
+    EXPECT_EQ(again.found, 10u);
     EXPECT_EQ(again.added, 0u);
-    EXPECT_EQ(pendingList.size(), 8u);
+    EXPECT_EQ(pendingList.size(), 9u);
     EXPECT_EQ(PendingPaths()[1], root + sep + u".jpg");
-    EXPECT_EQ(batch.offeredCount(), 18u);
-    EXPECT_EQ(batch.addedCount(), 7u);
+    EXPECT_EQ(batch.offeredCount(), 20u);
+    EXPECT_EQ(batch.addedCount(), 8u);
 
     // Nothing found: a folder without JPEG files.
     fs::create_directory(folder / "empty");
@@ -196,7 +196,7 @@ protected:
 
     fixture::TemporaryFolder folder;
     fixture::TemporaryFolder outside;
-    const std::u16string root = *TextOfFileSystemPath(folder.Path());
+    const std::u16string root = TextOfFileSystemPath(folder.Path());
     FolderScanResult last;
 };
 

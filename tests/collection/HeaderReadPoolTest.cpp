@@ -46,7 +46,7 @@ protected:
                 path = folder / name;
                 fixture::WriteBytes(path, fixture::CameraJpeg(picture));
             }
-            paths.push_back(*TextOfFileSystemPath(path));
+            paths.push_back(TextOfFileSystemPath(path));
         }
     }
 

@@ -1,5 +1,7 @@
 #include "collection/NativePath.h"
 
+#include "metadata/PictureFile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,34 +9,43 @@
 namespace velmora {
 namespace {
 
-TEST(NativePath, ConvertsValidNamesBothWaysAndRefusesOthers) {
-    struct Valid {
+TEST(NativePath, EveryNameMakesTheRoundTripExactly) {
+    struct Name {
         std::string bytes;
         std::u16string text;
+        bool utf8; // valid UTF-8, which TextOfUtf8 (strict) takes
     };
-    const Valid valid[] = {
-        {"/pics/a.jpg", u"/pics/a.jpg"},
-        {"\xc3\xa9t\xc3\xa9.JPG", u"\u00e9t\u00e9.JPG"},
-        {"\xe6\x97\xa5\xe6\x9c\xac", u"\u65e5\u672c"},
-        {"\xf0\x9f\x98\x80.jpg", u"\xD83D\xDE00.jpg"},
-        {"\xf4\x8f\xbf\xbf", u"\xDBFF\xDFFF"},
-        {"back\\slash", u"back\\slash"},
+    const Name names[] = {
+        {"/pics/a.jpg", u"/pics/a.jpg", true},
+        {"\xc3\xa9t\xc3\xa9.JPG", u"\u00e9t\u00e9.JPG", true},
+        {"\xe6\x97\xa5\xe6\x9c\xac", u"\u65e5\u672c", true},
+        {"\xf0\x9f\x98\x80.jpg", u"\xD83D\xDE00.jpg", true},
+        {"\xf4\x8f\xbf\xbf", u"\xDBFF\xDFFF", true},
+        {"back\\slash", u"back\\slash", true},
+        // Bytes outside valid UTF-8, each as U+DC80 + (byte - 0x80).
+        {"a\xff\xfe.jpg", u"a\xDCFF\xDCFE.jpg", false},           // invalid lead
+        {"\x80", u"\xDC80", false},                               // stray continuation
+        {"\xc0\xaf", u"\xDCC0\xDCAF", false},                     // overlong '/'
+        {"\xe0\x80\xaf", u"\xDCE0\xDC80\xDCAF", false},           // overlong
+        {"\xed\xa0\x80", u"\xDCED\xDCA0\xDC80", false},           // CESU surrogate
+        {"\xf4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80", false}, // above U+10FFFF
+        {"\xe2\x82", u"\xDCE2\xDC82", false},                     // cut at the end
+        {"a\xc3(\xc3\xa9", u"a\xDCC3(\u00e9", false},             // cut, then valid
+        {"\xf0\x9f\x98\x80\xff", u"\xD83D\xDE00\xDCFF", false},   // pair, then a byte
     };
-    for (const Valid& v : valid) {
-        EXPECT_EQ(TextOfFileSystemPath(std::filesystem::path(v.bytes)), v.text) << v.bytes;
-        const auto path = FileSystemPathOf(v.text);
-        ASSERT_TRUE(path.has_value()) << v.bytes;
-        EXPECT_EQ(path->native(), v.bytes);
+    for (const Name& name : names) {
+        EXPECT_EQ(TextOfFileSystemPath(std::filesystem::path(name.bytes)), name.text) << name.bytes;
+        const auto path = FileSystemPathOf(name.text);
+        ASSERT_TRUE(path.has_value()) << name.bytes;
+        EXPECT_EQ(path->native(), name.bytes);
+        EXPECT_EQ(TextOfUtf8(name.bytes).has_value(), name.utf8) << name.bytes;
     }
 
-    // Names that are not UTF-8 have no faithful text.
-    for (const std::string bytes : {"\xff.jpg", "\x80", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80",
-                                    "\xf4\x90\x80\x80", "\xe2\x82", "a\xc3"}) {
-        EXPECT_FALSE(TextOfFileSystemPath(std::filesystem::path(bytes)).has_value()) << bytes;
-    }
-    // Texts with unpaired surrogates name no file.
-    for (const std::u16string text : {u"\xD800", u"a\xDC00", u"\xDC00\xD800", u"\xD83D.jpg"}) {
+    // Any other unpaired surrogate names no file.
+    for (const std::u16string text :
+         {u"\xD800", u"a\xDC00", u"\xDC7F", u"\xDD00", u"\xDC00\xD800", u"\xD83D.jpg"}) {
         EXPECT_FALSE(FileSystemPathOf(text).has_value());
+        EXPECT_FALSE(PictureFile(text).IsOpen());
     }
 }
 

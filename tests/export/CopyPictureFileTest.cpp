@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::u16string TextOf(const fs::path& path) {
-    return *TextOfFileSystemPath(path);
+    return TextOfFileSystemPath(path);
 }
 
 using fixture::ReadFile;

@@ -27,7 +27,7 @@ using fixture::ReadFile;
 using fixture::WriteFile;
 
 std::u16string TextOf(const fs::path& path) {
-    return *TextOfFileSystemPath(path);
+    return TextOfFileSystemPath(path);
 }
 
 TEST(ExistingCopies, TakesExactlyTheNamesAnExportWrites) {

@@ -115,6 +115,25 @@ TEST_F(VelmoraCliTest, ExportsIntoOneFolder) {
     EXPECT_EQ(ReadFile(out / "Trip_000010.JPG"), ReadFile(cam / "b.JPG"));
 }
 
+TEST_F(VelmoraCliTest, LoadsAndCopiesANameThatIsNotUtf8) {
+    const fs::path odd = folder / "odd";
+    fs::create_directory(odd);
+    const fs::path source = fixture::WritePicture(odd, "a\xff\xfe.jpg", "2011:09:26 16:15:09");
+    // Shown with a replacement character for each byte; named exactly.
+    const std::string shown = (odd / "a\xef\xbf\xbd\xef\xbf\xbd.jpg").string();
+
+    const ToolRun list = VelmoraCli("list " + Quoted(odd), "2>&1");
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.output, "1\t2011-09-26 16:15:09\t" + shown + "\n");
+
+    const ToolRun run = VelmoraCli("export --to " + Quoted(out) + " " + Quoted(source), "2>&1");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.output, testing::StartsWith("#copy  [ok] " + shown + "   -->   " +
+                                                (out / "image_000000.jpg").string() + "\n"));
+    EXPECT_THAT(run.output, HasSubstr("You copied 1 files"));
+    EXPECT_EQ(ReadFile(out / "image_000000.jpg"), ReadFile(source));
+}
+
 TEST_F(VelmoraCliTest, ExportsIntoDateFoldersWithTheFirstStartDefaults) {
     const ToolRun run = VelmoraCli("export --date-folders --to " + Quoted(out) + " " + Quoted(cam));
     EXPECT_EQ(run.status, 0);
