@@ -98,7 +98,7 @@ void SettingsController::Check() {
         const std::u16string text = stored.toStdU16String();
         if (text.empty() || !CheckPrefix(text, count, list)) {
             log.Append(QString::fromStdU16String(
-                PrefixProblemText(text.empty(), count, list, PrefixTextForm::Log)));
+                PrefixProblemText(text, count, list, PrefixTextForm::Log)));
         }
     }
     TransferToControls();
@@ -142,8 +142,8 @@ void SettingsController::OnPrefixLeft() {
         }
     } else {
         MessageBoxRequest box;
-        box.text = QString::fromStdU16String(
-            PrefixProblemText(text.empty(), count, list, PrefixTextForm::Box));
+        box.text =
+            QString::fromStdU16String(PrefixProblemText(text, count, list, PrefixTextForm::Box));
         box.icon = MessageIcon::Warning;
         prompter.ShowMessage(&owner, box);
     }

@@ -66,21 +66,21 @@ bool CheckPrefix(std::u16string_view prefix, int& count, std::u16string& listTex
             usable = false;
         }
     }
-    return usable;
+    return usable && !prefix.starts_with(PartFileNameStart);
 }
 
 bool IsValidPrefix(std::u16string_view prefix) {
-    return !prefix.empty() &&
+    return !prefix.empty() && !prefix.starts_with(PartFileNameStart) &&
            std::none_of(InvalidPrefixChars.begin(), InvalidPrefixChars.end(), [prefix](char16_t c) {
                return prefix.find(c) != std::u16string_view::npos;
            });
 }
 
-std::u16string PrefixProblemText(bool prefixEmpty, int count, std::u16string_view listText,
-                                 PrefixTextForm form) {
+std::u16string PrefixProblemText(std::u16string_view prefix, int count,
+                                 std::u16string_view listText, PrefixTextForm form) {
     const bool box = form == PrefixTextForm::Box;
     std::u16string text = box ? u"" : u"\r\n";
-    if (prefixEmpty) {
+    if (prefix.empty()) {
         text += u"The file prefix is empty. Please complete it in order to continue the export "
                 u"process.";
     } else if (count == 1) {
@@ -95,6 +95,9 @@ std::u16string PrefixProblemText(bool prefixEmpty, int count, std::u16string_vie
         text += listText;
         text += box ? u"). Please replace them and try again."
                     : u"). Please replace them in order to continue the export process.";
+    } else if (prefix.starts_with(PartFileNameStart)) {
+        text += u"The file prefix cannot begin with \".velmora-\": Velmora gives that name to "
+                u"copies it has not finished.";
     } else {
         return {};
     }

@@ -16,6 +16,10 @@ namespace velmora {
 inline constexpr std::array<char16_t, 10> InvalidPrefixChars = {u'<',  u'>', u':', u',', u'\'',
                                                                 u'\\', u'"', u'?', u'*', u'/'};
 
+// The start of the names PartFile gives to copies it has not finished; the
+// next export removes such files as abandoned, so no prefix may begin with it.
+inline constexpr std::u16string_view PartFileNameStart = u".velmora-";
+
 // Everything after the last '.' of the file name of `sourcePath`, letter case
 // unchanged ("IMG_0001.JPG" gives "JPG", "a.jpeg" gives "jpeg"). A file name
 // without a dot gives "", whatever dots its folders hold.
@@ -32,21 +36,22 @@ std::u16string BuildExportName(std::u16string_view destinationFolder, std::u16st
 // Adds to `count` the number of distinct InvalidPrefixChars found in `prefix`
 // and appends each of them, followed by one space, to `listText`, in table
 // order. Callers pass 0 and an empty text. An empty prefix is rejected with
-// nothing added. True when the prefix is usable.
+// nothing added, and so is one beginning with PartFileNameStart (after its
+// invalid characters are counted). True when the prefix is usable.
 bool CheckPrefix(std::u16string_view prefix, int& count, std::u16string& listText);
 
-// The verdict of CheckPrefix alone: false for an empty prefix or one holding
-// any of InvalidPrefixChars.
+// The verdict of CheckPrefix alone: false for an empty prefix, one holding
+// any of InvalidPrefixChars or one beginning with PartFileNameStart.
 bool IsValidPrefix(std::u16string_view prefix);
 
 // Where a prefix problem is reported: in a message box where the user has
 // just acted, or in the status log (that form begins with "\r\n").
 enum class PrefixTextForm { Box, Log };
 
-// The message for a rejected prefix, from the outcome of CheckPrefix:
-// `prefixEmpty`, `count` and `listText`. Empty when there is no problem
-// (a non-empty prefix with a count of 0).
-std::u16string PrefixProblemText(bool prefixEmpty, int count, std::u16string_view listText,
-                                 PrefixTextForm form);
+// The message for `prefix` rejected, from the outcome of CheckPrefix: `count`
+// and `listText`. An empty prefix is said first, then invalid characters,
+// then a beginning of PartFileNameStart. Empty when there is no problem.
+std::u16string PrefixProblemText(std::u16string_view prefix, int count,
+                                 std::u16string_view listText, PrefixTextForm form);
 
 } // namespace velmora

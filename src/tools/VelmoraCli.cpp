@@ -403,8 +403,7 @@ bool PrefixAccepted(const std::u16string& prefix) {
     if (CheckPrefix(prefix, count, listText)) {
         return true;
     }
-    std::cerr << Printable(PrefixProblemText(prefix.empty(), count, listText, PrefixTextForm::Box))
-              << "\n";
+    std::cerr << Printable(PrefixProblemText(prefix, count, listText, PrefixTextForm::Box)) << "\n";
     return false;
 }
 

@@ -113,8 +113,14 @@ TEST(PrefixCheck, CountsListsAndWordsEveryForm) {
     };
     const std::u16string empty =
         u"The file prefix is empty. Please complete it in order to continue the export process.";
+    const std::u16string partName = u"The file prefix cannot begin with \".velmora-\": Velmora "
+                                    u"gives that name to copies it has not finished.";
     const Case cases[] = {
         {u"", false, 0, u"", empty, u"\r\n" + empty},
+        {u".velmora-", false, 0, u"", partName, u"\r\n" + partName},
+        {u".velmora-0123456789abcdef", false, 0, u"", partName, u"\r\n" + partName},
+        {u"x.velmora-", true, 0, u"", u"", u""},
+        {u".velmora", true, 0, u"", u"", u""},
         {u"Trip_", true, 0, u"", u"", u""},
         {u"x|y", true, 0, u"", u"", u""},
         {u"x:y", false, 1, u": ",
@@ -141,11 +147,20 @@ TEST(PrefixCheck, CountsListsAndWordsEveryForm) {
         EXPECT_EQ(count, c.count) << name;
         EXPECT_EQ(listText, c.listText) << name;
         EXPECT_EQ(IsValidPrefix(c.prefix), c.usable) << name;
-        const bool prefixEmpty = c.prefix.empty();
-        EXPECT_EQ(PrefixProblemText(prefixEmpty, count, listText, PrefixTextForm::Box), c.boxText)
+        EXPECT_EQ(PrefixProblemText(c.prefix, count, listText, PrefixTextForm::Box), c.boxText)
             << name;
-        EXPECT_EQ(PrefixProblemText(prefixEmpty, count, listText, PrefixTextForm::Log), c.logText)
+        EXPECT_EQ(PrefixProblemText(c.prefix, count, listText, PrefixTextForm::Log), c.logText)
             << name;
+    }
+}
+
+TEST(PrefixCheck, SaysInvalidCharactersBeforeTheNameOfUnfinishedCopies) {
+    int count = 0;
+    std::u16string listText;
+    EXPECT_FALSE(CheckPrefix(u".velmora-x:y", count, listText));
+    for (const PrefixTextForm form : {PrefixTextForm::Box, PrefixTextForm::Log}) {
+        EXPECT_EQ(PrefixProblemText(u".velmora-x:y", count, listText, form),
+                  PrefixProblemText(u"x:y", 1, u": ", form));
     }
 }
 

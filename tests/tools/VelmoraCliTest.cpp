@@ -238,6 +238,9 @@ TEST_F(VelmoraCliTest, RefusesUnusableArgumentsWithTwo) {
          "Your prefix file name contains 2 invalid file name chars ( ? * ). Please replace them "
          "and try again.\n"},
         {"export" + to + "--prefix '' " + Quoted(cam), "The file prefix is empty."},
+        {"export" + to + "--prefix .velmora-x " + Quoted(cam),
+         "The file prefix cannot begin with \".velmora-\": Velmora gives that name to copies it "
+         "has not finished.\n"},
         {"export" + to + "--start -1 " + Quoted(cam), "--start needs a whole number"},
         {"export" + to + "--start 2147483648 " + Quoted(cam), "--start needs a whole number"},
         {"export" + to + "--existing skip " + Quoted(cam), "--existing needs replace, continue"},

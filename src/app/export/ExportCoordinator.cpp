@@ -99,7 +99,7 @@ MessageResult ExportCoordinator::StartExport() {
     std::u16string invalidList;
     if (!CheckPrefix(prefix, invalidCount, invalidList)) {
         const std::u16string text =
-            PrefixProblemText(prefix.empty(), invalidCount, invalidList, PrefixTextForm::Box);
+            PrefixProblemText(prefix, invalidCount, invalidList, PrefixTextForm::Box);
         prompts.ShowMessage(host.Window(), {QString::fromStdU16String(text), MessageButtons::Ok,
                                             MessageIcon::Warning, std::nullopt});
         if (QWidget* prefixEdit = FindControl(host.Window(), IdcPrefix)) {
