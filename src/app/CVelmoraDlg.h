@@ -134,6 +134,10 @@ public:
     void SetUpGrid();
     // Rebuilds every row from pictureList, numbered from 1 and striped.
     void RefillGrid();
+    // Gives each row its picture's place in pictureList as its order key, so
+    // that a header sort on the time column puts pictures of one shown time
+    // in the list's (and the export's) order. Rows of no listed picture go last.
+    void RankGridRows();
 
     // Data row of the last right click on a data row; 0 when none.
     std::int32_t ContextRow() const { return contextRow; }

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 namespace velmora {
 
@@ -247,6 +248,7 @@ void CVelmoraDlg::SetUpGrid() {
     grid.SetEditable(false);
     grid.SetHeaderSort(true);
     grid.SetColumnComparison(0, GridComparison::Number);
+    grid.SetColumnComparison(2, GridComparison::TextThenRowKey);
     grid.SetSingleColSelection(true);
     grid.SetHandleTabKey(true);
     grid.SetDefaultCellHeight(GridCellHeight);
@@ -292,6 +294,7 @@ void CVelmoraDlg::AddPictureRow(const PictureEntry& entry) {
     grid.SetItemBkColour(row, 2, RowBackground(row));
     grid.SetItemText(row, 0, QString::number(row));
     grid.SetItemText(row, 1, QString::fromStdU16String(entry.sourcePath));
+    grid.SetRowOrderKey(row, row); // until the load completes: see RankGridRows
     // A camera whose clock offset is in force shows its pictures shifted.
     const auto offset = cameraOffsets.find(entry.camera);
     const CaptureTime shown =
@@ -321,6 +324,7 @@ void CVelmoraDlg::RefillGrid() {
     }
     int row = 1;
     for (PictureEntry& entry : pictureList) {
+        grid.SetRowOrderKey(row, row);
         grid.SetItemText(row, 0, QString::number(row));
         grid.SetItemText(row, 1, QString::fromStdU16String(entry.sourcePath));
         if (!ShowCaptureTime(grid, row, entry.captureTime)) {
@@ -339,6 +343,20 @@ void CVelmoraDlg::RefillGrid() {
     contextRow = 0;
     grid.Refresh();
     TransferToControls();
+}
+
+void CVelmoraDlg::RankGridRows() {
+    GridWidget& grid = *controls.grid;
+    std::unordered_map<std::u16string, std::int64_t> place;
+    place.reserve(pictureList.size());
+    std::int64_t next = 0;
+    for (const PictureEntry& entry : pictureList) {
+        place.try_emplace(entry.sourcePath, next++);
+    }
+    for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row) {
+        const auto found = place.find(grid.GetItemText(row, 1).toStdU16String());
+        grid.SetRowOrderKey(row, found != place.end() ? found->second : next + row);
+    }
 }
 
 // ---- Mouse and keys ----

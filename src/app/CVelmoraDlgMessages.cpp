@@ -98,6 +98,7 @@ void CVelmoraDlg::ShowLoadStarting(int count) {
 }
 
 void CVelmoraDlg::ShowLoadCompleted() {
+    RankGridRows();
     controls.grid->Refresh();
     ResetProgress();
     EnableInputControls(true);

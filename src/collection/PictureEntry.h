@@ -42,8 +42,11 @@ struct PictureEntry {
     // The offset of the picture's camera in force (seconds, added to the
     // recorded wall-clock reading by the calendar); 0 when none applies.
     // captureTime is the recorded time moved by it, unless the result lies
-    // outside the usable range (CorrectionOutOfRange).
+    // outside the usable range (IsCorrectionOutOfRange).
     std::int64_t clockOffset = 0;
+    // The place in which the holding PictureList took the entry in (see
+    // PictureList::append); orders the pictures of one moment (CaptureOrder.h).
+    std::uint64_t loadOrder = 0;
 
     // Two entries are the same picture exactly when their source paths are
     // the same sequence of UTF-16 code units (case-sensitive, no

@@ -1,5 +1,7 @@
 #include "collection/PictureList.h"
 
+#include "collection/CaptureOrder.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -8,22 +10,8 @@
 
 namespace velmora {
 
-namespace {
-
-// The order within one second: the sub-second value, where a picture without
-// one counts as the start of its second.
-std::int32_t SubSecondKey(const PictureEntry& entry) {
-    return entry.subSecond > 0 ? entry.subSecond : 0;
-}
-
-bool TakenEarlier(const PictureEntry& a, const PictureEntry& b) {
-    return a.captureTime < b.captureTime ||
-           (a.captureTime == b.captureTime && SubSecondKey(a) < SubSecondKey(b));
-}
-
-} // namespace
-
 PictureEntry& PictureList::append(PictureEntry entry) {
+    entry.loadOrder = nextLoadOrder++;
     return entries.emplace_back(std::move(entry));
 }
 
@@ -32,18 +20,18 @@ bool PictureList::contains(const PictureEntry& entry) const {
 }
 
 // Sorting relinks the nodes; entries never move. The order is computed on a
-// compact array of (time, position) pairs, which is much kinder to the cache
+// compact array of (key, position) pairs, which is much kinder to the cache
 // than std::list::sort chasing node pointers through the merge passes, and a
 // list that is already in order (the loaded pictures, after every load) is
 // only walked once.
 void PictureList::sort() {
-    if (std::is_sorted(entries.begin(), entries.end(), TakenEarlier)) {
+    if (std::is_sorted(entries.begin(), entries.end(), CapturedEarlier)) {
         return;
     }
-    std::vector<std::pair<std::pair<CaptureTime, std::int32_t>, iterator>> order;
+    std::vector<std::pair<decltype(CaptureOrderKey(entries.front())), iterator>> order;
     order.reserve(entries.size());
     for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
-        order.push_back({{entry->captureTime, SubSecondKey(*entry)}, entry});
+        order.push_back({CaptureOrderKey(*entry), entry});
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -80,8 +68,11 @@ void PictureList::sortLastBySourcePath(std::size_t count) {
         iterator entry;
     };
     std::vector<Key> order;
+    std::vector<std::uint64_t> loadOrders;
     order.reserve(count);
+    loadOrders.reserve(count);
     for (auto entry = first; entry != entries.end(); ++entry) {
+        loadOrders.push_back(entry->loadOrder);
         std::uint64_t next = 0;
         for (std::size_t i = shared.size(); i < shared.size() + 4; ++i) {
             next = next << 16 | (i < entry->sourcePath.size() ? entry->sourcePath[i] : 0U);
@@ -91,17 +82,31 @@ void PictureList::sortLastBySourcePath(std::size_t count) {
     std::sort(order.begin(), order.end(), [](const Key& a, const Key& b) {
         return a.next != b.next ? a.next < b.next : a.entry->sourcePath < b.entry->sourcePath;
     });
-    for (const Key& key : order) {
-        entries.splice(entries.end(), entries, key.entry);
+    // The same load orders, dealt out again in the new order.
+    std::sort(loadOrders.begin(), loadOrders.end());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i].entry->loadOrder = loadOrders[i];
+        entries.splice(entries.end(), entries, order[i].entry);
     }
 }
 
-// std::list::merge puts the elements of *this first among equivalent ones.
+// The entries of `other` are renumbered past this list's load orders, their
+// gaps and order kept, so that no key is equal and both lists stay sorted.
 void PictureList::merge(PictureList& other) {
-    if (this == &other) {
+    if (this == &other || other.entries.empty()) {
         return;
     }
-    entries.merge(other.entries, TakenEarlier);
+    const auto [lowest, highest] = std::minmax_element(
+        other.entries.begin(), other.entries.end(),
+        [](const PictureEntry& a, const PictureEntry& b) { return a.loadOrder < b.loadOrder; });
+    const std::uint64_t from = lowest->loadOrder;
+    const std::uint64_t span = highest->loadOrder - from;
+    for (PictureEntry& entry : other.entries) {
+        entry.loadOrder = nextLoadOrder + (entry.loadOrder - from);
+    }
+    nextLoadOrder += span + 1;
+    entries.merge(other.entries, CapturedEarlier);
+    other.nextLoadOrder = 0;
 }
 
 std::size_t PictureList::remove(const PictureEntry& entry) {

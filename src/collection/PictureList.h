@@ -11,6 +11,7 @@
 #include "collection/PictureEntry.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <string>
 #include <unordered_set>
@@ -22,7 +23,8 @@ public:
     using iterator = std::list<PictureEntry>::iterator;
     using const_iterator = std::list<PictureEntry>::const_iterator;
 
-    // Adds `entry` at the end and returns the stored entry.
+    // Adds `entry` at the end and returns the stored entry, whose loadOrder
+    // is set above that of every entry this list took in before.
     PictureEntry& append(PictureEntry entry);
 
     // True when some entry has the same source path as `entry`. A linear scan:
@@ -32,21 +34,21 @@ public:
     std::size_t size() const { return entries.size(); }
     bool empty() const { return entries.empty(); }
 
-    // Orders the entries by capture time, ascending, and the pictures of one
-    // second by their sub-second value (a picture without one counts as the
-    // start of its second); entries with equal keys keep their relative
-    // order. O(n log n); no entry moves in memory.
+    // Orders the entries by CapturedEarlier (CaptureOrder.h): capture time,
+    // sub-second, load order. O(n log n); no entry moves in memory.
     void sort();
 
     // Orders the last `count` entries (all of them if there are fewer) by
     // their source paths, in code-unit order, and leaves the others where
-    // they are. No entry moves in memory.
+    // they are; their load orders follow the new order. No entry moves in
+    // memory.
     void sortLastBySourcePath(std::size_t count);
 
     // Moves every entry of `other` into this list. Both lists must be sorted;
-    // the result is sorted, and among equal keys the entries that
-    // were already here come first, each list's own order kept. `other` ends
-    // empty. O(size() + other.size()).
+    // the result is sorted. The entries of `other` keep their own load order
+    // among themselves and come after every entry taken in here before, so
+    // among pictures of one moment the entries already here come first.
+    // `other` ends empty. O(size() + other.size()).
     void merge(PictureList& other);
 
     // Removes every entry with the same source path as `entry`; returns how many.
@@ -57,7 +59,10 @@ public:
     // list, so removing many pictures at once stays linear.
     std::size_t remove(const std::unordered_set<std::u16string>& sourcePaths);
 
-    void clear() { entries.clear(); }
+    void clear() {
+        entries.clear();
+        nextLoadOrder = 0;
+    }
 
     iterator begin() { return entries.begin(); }
     iterator end() { return entries.end(); }
@@ -66,6 +71,7 @@ public:
 
 private:
     std::list<PictureEntry> entries;
+    std::uint64_t nextLoadOrder = 0;
 };
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "export/ExportPlan.h"
 
+#include "collection/CaptureOrder.h"
 #include "collection/NativePath.h"
 #include "export/ExistingCopies.h"
 #include "export/ExportNaming.h"
@@ -29,7 +30,7 @@ std::vector<const PictureEntry*> InExportOrder(const PictureList& pictureList) {
         order.push_back(&entry);
     }
     std::stable_sort(order.begin(), order.end(), [](const PictureEntry* a, const PictureEntry* b) {
-        return a->captureTime < b->captureTime;
+        return CapturedEarlier(*a, *b);
     });
     return order;
 }

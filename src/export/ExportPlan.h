@@ -5,9 +5,9 @@
 // paths are already taken. The wizard shows it, the window asks about the
 // taken names with it, and ExportJob then copies exactly what it says.
 //
-// Pictures are planned in export order: by capture time, ascending, equal
-// times in list order (the order PictureList::sort gives, so the worker's sort
-// before the copies changes nothing). Each picture's copy goes into its
+// Pictures are planned in export order: CapturedEarlier (capture time,
+// sub-second, load order), the order PictureList::sort gives, so the worker's
+// sort before the copies changes nothing. Each picture's copy goes into its
 // destination folder (the entry's destinationPath, ending with the native
 // separator), named with BuildExportName and the running index of
 // ExportNumbering.

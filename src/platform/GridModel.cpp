@@ -236,6 +236,12 @@ void GridModel::SetColumnComparison(int column, GridComparison comparison) {
     }
 }
 
+void GridModel::SetRowOrderKey(int row, std::int64_t key) {
+    if (row >= 0 && row < GetRowCount()) {
+        rows[static_cast<std::size_t>(row)].orderKey = key;
+    }
+}
+
 bool GridModel::SortRows(int column, bool ascending) {
     if (column < 0 || column >= columns) {
         return false;
@@ -256,13 +262,17 @@ bool GridModel::SortRows(int column, bool ascending) {
             return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
         });
     } else {
-        const auto text = [&](int i) -> const QString& {
-            return rows[first + static_cast<std::size_t>(i)].cells[col].text;
+        const auto row = [&](int i) -> const Row& {
+            return rows[first + static_cast<std::size_t>(i)];
         };
+        const bool byKey = comparisons[col] == GridComparison::TextThenRowKey;
         // QString's ordering compares UTF-16 code units, case-sensitively.
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return ascending ? text(a) < text(b) : text(b) < text(a);
-        });
+        const auto less = [&](int a, int b) {
+            const int texts = QString::compare(row(a).cells[col].text, row(b).cells[col].text);
+            return texts != 0 ? texts < 0 : byKey && row(a).orderKey < row(b).orderKey;
+        };
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return ascending ? less(a, b) : less(b, a); });
     }
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);

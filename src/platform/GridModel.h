@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 namespace velmora {
@@ -23,6 +24,9 @@ namespace velmora {
 enum class GridComparison {
     Text,   // UTF-16 code unit by code unit, case-sensitive; a prefix comes first
     Number, // decimal integers (leading blanks, an optional sign, then digits)
+    // As Text; rows of equal texts by their order keys (SetRowOrderKey), so
+    // the owner decides how ties go.
+    TextThenRowKey,
 };
 
 class GridModel : public QAbstractTableModel {
@@ -66,6 +70,9 @@ public:
 
     void SetEditable(bool editable);
     void SetColumnComparison(int column, GridComparison comparison);
+    // A number of the owner's that moves with the row (0 for a new row);
+    // TextThenRowKey compares it. Setting it outside the grid does nothing.
+    void SetRowOrderKey(int row, std::int64_t key);
 
     // Sorts the data rows by `column`: stable, whole rows move with their
     // colours. Returns false (and changes nothing) for a column outside the grid.
@@ -92,6 +99,7 @@ private:
     };
     struct Row {
         std::vector<Cell> cells;
+        std::int64_t orderKey = 0;
     };
 
     const Cell* CellAt(int row, int column) const;

@@ -80,6 +80,7 @@ public:
     void SetColumnComparison(int column, GridComparison comparison) {
         cells->SetColumnComparison(column, comparison);
     }
+    void SetRowOrderKey(int row, std::int64_t key) { cells->SetRowOrderKey(row, key); }
     // The height of every row, the header row included.
     void SetDefaultCellHeight(int pixels);
     void SetColumnWidth(int column, int pixels) { setColumnWidth(column, pixels); }

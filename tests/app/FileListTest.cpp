@@ -3,6 +3,8 @@
 
 #include "FileListTest.h"
 
+#include "export/ExportPlan.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -212,6 +214,44 @@ TEST_F(FileListTest, HeaderSortsOnEachColumnAndToggles) {
     std::reverse(reversed.begin(), reversed.end());
     EXPECT_EQ(GridColumn(1), reversed);
     EXPECT_EQ(GridColumn(0).first(), "10");
+}
+
+TEST_F(FileListTest, TiesGoTheSameWayInTheListTheGridAndThePlan) {
+    // A picture with SubSecTimeOriginal `subSecond` ("" leaves it out), in
+    // either byte order.
+    const auto write = [this](const std::string& name, std::string_view time,
+                              std::string_view subSecond) {
+        fixture::CameraPicture picture;
+        picture.dateTimeOriginal = time;
+        picture.subSecTimeOriginal = subSecond;
+        picture.byteOrder =
+            name[0] % 2 == 0 ? fixture::ByteOrder::Intel : fixture::ByteOrder::Motorola;
+        const fs::path path = fs::path(WorkFolder().toStdU16String()) / name;
+        fixture::WriteBytes(path, fixture::CameraJpeg(picture));
+        return QString::fromStdU16String(path.u16string());
+    };
+    const QString a = write("a.jpg", "2011:09:26 10:00:00", "");
+    const QString b = write("b.jpg", "2011:09:26 10:00:00", "5");
+    AddFiles({a, b});
+    const QString c = write("c.jpg", "2011:09:26 10:00:00", "49"); // .49 before .5
+    const QString d = write("d.jpg", "2011:09:26 10:00:00", "");   // after a: loaded later
+    const QString e = write("e.jpg", "2011:09:26 10:00:00", "5");  // after b: loaded later
+    const QString f = write("f.jpg", "2011:09:26 09:59:59", "9");
+    AddFiles({c, d, e, f});
+    const QStringList expected = {f, a, d, c, b, e};
+
+    EXPECT_EQ(ListPaths(), expected);
+    const ExportPlan plan(window->Pictures(), u"p", 0, ExistingFiles::Replace);
+    QStringList planned;
+    for (const PlannedCopy& copy : plan.copies()) {
+        planned << QString::fromStdU16String(copy.picture->sourcePath);
+    }
+    EXPECT_EQ(planned, expected);
+    Grid().ClickHeader(1); // path order first: ties must not keep it
+    Grid().ClickHeader(2);
+    EXPECT_EQ(GridColumn(1), expected);
+    Grid().ClickHeader(2);
+    EXPECT_EQ(GridColumn(1), (QStringList{e, b, c, d, a, f}));
 }
 
 TEST_F(FileListTest, SelectionRulesThatDeleteActsOn) {

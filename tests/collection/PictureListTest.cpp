@@ -63,6 +63,30 @@ TEST(CompleteLoad, OrdersByTimeAndKeepsTiesInLoadOrder) {
     }
 }
 
+TEST(CompleteLoad, TiesKeepTheirLoadOrderThroughLaterLoadsAndSorts) {
+    PictureList pictureList = ListOf("a:5 z:9");
+    PictureList pendingList = ListOf("d:5 c:5");
+    CompleteLoad(pictureList, pendingList);
+    EXPECT_EQ(NamesOf(pictureList), u"a|d|c|z|");
+
+    // The batch list numbers its entries anew; merged, they still come last.
+    pendingList.append(PictureEntry{u"b", 5, {}});
+    pictureList.begin()->captureTime = 9; // a: ties with z, loaded before it
+    CompleteLoad(pictureList, pendingList);
+    EXPECT_EQ(NamesOf(pictureList), u"d|c|b|a|z|");
+    pictureList.begin()->captureTime = 9; // d, standing first
+    pictureList.sort();
+    EXPECT_EQ(NamesOf(pictureList), u"c|b|a|z|d|"); // d was loaded after z
+}
+
+TEST(PictureList, SortingByPathDealsTheLoadOrdersOutAgain) {
+    PictureList list = ListOf("x:5 c:5 a:5 b:5");
+    list.sortLastBySourcePath(3);
+    EXPECT_EQ(NamesOf(list), u"x|a|b|c|");
+    list.sort();
+    EXPECT_EQ(NamesOf(list), u"x|a|b|c|");
+}
+
 TEST(PictureList, EntriesNeverMoveInMemory) {
     PictureList pictureList = ListOf("a:30 b:10");
     PictureList pendingList = ListOf("c:20 d:5");

@@ -119,6 +119,49 @@ TEST_F(ExportPlanTest, PlansEveryCopyInExportOrderAndSumsUpEachFolder) {
     EXPECT_EQ(plan.find(PictureEntry{}), nullptr);
 }
 
+TEST(CaptureOrder, TiesGoTheSameWayInTheListAndThePlan) {
+    struct Picture {
+        std::u16string name;
+        CaptureTime time;
+        std::int32_t subSecond; // microseconds, -1 when not recorded
+    };
+    // In load order.
+    const Picture pictures[] = {
+        {u"a", 11, -1},                    // its time becomes 10 after the first sort
+        {u"b", 10, 500000},                // SubSecTimeOriginal "5"
+        {u"c", 10, 490000},                // "49": before "5"
+        {u"d", 10, -1},                    // none: the start of its second
+        {u"e", 10, 500000},                // ties with b in full: load order
+        {u"f", 9, 900000},  {u"g", 10, 0}, // "0": ties with none
+    };
+    PictureList list;
+    for (const Picture& picture : pictures) {
+        PictureEntry& entry = list.append(PictureEntry{picture.name, picture.time, u"/out/"});
+        entry.subSecond = picture.subSecond;
+    }
+    list.sort();
+    for (PictureEntry& entry : list) {
+        if (entry.sourcePath == u"a") {
+            entry.captureTime = 10; // now ties with d and g, though it stands last
+        }
+    }
+    const std::vector<std::u16string> expected = {u"f", u"a", u"d", u"g", u"c", u"b", u"e"};
+
+    const ExportPlan plan(list, u"p", 0, ExistingFiles::Replace);
+    std::vector<std::u16string> planned;
+    for (const PlannedCopy& copy : plan.copies()) {
+        planned.push_back(copy.picture->sourcePath);
+    }
+    EXPECT_EQ(planned, expected);
+
+    list.sort();
+    std::vector<std::u16string> listed;
+    for (const PictureEntry& entry : list) {
+        listed.push_back(entry.sourcePath);
+    }
+    EXPECT_EQ(listed, expected);
+}
+
 TEST_F(ExportPlanTest, ContinuesEachFolderAfterItsHighestCopyOfThePrefix) {
     AddPicture("a.jpg", 100, day1);
     AddPicture("b.jpg", 200, day1);

@@ -87,7 +87,9 @@ TEST(CaptureRecordTest, CameraIdentityJoinsThePartsThatArePresent) {
 }
 
 TEST(CaptureRecordTest, SubSecondTexts) {
-    EXPECT_EQ(ParseSubSecond("5"), 500000);
+    EXPECT_EQ(ParseSubSecond("5"), 500000); // a decimal fraction: after "49"
+    EXPECT_EQ(ParseSubSecond("49"), 490000);
+    EXPECT_EQ(ParseSubSecond("123456789"), 123456); // past microseconds: cut
     EXPECT_EQ(ParseSubSecond("05"), 50000);
     EXPECT_EQ(ParseSubSecond("123"), 123000);
     EXPECT_EQ(ParseSubSecond("1234567"), 123456);

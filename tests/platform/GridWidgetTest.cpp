@@ -232,6 +232,22 @@ TEST_F(GridWidgetTest, EqualKeysKeepTheirOrderInBothDirections) {
     EXPECT_EQ(Column(1), (std::vector<QString>{"/x", "/y", "/z"}));
 }
 
+TEST_F(GridWidgetTest, EqualTextsGoByTheRowKeysThatMoveWithTheirRows) {
+    grid.SetColumnComparison(2, GridComparison::TextThenRowKey);
+    AddRows({{"/x", "t"}, {"/y", "t"}, {"/z", "s"}, {"/w", "t"}});
+    const int keys[] = {3, 1, 9, 2};
+    for (int row = 1; row <= 4; ++row) {
+        grid.SetRowOrderKey(row, keys[row - 1]);
+    }
+    ClickHeader(2);
+    EXPECT_EQ(Column(1), (std::vector<QString>{"/z", "/y", "/w", "/x"}));
+    ClickHeader(2);
+    EXPECT_EQ(Column(1), (std::vector<QString>{"/x", "/w", "/y", "/z"}));
+    ClickHeader(1);
+    ClickHeader(2);
+    EXPECT_EQ(Column(1), (std::vector<QString>{"/z", "/y", "/w", "/x"}));
+}
+
 TEST_F(GridWidgetTest, SelectionInListMode) {
     AddRows({{"/a", "t"}, {"/b", "t"}, {"/c", "t"}, {"/d", "t"}});
     EXPECT_LT(grid.GetSelectedCellRange().maxRow, 0);
