@@ -27,26 +27,29 @@ void CVelmoraDlg::AdjustCaptureTime() {
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         return;
     }
+    const std::u16string sourcePath = path.toStdU16String();
+    const auto findEntry = [&] {
+        return std::find_if(pictureList.begin(), pictureList.end(),
+                            [&](const PictureEntry& e) { return e.sourcePath == sourcePath; });
+    };
     CAdjustPictureTimeDlg dialog(this);
     dialog.filePath = path;
-    // The time recorded in the file, not the entry's: OK without a new pick
-    // undoes an earlier adjustment.
-    dialog.timeText =
-        QString::fromStdU16String(FormatCaptureTime(ReadCaptureTime(path.toStdU16String())));
+    // The time the grid shows (the effective one, with its camera's offset):
+    // OK without a new pick keeps the picture as it is.
+    const auto shown = findEntry();
+    dialog.timeText = QString::fromStdU16String(FormatCaptureTime(
+        shown != pictureList.end() ? shown->captureTime : ReadCaptureTime(sourcePath)));
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    const std::u16string sourcePath = path.toStdU16String();
-    const auto entry =
-        std::find_if(pictureList.begin(), pictureList.end(),
-                     [&](const PictureEntry& e) { return e.sourcePath == sourcePath; });
+    const auto entry = findEntry();
     if (entry == pictureList.end()) {
         return;
     }
     const CaptureTime picked = ParseDisplayDateTime(dialog.timeText.toStdU16String());
-    if (!IsCaptureTimeAvailable(picked)) {
-        // The picker held no time (or one outside the supported range):
-        // the picture keeps the time it has rather than losing it.
+    if (!IsCaptureTimeAvailable(picked) || picked == entry->captureTime) {
+        // The picker held no time (or one outside the supported range), or
+        // the time it started at: the picture keeps the time it has.
         return;
     }
     ReplaceCaptureTime(*entry, picked);

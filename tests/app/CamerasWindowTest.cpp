@@ -4,6 +4,7 @@
 #include "FileListTest.h"
 #include "ModalDialog.h"
 #include "app/ResourceIds.h"
+#include "app/collection/CAdjustPictureTimeDlg.h"
 #include "app/collection/CCamerasDlg.h"
 #include "app/collection/CSameMomentDlg.h"
 #include "app/export/CExportIntroPageDlg.h"
@@ -196,6 +197,32 @@ TEST_F(CamerasWindowTest, TwoBodiesOfOneModelAreSplitByFolder) {
     });
     EXPECT_EQ(GridColumn(2),
               (QStringList{"2026-06-20 14:00:00", "2026-06-20 14:00:00", "2026-06-20 14:01:00"}));
+}
+
+TEST_F(CamerasWindowTest, TheTimeAdjustmentOpensAtTheCorrectedTimeAndOkKeepsTheCorrection) {
+    const QString folder = MakeFolder(QStringLiteral("cards"));
+    AddFiles({CameraPicture(folder, "b.jpg", "B", "2026:06:20 15:00:00")});
+    WithCamerasWindow([&](CCamerasDlg& cameras) {
+        cameras.SetOffsetText(0, QStringLiteral("-01:00:00"));
+        cameras.accept();
+    });
+    const PictureEntry& entry = *window->Pictures().begin();
+    const CaptureTime corrected = ParseExifDateTime(u"2026:06:20 14:00:00");
+    ASSERT_EQ(entry.captureTime, corrected);
+
+    QString opened;
+    WhenModalShown<CAdjustPictureTimeDlg>([&](CAdjustPictureTimeDlg& dialog) {
+        opened = dialog.timeText;
+        dialog.accept();
+    });
+    menuAnswer = CVelmoraDlg::AdjustCommand;
+    RightClick(1);
+    WaitForLoad();
+
+    EXPECT_EQ(opened, "2026-06-20 14:00:00");
+    EXPECT_EQ(entry.captureTime, corrected);
+    EXPECT_FALSE(entry.timeReplaced); // a new offset still shifts it
+    EXPECT_EQ(GridColumn(2), QStringList{"2026-06-20 14:00:00"});
 }
 
 TEST_F(CamerasWindowTest, ATimeAdjustedByHandIsNotShiftedAndTheButtonFollowsTheBusyState) {

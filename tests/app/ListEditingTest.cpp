@@ -113,14 +113,15 @@ TEST_F(ListEditingTest, AdjustedTimeIsStoredOnTheLocalClockAndKeepsTheRow) {
     EXPECT_EQ(Grid().GetItemText(5, 1), files[1]);
     EXPECT_EQ(window->StatusLog(), log); // nothing is logged
 
-    // OK without touching the picker: the time recorded in the file again.
+    // The dialog opens at the time the picture has now; OK without touching
+    // the picker keeps it.
     const int row = static_cast<int>(GridColumn(1).indexOf(files[1])) + 1;
     Adjust(row, [](CAdjustPictureTimeDlg& dialog) {
-        EXPECT_EQ(dialog.timeText, "2011-07-14 10:00:01");
+        EXPECT_EQ(dialog.timeText, "2011-07-14 18:05:09");
         dialog.accept();
     });
-    EXPECT_EQ(TimeOf(files[1]), LocalTime(2011, 7, 14, 10, 0, 1));
-    EXPECT_EQ(ListPaths(), files);
+    EXPECT_EQ(TimeOf(files[1]), LocalTime(2011, 7, 14, 18, 5, 9));
+    EXPECT_EQ(ListPaths(), (QStringList{files[0], files[2], files[3], files[4], files[1]}));
 }
 
 TEST_F(ListEditingTest, AnAdjustedPictureIsExportedInItsNewPlace) {
