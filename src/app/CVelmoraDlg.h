@@ -168,6 +168,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // True when a file stands at the picture path `path` (a path the file
+    // system turns into bytes as FileSystemPathOf does, so also a name that
+    // is not UTF-8).
+    static bool PictureFileExists(const QString& path);
+
     // Initialisation steps, in order.
     void InitDialog();
 
@@ -193,7 +198,7 @@ private:
     // they are, folders with their sub-folders; anything else is left out.
     void OnPicturesDropped(const QMimeData& dropped);
     // Logs why a scan of `folder` could not read all of it: the folder
-    // itself, its unreadable sub-folders, names left out.
+    // itself and its unreadable sub-folders.
     void LogFolderScanProblems(const QString& folder, const FolderScanResult& scan);
 
     void OnStartExportButton();

@@ -9,8 +9,6 @@
 #include "platform/GridWidget.h"
 #include "platform/Prompter.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <unordered_set>
 
@@ -24,7 +22,7 @@ void CVelmoraDlg::AdjustCaptureTime() {
         return;
     }
     const QString path = controls.grid->GetItemText(contextRow, 1);
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    if (path.isEmpty() || !PictureFileExists(path)) {
         return;
     }
     const std::u16string sourcePath = path.toStdU16String();

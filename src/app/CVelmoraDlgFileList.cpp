@@ -53,13 +53,13 @@ int Count(const PictureList& list) {
     return static_cast<int>(list.size());
 }
 
-bool FileExists(const QString& path) {
+} // namespace
+
+bool CVelmoraDlg::PictureFileExists(const QString& path) {
     const auto file = FileSystemPathOf(path.toStdU16String());
     std::error_code error;
     return file && std::filesystem::exists(*file, error);
 }
-
-} // namespace
 
 // ---- Choosing pictures ----
 
@@ -407,7 +407,7 @@ void CVelmoraDlg::OpenGridContextMenu(int row, QPoint globalPosition) {
     }
     contextRow = row;
     const QString path = controls.grid->GetItemText(row, 1);
-    if (path.isEmpty() || !FileExists(path)) {
+    if (path.isEmpty() || !PictureFileExists(path)) {
         return;
     }
     // The file's own time, not the one in pictureList, which may be adjusted.

@@ -3,8 +3,11 @@
 
 #include "FileListTest.h"
 
+#include "ModalDialog.h"
+#include "app/collection/CAdjustPictureTimeDlg.h"
 #include "export/ExportPlan.h"
 
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -187,6 +190,16 @@ TEST_F(FileListTest, ANameThatIsNotUtf8LoadsAndShowsItsOtherBytesReplaced) {
     EXPECT_EQ(GridColumn(2), QStringList{"2011-09-26 16:15:09"});
     EXPECT_EQ(ListPaths(), QStringList{path});
     EXPECT_EQ(Summary.match(window->StatusLog()).captured(1), "1");
+
+    // Its menu finds the file, and a new time can be given.
+    WhenModalShown<CAdjustPictureTimeDlg>([](CAdjustPictureTimeDlg& dialog) {
+        dialog.timePicker->setDateTime(QDateTime(QDate(2012, 1, 2), QTime(3, 4, 5)));
+        dialog.accept();
+    });
+    menuAnswer = CVelmoraDlg::AdjustCommand;
+    RightClick(1);
+    WaitForLoad();
+    EXPECT_EQ(GridColumn(2), QStringList{"2012-01-02 03:04:05"});
     fs::remove(file); // the work folder's own clean-up goes by Qt's texts, which miss it
 }
 
