@@ -43,7 +43,8 @@
 // before anything is copied (ExportPlan); where new names are already taken,
 // --existing decides: fail (the default) copies nothing and lists the taken
 // names, replace replaces them (never a picture of the collection), continue
-// numbers each folder after the copies of the prefix already in it.
+// numbers each folder after the copies of the prefix already in it (and moves
+// a copy on to the next free index where a name is taken all the same).
 //
 // A copy that keeps its recorded time although --write-times asked for the
 // corrected one (the offset moves it out of range, or the copy holds no
@@ -442,9 +443,9 @@ int Export(const Arguments& arguments, PictureList& pictureList) {
                     arguments.existing == ExistingChoice::Continue
                         ? ExistingFiles::ContinueNumbering
                         : ExistingFiles::Replace);
-    // Continuing leaves a name taken only in rare cases (a folder that cannot
-    // be listed, a file system that ignores letter case); it refuses then too.
-    if (arguments.existing != ExistingChoice::Replace && plan.existingCount() > 0) {
+    // A continued numbering never refuses: a name taken after the folder was
+    // listed (by another export, say) makes its copy move on to a free index.
+    if (arguments.existing == ExistingChoice::Fail && plan.existingCount() > 0) {
         ReportTakenNames(plan);
         return ExitWouldReplace;
     }
