@@ -58,10 +58,13 @@ std::u16string TimeKeptNote(TimeKept why) {
 }
 
 std::u16string TimeKeptSummaryText(long copies) {
-    return Formatted("\r\n%ld %s the capture time %s record: it could not be corrected (see "
-                     "their lines)",
-                     copies, copies == 1 ? "copy keeps" : "copies keep",
-                     copies == 1 ? "its picture's" : "their pictures");
+    if (copies == 1) {
+        return u"\r\n1 copy keeps the capture time its picture records: it could not be "
+               u"corrected (see its line)";
+    }
+    return Formatted("\r\n%ld copies keep the capture time their pictures record: it could not "
+                     "be corrected (see their lines)",
+                     copies);
 }
 
 std::u16string FolderSyncProblemText(std::u16string_view folder, long copies,

@@ -35,7 +35,7 @@ std::u16string TimeKeptNote(TimeKept why);
 
 // The line after the summary when some copies kept their recorded time:
 // "\r\nN copies keep the capture time their pictures record: it could not be
-// corrected (see their lines)".
+// corrected (see their lines)", in the singular for one copy.
 std::u16string TimeKeptSummaryText(long copies);
 
 // The line for a destination folder whose new names could not be flushed to

@@ -329,5 +329,33 @@ TEST_F(VelmoraCliTest, TwoExportsStartedTogetherNeverReplaceEachOthersCopies) {
     }
 }
 
+// A camera offset corrects the camera's clock: in a zone whose clocks change
+// in between, the copy's text is the recorded text moved by the calendar. A
+// picture the offset would move before 1990 is copied unchanged, and the run
+// says so in its line, after the summary and in its exit status.
+TEST_F(VelmoraCliTest, WrittenTimesMoveByTheCalendarAndOutOfRangeOnesAreReported) {
+    const fs::path event = folder / "event";
+    fs::create_directories(event);
+    fixture::WritePicture(event, "late.jpg", "2020:10:26 12:00:00");
+    fixture::WritePicture(event, "early.jpg", "1990:01:02 12:00:00");
+    const ToolRun run =
+        fixture::RunTool("TZ=Europe/Berlin '" VELMORA_CLI_PATH "' export --write-times --offset "
+                         "'Velmora Optics VX-100=-48:00:00' --to " +
+                         Quoted(out) + " " + Quoted(event) + " 2>&1");
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.output, HasSubstr("Velmora Optics VX-100: 1 picture keeps its recorded time: "
+                                      "the offset would move it before 1990 or after 3000\n"));
+    EXPECT_THAT(run.output, HasSubstr("early.jpg   -->   " + (out / "image_000000.jpg").string() +
+                                      " (capture time not corrected: the corrected time would "
+                                      "lie before 1990 or after 3000)\n"));
+    EXPECT_THAT(run.output, HasSubstr("\n1 copy keeps the capture time its picture records: it "
+                                      "could not be corrected (see its line)\n"));
+    const std::string late = ReadFile(out / "image_000001.jpg");
+    EXPECT_NE(late.find("2020:10:24 12:00:00"), std::string::npos);
+    EXPECT_EQ(late.find("2020:10:26 12:00:00"), std::string::npos);
+    EXPECT_EQ(ReadFile(out / "image_000000.jpg"), ReadFile(event / "early.jpg"));
+}
+
 } // namespace
 } // namespace velmora
