@@ -3,6 +3,7 @@
 #include "collection/CameraOffsets.h"
 
 #include "collection/PictureLoading.h"
+#include "support/TimeZoneOverride.h"
 
 #include <gtest/gtest.h>
 
@@ -71,29 +72,6 @@ TEST(CameraOffsetsTest, EffectiveTimeIsRecordedTimePlusTheCameraOffset) {
               (std::vector<std::u16string>{u"none", u"old", u"a1", u"a2", u"b1", u"b2"}));
 }
 
-// The machine's time zone for one scope.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone) {
-        if (const char* old = std::getenv("TZ")) {
-            previous = old;
-        }
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~TimeZoneScope() {
-        if (previous) {
-            ::setenv("TZ", previous->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> previous;
-};
-
 // An offset corrects the camera's clock: the recorded reading moves by the
 // calendar, whatever the zone does that night, and a result outside the
 // usable range leaves the picture at its recorded time, known as such.
@@ -112,7 +90,7 @@ TEST(CameraOffsetsTest, OffsetsMoveTheRecordedReadingByTheCalendarInEveryZone) {
         {u"3000:12:01 12:00:00", 60 * 24 * 3600, nullptr},
     };
     for (const char* zone : {"UTC", "Europe/Berlin", "Asia/Tokyo", "America/Los_Angeles"}) {
-        const TimeZoneScope scope(zone);
+        const fixture::TimeZoneOverride scope(zone);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(zone) + " " + std::to_string(c.offset));
             PictureList list;

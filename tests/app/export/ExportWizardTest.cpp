@@ -11,6 +11,7 @@
 #include "metadata/CaptureTime.h"
 #include "platform/ControlIds.h"
 #include "platform/GridWidget.h"
+#include "support/TimeZoneOverride.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -33,30 +34,7 @@ using ::testing::ElementsAre;
 
 const QString Separator = QDir::separator();
 
-// Sets TZ for the life of the object.
-class TimeZoneOverride {
-public:
-    explicit TimeZoneOverride(const char* zone) {
-        if (const char* old = std::getenv("TZ")) {
-            previous = old;
-        }
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~TimeZoneOverride() {
-        if (previous) {
-            ::setenv("TZ", previous->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-    TimeZoneOverride(const TimeZoneOverride&) = delete;
-    TimeZoneOverride& operator=(const TimeZoneOverride&) = delete;
-
-private:
-    std::optional<std::string> previous;
-};
+using fixture::TimeZoneOverride;
 
 class ExportWizardTest : public MainWindowTest {
 protected:
