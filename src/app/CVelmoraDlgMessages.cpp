@@ -78,15 +78,7 @@ MessageResult CVelmoraDlg::OnUpdateTotal(const WindowMessage& message) {
 // ---- LoadHost ----
 
 void CVelmoraDlg::PrepareLoadedBatch(PictureList& batch) {
-    if (cameraOffsets.empty()) {
-        return;
-    }
-    for (PictureEntry& entry : batch) {
-        const auto offset = cameraOffsets.find(entry.camera);
-        if (offset != cameraOffsets.end()) {
-            ApplyCameraOffset(entry, offset->second);
-        }
-    }
+    ApplyKnownCameraOffsets(batch, cameraOffsets);
 }
 
 void CVelmoraDlg::ShowLoadStarting(int count) {

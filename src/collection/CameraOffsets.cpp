@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -112,6 +113,17 @@ CaptureTime EffectiveTime(const PictureEntry& entry, std::int64_t offset) {
     return EffectiveTime(entry, offset, CaptureTimeThreshold(), zone);
 }
 
+// HasCorrectedTime and IsCorrectionOutOfRange with the threshold computed once.
+bool IsCorrected(const PictureEntry& entry, CaptureTime threshold) {
+    return entry.captureTime != entry.recordedTime && entry.captureTime > threshold &&
+           entry.recordedTime > threshold;
+}
+
+bool IsOutOfRange(const PictureEntry& entry, CaptureTime threshold) {
+    return entry.clockOffset != 0 && !entry.timeReplaced && entry.recordedTime > threshold &&
+           entry.captureTime == entry.recordedTime;
+}
+
 void ApplyCameraOffset(PictureEntry& entry, std::int64_t offset) {
     if (IsShiftable(entry)) {
         entry.captureTime = EffectiveTime(entry, offset);
@@ -120,13 +132,22 @@ void ApplyCameraOffset(PictureEntry& entry, std::int64_t offset) {
 }
 
 bool IsCorrectionOutOfRange(const PictureEntry& entry) {
-    return entry.clockOffset != 0 && IsShiftable(entry) && entry.captureTime == entry.recordedTime;
+    return IsOutOfRange(entry, CaptureTimeThreshold());
 }
 
 bool HasCorrectedTime(const PictureEntry& entry) {
-    const CaptureTime threshold = CaptureTimeThreshold();
-    return entry.captureTime != entry.recordedTime && entry.captureTime > threshold &&
-           entry.recordedTime > threshold;
+    return IsCorrected(entry, CaptureTimeThreshold());
+}
+
+void ApplyKnownCameraOffsets(PictureList& batch, const CameraOffsets& offsets) {
+    if (offsets.empty()) {
+        return;
+    }
+    for (PictureEntry& entry : batch) {
+        if (const auto offset = offsets.find(entry.camera); offset != offsets.end()) {
+            ApplyCameraOffset(entry, offset->second);
+        }
+    }
 }
 
 std::size_t ApplyCameraOffsets(PictureList& pictures, const CameraOffsets& offsets) {
@@ -146,8 +167,7 @@ std::size_t ApplyCameraOffsets(PictureList& pictures, const CameraOffsets& offse
         if (!entry.timeReplaced) {
             entry.clockOffset = entry.recordedTime > threshold ? offset : 0;
         }
-        if (entry.captureTime != entry.recordedTime && entry.captureTime > threshold &&
-            entry.recordedTime > threshold) {
+        if (IsCorrected(entry, threshold)) {
             ++corrected;
         }
     }
@@ -210,6 +230,52 @@ std::string FormatClockOffset(std::int64_t offset) {
     return text;
 }
 
+namespace {
+
+std::u16string FolderOf(const std::u16string& path) {
+    const std::size_t separator = path.find_last_of(u"/\\");
+    return separator == std::u16string::npos ? std::u16string() : path.substr(0, separator);
+}
+
+std::u16string LastComponent(const std::u16string& folder) {
+    const std::size_t separator = folder.find_last_of(u"/\\");
+    return separator == std::u16string::npos ? folder : folder.substr(separator + 1);
+}
+
+} // namespace
+
+std::vector<std::u16string> SplitCameraByFolder(PictureList& pictures,
+                                                const std::u16string& camera) {
+    std::set<std::u16string> folders;
+    for (const PictureEntry& entry : pictures) {
+        if (entry.camera == camera) {
+            folders.insert(FolderOf(entry.sourcePath));
+        }
+    }
+    if (folders.size() < 2) {
+        return {};
+    }
+    std::set<std::u16string> names;
+    bool namesUnique = true;
+    for (const std::u16string& folder : folders) {
+        namesUnique = names.insert(LastComponent(folder)).second && namesUnique;
+    }
+    const std::u16string base = camera.empty() ? std::u16string(UnknownCameraName) : camera;
+    const auto identity = [&](const std::u16string& folder) {
+        return base + u" [" + (namesUnique ? LastComponent(folder) : folder) + u"]";
+    };
+    for (PictureEntry& entry : pictures) {
+        if (entry.camera == camera) {
+            entry.camera = identity(FolderOf(entry.sourcePath));
+        }
+    }
+    std::vector<std::u16string> parts;
+    for (const std::u16string& folder : folders) {
+        parts.push_back(identity(folder));
+    }
+    return parts;
+}
+
 std::u16string OutOfRangeText(std::size_t pictures) {
     const std::string count = std::to_string(pictures);
     return std::u16string(count.begin(), count.end()) +
@@ -242,8 +308,7 @@ std::vector<CameraGroup> GroupCameras(const PictureList& pictures, const CameraO
         }
         CameraGroup& group = groups[index];
         ++group.pictures;
-        if (entry.clockOffset != 0 && !entry.timeReplaced && entry.recordedTime > threshold &&
-            entry.captureTime == entry.recordedTime) {
+        if (IsOutOfRange(entry, threshold)) {
             ++group.outOfRange;
         }
         if (entry.captureTime > threshold) {

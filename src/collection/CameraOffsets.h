@@ -79,6 +79,11 @@ bool IsCorrectionOutOfRange(const PictureEntry& entry);
 // records (both usable): the copy's recorded times are the ones to correct.
 bool HasCorrectedTime(const PictureEntry& entry);
 
+// What the loader's batches get before they join the list: every entry of a
+// camera named in `offsets` is put under its offset (ApplyCameraOffset);
+// other entries and the batch's order are left alone.
+void ApplyKnownCameraOffsets(PictureList& batch, const CameraOffsets& offsets);
+
 // Sets the effective time of every entry from `offsets` (ApplyCameraOffset; a
 // camera that is not named there is put back to offset 0) and re-sorts the
 // list (PictureList::sort). Returns the number of entries whose effective
@@ -113,6 +118,16 @@ struct CameraGroup {
     // move them out of the usable range (IsCorrectionOutOfRange).
     std::size_t outOfRange = 0;
 };
+
+// Splits the pictures of `camera` into one camera per folder they come from
+// (two bodies of one model without serial numbers): each gets the identity
+// "CAMERA [FOLDER]" ("(unknown camera) [FOLDER]" for the pictures without
+// one), FOLDER being the folder's own name, or its whole path when two of the
+// folders share a name. Returns the new identities, one per folder in path
+// order; nothing (and the list unchanged) when the camera's pictures come
+// from fewer than two folders.
+std::vector<std::u16string> SplitCameraByFolder(PictureList& pictures,
+                                                const std::u16string& camera);
 
 // What is said of a camera's pictures that keep their recorded time:
 // "N pictures keep their recorded time: the offset would move them before

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -197,6 +199,53 @@ TEST(CameraOffsetsTest, OffsetTexts) {
                                       LargestClockOffset, -LargestClockOffset}) {
         EXPECT_EQ(ParseClockOffset(FormatClockOffset(offset)), offset);
     }
+}
+
+TEST(CameraOffsetsTest, SplittingByFolderNamesEachBodyByItsFolder) {
+    struct Case {
+        std::vector<std::u16string> paths;
+        std::vector<std::u16string> parts; // empty: nothing to split
+    };
+    const Case cases[] = {
+        {{u"/ev/left/a.jpg", u"/ev/right/b.jpg", u"/ev/left/c.jpg"}, {u"X [left]", u"X [right]"}},
+        // Two folders of one name are told apart by their whole paths.
+        {{u"/a/cam/1.jpg", u"/b/cam/2.jpg"}, {u"X [/a/cam]", u"X [/b/cam]"}},
+        {{u"/ev/left/a.jpg", u"/ev/left/b.jpg"}, {}},
+    };
+    for (const Case& c : cases) {
+        PictureList list;
+        for (const std::u16string& path : c.paths) {
+            list.append(Picture(path, u"X", Noon));
+        }
+        list.append(Picture(u"/ev/other/z.jpg", u"Y", Noon));
+        EXPECT_EQ(SplitCameraByFolder(list, u"X"), c.parts);
+        for (const PictureEntry& entry : list) {
+            if (entry.sourcePath == u"/ev/other/z.jpg") {
+                EXPECT_EQ(entry.camera, u"Y");
+            } else if (c.parts.empty()) {
+                EXPECT_EQ(entry.camera, u"X");
+            } else {
+                EXPECT_NE(std::find(c.parts.begin(), c.parts.end(), entry.camera), c.parts.end());
+            }
+        }
+    }
+    PictureList unknown;
+    unknown.append(Picture(u"/a/1.jpg", u"", Noon));
+    unknown.append(Picture(u"/b/2.jpg", u"", Noon));
+    EXPECT_EQ(SplitCameraByFolder(unknown, u""),
+              (std::vector<std::u16string>{u"(unknown camera) [a]", u"(unknown camera) [b]"}));
+}
+
+TEST(CameraOffsetsTest, ABatchGetsTheOffsetsOfItsKnownCamerasOnly) {
+    PictureList batch;
+    batch.append(Picture(u"b", u"B", Noon + 60));
+    batch.append(Picture(u"a", u"A", Noon));
+    ApplyKnownCameraOffsets(batch, {{u"B", -3600}});
+    EXPECT_EQ(Order(batch), (std::vector<std::u16string>{u"b", u"a"})); // not re-sorted
+    EXPECT_EQ(batch.begin()->captureTime, Noon - 3540);
+    EXPECT_EQ(batch.begin()->clockOffset, -3600);
+    EXPECT_EQ(std::next(batch.begin())->captureTime, Noon);
+    EXPECT_EQ(std::next(batch.begin())->clockOffset, 0);
 }
 
 } // namespace

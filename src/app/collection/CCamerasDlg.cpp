@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 
 namespace velmora {
 
@@ -39,17 +38,6 @@ QTableWidgetItem* ReadOnlyItem(const QString& text) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
-}
-
-// The folder of a picture, as its path names it.
-std::u16string FolderOf(const std::u16string& path) {
-    const std::size_t separator = path.find_last_of(u"/\\");
-    return separator == std::u16string::npos ? std::u16string() : path.substr(0, separator);
-}
-
-std::u16string LastComponent(const std::u16string& folder) {
-    const std::size_t separator = folder.find_last_of(u"/\\");
-    return separator == std::u16string::npos ? folder : folder.substr(separator + 1);
 }
 
 } // namespace
@@ -250,13 +238,8 @@ void CCamerasDlg::SplitByFolder(int row) {
     }
     KeepTypedOffsets();
     const std::u16string camera = CameraOfRow(row);
-    std::set<std::u16string> folders;
-    for (const PictureEntry& entry : working) {
-        if (entry.camera == camera) {
-            folders.insert(FolderOf(entry.sourcePath));
-        }
-    }
-    if (folders.size() < 2) {
+    const std::vector<std::u16string> parts = SplitCameraByFolder(working, camera);
+    if (parts.empty()) {
         MessageBoxRequest box;
         box.text = QStringLiteral("All pictures of %1 come from one folder: there is nothing to "
                                   "split.")
@@ -265,24 +248,8 @@ void CCamerasDlg::SplitByFolder(int row) {
         prompter.ShowMessage(this, box);
         return;
     }
-    // Named by the folder's own name, or by its whole path when two folders
-    // share a name.
-    std::set<std::u16string> names;
-    bool namesUnique = true;
-    for (const std::u16string& folder : folders) {
-        namesUnique = names.insert(LastComponent(folder)).second && namesUnique;
-    }
-    const std::u16string base = camera.empty() ? std::u16string(UnknownCameraName) : camera;
-    for (PictureEntry& entry : working) {
-        if (entry.camera == camera) {
-            const std::u16string folder = FolderOf(entry.sourcePath);
-            entry.camera = base + u" [" + (namesUnique ? LastComponent(folder) : folder) + u"]";
-        }
-    }
     const auto typed = offsetTexts.find(camera);
-    for (const std::u16string& folder : folders) {
-        const std::u16string part =
-            base + u" [" + (namesUnique ? LastComponent(folder) : folder) + u"]";
+    for (const std::u16string& part : parts) {
         if (typed != offsetTexts.end()) {
             offsetTexts[part] = typed->second;
         }
