@@ -205,8 +205,8 @@ OffsetEstimate EstimateClockOffset(std::span<const CaptureTime> reference,
         const std::int64_t overlap = std::min(referenceLast, cameraLast + lag) -
                                      std::max(referenceFirst, cameraFirst + lag) + 1;
         if (overlap > 0) {
-            squares[i] = std::max(squares[i] - sums[i] * sums[i] / static_cast<double>(overlap),
-                                  0.0);
+            squares[i] =
+                std::max(squares[i] - sums[i] * sums[i] / static_cast<double>(overlap), 0.0);
         }
     }
     const std::vector<double> variance = Surroundings(squares, BaselineReach, 0);
@@ -220,9 +220,9 @@ OffsetEstimate EstimateClockOffset(std::span<const CaptureTime> reference,
     // cameras overlap little, one chance coincidence must not stand out.
     double varianceFloor = 0;
     if (!positive.empty()) {
-        const auto rank = positive.begin() + static_cast<std::ptrdiff_t>(
-                                                 VarianceFloorRank *
-                                                 static_cast<double>(positive.size() - 1));
+        const auto rank =
+            positive.begin() + static_cast<std::ptrdiff_t>(
+                                   VarianceFloorRank * static_cast<double>(positive.size() - 1));
         std::nth_element(positive.begin(), rank, positive.end());
         varianceFloor = *rank;
     }
@@ -231,8 +231,8 @@ OffsetEstimate EstimateClockOffset(std::span<const CaptureTime> reference,
     for (std::size_t i = 0; i < sums.size(); ++i) {
         if (variance[i] > 0) {
             // [1 2 1] / 4 smoothing keeps 6 / 16 of the variance.
-            scores[i] = (smooth[i] - baseline[i]) /
-                        std::sqrt(0.375 * std::max(variance[i], varianceFloor));
+            scores[i] =
+                (smooth[i] - baseline[i]) / std::sqrt(0.375 * std::max(variance[i], varianceFloor));
             overlapping.push_back(scores[i]);
         }
     }
@@ -241,8 +241,8 @@ OffsetEstimate EstimateClockOffset(std::span<const CaptureTime> reference,
     }
     const double centre = Median(overlapping);
 
-    const auto best = static_cast<std::size_t>(
-        std::max_element(scores.begin(), scores.end()) - scores.begin());
+    const auto best =
+        static_cast<std::size_t>(std::max_element(scores.begin(), scores.end()) - scores.begin());
     double rival = 0;
     for (std::size_t i = 0; i < scores.size(); ++i) {
         const auto distance = static_cast<std::int64_t>(i > best ? i - best : best - i);
@@ -278,9 +278,9 @@ OffsetEstimate EstimateClockOffset(std::span<const CaptureTime> reference,
     }
     estimate.found = true;
     estimate.offset = coarse + static_cast<std::int64_t>(bestSecond) - FineReach;
-    estimate.confidence =
-        std::clamp(LeastConfidence + (1 - LeastConfidence) * (lead - LeastLead) / (SureLead - LeastLead),
-                   0.0, 1.0);
+    estimate.confidence = std::clamp(LeastConfidence + (1 - LeastConfidence) * (lead - LeastLead) /
+                                                           (SureLead - LeastLead),
+                                     0.0, 1.0);
     return estimate;
 }
 
@@ -299,7 +299,8 @@ std::u16string ReferenceCamera(const std::vector<CameraGroup>& groups) {
 }
 
 std::vector<CameraSuggestion> SuggestCameraOffsets(const PictureList& pictures,
-                                                   const std::u16string& reference) {
+                                                   const std::u16string& reference,
+                                                   std::stop_token stop) {
     const std::vector<CameraGroup> groups = GroupCameras(pictures);
     std::unordered_map<std::u16string, std::size_t> indexOf;
     for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -319,7 +320,7 @@ std::vector<CameraSuggestion> SuggestCameraOffsets(const PictureList& pictures,
     }
     const auto referenceIndex = indexOf.find(reference);
     std::vector<CameraSuggestion> suggestions;
-    for (std::size_t i = 0; i < groups.size(); ++i) {
+    for (std::size_t i = 0; i < groups.size() && !stop.stop_requested(); ++i) {
         if (groups[i].camera == reference) {
             continue;
         }
@@ -332,8 +333,8 @@ std::vector<CameraSuggestion> SuggestCameraOffsets(const PictureList& pictures,
                 suggestion.source = SuggestionSource::Activity;
                 suggestion.offset = estimate.offset;
                 suggestion.confidence = estimate.confidence;
-            } else if (const auto zone = ZoneClockOffset(groups[referenceIndex->second].zone,
-                                                         groups[i].zone)) {
+            } else if (const auto zone =
+                           ZoneClockOffset(groups[referenceIndex->second].zone, groups[i].zone)) {
                 suggestion.source = SuggestionSource::Zone;
                 suggestion.offset = *zone;
                 suggestion.confidence = ZoneSuggestionConfidence;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,8 +79,10 @@ std::u16string ReferenceCamera(const std::vector<CameraGroup>& groups);
 // a suggestion is the camera's whole offset, whatever offset it has now.
 // An activity estimate wins; without one, differing zones of the reference
 // and the camera (as GroupCameras gives them) suggest their difference with
-// ZoneSuggestionConfidence.
+// ZoneSuggestionConfidence. Once `stop` is requested (from any thread) no
+// further camera is analysed, and what was suggested so far is returned.
 std::vector<CameraSuggestion> SuggestCameraOffsets(const PictureList& pictures,
-                                                   const std::u16string& reference);
+                                                   const std::u16string& reference,
+                                                   std::stop_token stop = {});
 
 } // namespace velmora

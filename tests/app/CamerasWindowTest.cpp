@@ -14,10 +14,13 @@
 #include "platform/ControlIds.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <chrono>
 #include <string>
 
 namespace velmora::testing {
@@ -71,6 +74,15 @@ protected:
         WhenModalShown<CCamerasDlg>(std::move(act));
         QTest::mouseClick(window->Controls().cameras, Qt::LeftButton);
         WaitForLoad(); // an applied offset rebuilds the grid
+    }
+
+    // Lets the window's event loop run until the suggestion has come in.
+    static void WaitForSuggestions(CCamerasDlg& cameras) {
+        QDeadlineTimer deadline(std::chrono::seconds(30));
+        while (cameras.SuggestionRunning() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        ASSERT_FALSE(cameras.SuggestionRunning());
     }
 
     static int RowOf(CCamerasDlg& cameras, const std::u16string& camera) {
@@ -156,8 +168,20 @@ TEST_F(CamerasWindowTest, SuggestionsAndTwoPicturesOfOneMomentGiveTheOffset) {
     WithCamerasWindow([&](CCamerasDlg& cameras) {
         const int rowA = RowOf(cameras, u"Velmora A");
         const int rowB = RowOf(cameras, u"Velmora B");
+        // Marking another reference cancels a suggestion still being worked out.
+        cameras.SuggestOffsets();
+        cameras.MarkReference(rowB);
+        EXPECT_FALSE(cameras.SuggestionRunning());
+        QTest::qWait(100);
+        for (const int row : {rowA, rowB}) {
+            const QString shown = cameras.Table()->item(row, CCamerasDlg::SuggestedColumn)->text();
+            EXPECT_TRUE(shown.isEmpty() || shown == "reference") << shown.toStdString();
+        }
+
         cameras.MarkReference(rowA);
         cameras.SuggestOffsets();
+        EXPECT_TRUE(cameras.SuggestionRunning()) << "worked out off the window's thread";
+        WaitForSuggestions(cameras);
         QTableWidget& table = *cameras.Table();
         EXPECT_EQ(table.item(rowA, CCamerasDlg::SuggestedColumn)->text(), "reference");
         EXPECT_EQ(table.item(rowB, CCamerasDlg::SuggestedColumn)->text(), "-01:03:12");

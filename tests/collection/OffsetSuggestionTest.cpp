@@ -1,11 +1,13 @@
 // Suggested offsets over synthetic events (tests/support/SyntheticEvent).
 
 #include "collection/OffsetSuggestion.h"
+
 #include "support/SyntheticEvent.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stop_token>
 
 namespace velmora {
 namespace {
@@ -59,7 +61,8 @@ TEST(OffsetSuggestionTest, SuggestsNothingForUnrelatedEvents) {
         // The second event starts within 20 hours of the first one.
         shape.start = static_cast<std::int64_t>(first.moments.front()) +
                       (seed % 2 == 0 ? 1 : -1) * (seed * 997 % 72000);
-        const SyntheticEvent second = GenerateEvent(static_cast<std::uint64_t>(seed) + 200000, shape);
+        const SyntheticEvent second =
+            GenerateEvent(static_cast<std::uint64_t>(seed) + 200000, shape);
         const OffsetEstimate estimate =
             EstimateClockOffset(first.cameras[0].times, second.cameras[1].times);
         EXPECT_FALSE(estimate.found) << "seed " << seed << " offset " << estimate.offset
@@ -87,8 +90,10 @@ TEST(OffsetSuggestionTest, SuggestsForEveryCameraButTheReference) {
     shape.fewestMoments = 60;
     // The first event whose other cameras share 30 moments with the reference.
     std::uint64_t seed = 0;
-    while (SharedMoments(GenerateEvent(seed, shape).cameras[0], GenerateEvent(seed, shape).cameras[1]) < 30 ||
-           SharedMoments(GenerateEvent(seed, shape).cameras[0], GenerateEvent(seed, shape).cameras[2]) < 30) {
+    while (SharedMoments(GenerateEvent(seed, shape).cameras[0],
+                         GenerateEvent(seed, shape).cameras[1]) < 30 ||
+           SharedMoments(GenerateEvent(seed, shape).cameras[0],
+                         GenerateEvent(seed, shape).cameras[2]) < 30) {
         ++seed;
     }
     const SyntheticEvent event = GenerateEvent(seed, shape);
@@ -127,6 +132,11 @@ TEST(OffsetSuggestionTest, SuggestsForEveryCameraButTheReference) {
             apart.append(entry);
         }
     }
+    // A stop asked for before the start analyses no camera at all.
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_TRUE(SuggestCameraOffsets(list, u"Ref", stopped.get_token()).empty());
+
     const auto zoneOnly = SuggestCameraOffsets(apart, u"Ref");
     for (const CameraSuggestion& suggestion : zoneOnly) {
         if (suggestion.camera == u"Three") {

@@ -201,18 +201,22 @@ void CCamerasDlg::FillRows() {
 
 void CCamerasDlg::SuggestOffsets() {
     suggestions.clear();
-    for (CameraSuggestion& suggestion : SuggestCameraOffsets(working, reference)) {
-        suggestions.emplace(suggestion.camera, std::move(suggestion));
-    }
     FillRows();
-    const auto none = std::count_if(suggestions.begin(), suggestions.end(), [](const auto& s) {
-        return s.second.source == SuggestionSource::None;
+    note->setText(QStringLiteral("Suggesting offsets from the cameras' activity..."));
+    suggestionRun.start(working, reference, [this](std::vector<CameraSuggestion> result) {
+        for (CameraSuggestion& suggestion : result) {
+            suggestions.emplace(suggestion.camera, std::move(suggestion));
+        }
+        FillRows();
+        const auto none = std::count_if(suggestions.begin(), suggestions.end(), [](const auto& s) {
+            return s.second.source == SuggestionSource::None;
+        });
+        if (none > 0) {
+            note->setText(QStringLiteral("No offset is suggested for %1 camera(s): they share too "
+                                         "little activity with the reference camera.")
+                              .arg(none));
+        }
     });
-    if (none > 0) {
-        note->setText(QStringLiteral("No offset is suggested for %1 camera(s): they share too "
-                                     "little activity with the reference camera.")
-                          .arg(none));
-    }
 }
 
 void CCamerasDlg::UseSuggestion(int row) {
@@ -227,6 +231,7 @@ void CCamerasDlg::MarkReference(int row) {
     if (row < 0 || row >= static_cast<int>(groups.size())) {
         return;
     }
+    suggestionRun.cancel();
     reference = CameraOfRow(row);
     suggestions.clear();
     FillRows();
@@ -237,6 +242,7 @@ void CCamerasDlg::SplitByFolder(int row) {
         return;
     }
     KeepTypedOffsets();
+    suggestionRun.cancel();
     const std::u16string camera = CameraOfRow(row);
     const std::vector<std::u16string> parts = SplitCameraByFolder(working, camera);
     if (parts.empty()) {
@@ -339,6 +345,7 @@ void CCamerasDlg::accept() {
         table->setCurrentCell(bad, OffsetColumn);
         return;
     }
+    suggestionRun.cancel();
     ApplyCameraOffsets(working, read);
     for (const CameraGroup& group : GroupCameras(working, read)) {
         const auto before = offsets.find(group.camera);

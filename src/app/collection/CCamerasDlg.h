@@ -8,6 +8,7 @@
 //
 // UI thread only.
 
+#include "app/collection/SuggestionRun.h"
 #include "collection/CameraOffsets.h"
 #include "collection/OffsetSuggestion.h"
 #include "collection/PictureList.h"
@@ -53,8 +54,11 @@ public:
     std::u16string CameraOfRow(int row) const;
     int ReferenceRow() const;
 
-    // The actions of the buttons, on the selected row.
+    // The actions of the buttons, on the selected row. Suggest works on a
+    // thread of its own (SuggestionRun) and fills the Suggested column when it
+    // is done; a change of the reference, a split or Apply cancels it.
     void SuggestOffsets();
+    bool SuggestionRunning() const { return suggestionRun.running(); }
     void UseSuggestion(int row);
     void MarkReference(int row);
     void SplitByFolder(int row);
@@ -94,6 +98,8 @@ private:
     QStringList logLines;
     QTableWidget* table = nullptr;
     QLabel* note = nullptr;
+    // Last, so that its thread ends before anything it hands its result to.
+    SuggestionRun suggestionRun{*this};
 };
 
 } // namespace velmora
