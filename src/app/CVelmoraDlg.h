@@ -271,8 +271,6 @@ private:
     PictureList pictureList;
     PictureList pendingList;
     std::int32_t shownPictureCount = 0;
-    // True on every supported system: marquee progress and the modern dialogs.
-    const bool modernSystem = true;
 
     std::int32_t contextRow = 0;
     bool thumbnailShown = false;

@@ -49,15 +49,13 @@ MessageResult CVelmoraDlg::OnProgress(const WindowMessage& message) {
         // An export's bar has the range of its pictures: it shows how many
         // were handled.
         coordinator.ShowProgress(handled);
-    } else if (modernSystem) {
+    } else {
         // The marquee shows no position; the position is kept all the same,
         // without the immediate repaint a bar does for a new value: that
         // would cost a repaint of the bar and what lies beneath it per picture.
         controls.progress->setUpdatesEnabled(false);
         controls.progress->setValue(controls.progress->value() + handled);
         controls.progress->setUpdatesEnabled(true);
-    } else {
-        controls.progress->setValue(handled);
     }
     TransferToControls();
     return 1;
@@ -81,11 +79,8 @@ void CVelmoraDlg::PrepareLoadedBatch(PictureList& batch) {
     ApplyKnownCameraOffsets(batch, cameraOffsets);
 }
 
-void CVelmoraDlg::ShowLoadStarting(int count) {
-    controls.progress->setRange(0, count);
-    if (modernSystem) {
-        controls.progress->setRange(0, 0); // marquee
-    }
+void CVelmoraDlg::ShowLoadStarting(int /*count: a marquee shows none*/) {
+    controls.progress->setRange(0, 0);
     controls.progress->setValue(0);
 }
 

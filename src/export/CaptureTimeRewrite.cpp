@@ -1,6 +1,7 @@
 #include "export/CaptureTimeRewrite.h"
 
 #include "export/DateText.h"
+#include "export/SystemError.h"
 #include "export/XmpDateTexts.h"
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifReader.h"
@@ -35,10 +36,6 @@ public:
         return "The corrected capture time read back from the copy is wrong";
     }
 };
-
-std::error_code SystemError() {
-    return {errno != 0 ? errno : EIO, std::generic_category()};
-}
 
 // Moves `size` bytes at file offset `offset` with `transfer` (a pread or
 // pwrite of `count` bytes at `done` bytes in); false after an I/O error or
@@ -161,7 +158,7 @@ std::vector<DateTextEdit> EditsOf(int file, const FileReading& reading,
     for (const auto& [offset, size] : reading.xmpPackets) {
         packet.resize(size);
         if (!ReadAt(file, packet.data(), size, offset)) {
-            error = SystemError();
+            error = LastSystemError();
             return {};
         }
         found.clear();
@@ -185,7 +182,7 @@ void Restore(int file, const std::vector<DateTextEdit>& edits) {
 std::error_code WriteAndCheck(int file, const std::vector<DateTextEdit>& edits) {
     for (const DateTextEdit& edit : edits) {
         if (!WriteAt(file, edit.after, edit.offset)) {
-            const std::error_code error = SystemError();
+            const std::error_code error = LastSystemError();
             Restore(file, edits);
             return error;
         }
@@ -194,7 +191,7 @@ std::error_code WriteAndCheck(int file, const std::vector<DateTextEdit>& edits) 
     for (const DateTextEdit& edit : edits) {
         check.resize(edit.after.size());
         if (!ReadAt(file, check.data(), check.size(), edit.offset)) {
-            return SystemError();
+            return LastSystemError();
         }
         if (check != edit.after) {
             Restore(file, edits);

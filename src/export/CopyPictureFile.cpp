@@ -2,6 +2,7 @@
 
 #include "collection/NativePath.h"
 #include "export/PartFile.h"
+#include "export/SystemError.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -65,10 +66,6 @@ bool IsQuotaExceeded(std::error_code error) {
 #endif
 }
 
-std::error_code LastError() {
-    return {errno != 0 ? errno : EIO, std::generic_category()};
-}
-
 // The copy step's own reasons, for failures the operating system reports none of.
 class CopyProblemCategory : public std::error_category {
 public:
@@ -111,7 +108,7 @@ std::error_code WriteAll(int file, const char* bytes, std::size_t size) {
             if (errno == EINTR) {
                 continue;
             }
-            return LastError();
+            return LastSystemError();
         }
         bytes += written;
         size -= static_cast<std::size_t>(written);
@@ -142,7 +139,7 @@ bool KernelCopy(int source, int target, std::uintmax_t count, std::uintmax_t& co
             if (errno == EINTR) {
                 continue;
             }
-            const std::error_code error = LastError();
+            const std::error_code error = LastSystemError();
             if (error == std::errc::no_space_on_device || error == std::errc::file_too_large ||
                 IsQuotaExceeded(error)) {
                 spaceError = error;
@@ -183,7 +180,7 @@ int CopyContents(int source, const struct ::stat& sourceStatus, const PartFile& 
             if (errno == EINTR) {
                 continue;
             }
-            reason = LastError();
+            reason = LastSystemError();
             return CopyResultOfSourceError(reason);
         }
         if (count == 0) {
@@ -296,7 +293,7 @@ int CopyPictureFile(const std::u16string& source, const std::u16string& target,
     const Descriptor input(::open(from->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct ::stat opened {};
     if (input.get() < 0 || ::fstat(input.get(), &opened) != 0) {
-        error = LastError();
+        error = LastSystemError();
         return CopyResultOfSourceError(error);
     }
     if (!S_ISREG(opened.st_mode)) {

@@ -9,7 +9,6 @@ namespace velmora {
 namespace {
 
 // The latest moment the date conversions accept: 3000-12-31 23:59:59 UTC.
-constexpr CaptureTime LatestTime = 32535215999;
 
 bool LocalFields(std::time_t moment, std::tm& fields) {
 #ifdef _WIN32
@@ -34,12 +33,12 @@ CaptureTime DayStartOf(CaptureTime time) {
     if (time == -1) {
         time = std::time(nullptr);
     } else if (time < 0) {
-        if (time < -LatestTime) {
+        if (time < -LatestCaptureTime) {
             return -1;
         }
         time = -time;
     }
-    if (time > LatestTime) {
+    if (time > LatestCaptureTime) {
         return -1;
     }
     std::tm fields{};
@@ -51,7 +50,7 @@ CaptureTime DayStartOf(CaptureTime time) {
     fields.tm_sec = 0;
     fields.tm_isdst = -1;
     const std::time_t dayStart = std::mktime(&fields);
-    if (dayStart < 0 || dayStart > LatestTime) {
+    if (dayStart < 0 || dayStart > LatestCaptureTime) {
         return -1;
     }
     return dayStart;
@@ -59,7 +58,7 @@ CaptureTime DayStartOf(CaptureTime time) {
 
 std::u16string DateFolderText(CaptureTime day) {
     std::tm fields{};
-    if (day < 0 || day > LatestTime || !LocalFields(static_cast<std::time_t>(day), fields)) {
+    if (day < 0 || day > LatestCaptureTime || !LocalFields(static_cast<std::time_t>(day), fields)) {
         return {};
     }
     char text[100];

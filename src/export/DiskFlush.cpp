@@ -1,5 +1,7 @@
 #include "export/DiskFlush.h"
 
+#include "export/SystemError.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -9,10 +11,6 @@
 namespace velmora {
 
 namespace {
-
-std::error_code LastError() {
-    return {errno != 0 ? errno : EIO, std::generic_category()};
-}
 
 int OpenFolder(const std::filesystem::path& path) {
     return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -47,7 +45,7 @@ std::vector<DiskFlush::Failure> DiskFlush::flush() {
         }
         struct ::stat status {};
         if (folder.descriptor < 0 || ::fstat(folder.descriptor, &status) != 0) {
-            failures.push_back({folder.text, LastError()});
+            failures.push_back({folder.text, LastSystemError()});
             continue;
         }
         // The file system's data once, then the folder's entries. Some file
@@ -55,13 +53,13 @@ std::vector<DiskFlush::Failure> DiskFlush::flush() {
         std::error_code error;
         if (std::ranges::find(flushedDevices, status.st_dev) == flushedDevices.end()) {
             if (::syncfs(folder.descriptor) != 0) {
-                error = LastError();
+                error = LastSystemError();
             } else {
                 flushedDevices.push_back(status.st_dev);
             }
         }
         if (!error && ::fsync(folder.descriptor) != 0 && errno != EINVAL && errno != EROFS) {
-            error = LastError();
+            error = LastSystemError();
         }
         if (error) {
             failures.push_back({folder.text, error});

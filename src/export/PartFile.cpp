@@ -1,5 +1,7 @@
 #include "export/PartFile.h"
 
+#include "export/SystemError.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -26,10 +28,6 @@ std::string RandomName() {
     char digits[NameDigits + 1];
     std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(generator()));
     return std::string(NameStart) + digits + std::string(NameEnd);
-}
-
-std::error_code LastError() {
-    return {errno != 0 ? errno : EIO, std::generic_category()};
 }
 
 // Takes the exclusive lock of `file`, waiting for it when `wait` is set.
@@ -96,7 +94,7 @@ std::error_code PartFile::createNamed(const fs::path& folder) {
             if (errno == EEXIST) {
                 continue;
             }
-            return LastError();
+            return LastSystemError();
         }
         // Between the creation and the lock, RemoveAbandoned may have taken
         // the new file for a leftover; it then is no longer linked, and a new
@@ -128,7 +126,7 @@ std::error_code PartFile::name(const fs::path& folder) {
             return {};
         }
         if (errno != EEXIST) {
-            return LastError();
+            return LastSystemError();
         }
     }
     return std::make_error_code(std::errc::file_exists);
@@ -143,7 +141,7 @@ std::error_code PartFile::commit(const fs::path& target, Existing existing) {
     // early writes them then.
     if (::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE) != 0 && errno != EINVAL &&
         errno != ESPIPE && errno != ENOSYS && errno != EOPNOTSUPP) {
-        return LastError();
+        return LastSystemError();
     }
     if (const std::error_code error =
             existing == Existing::Keep ? linkWithoutReplacing(target) : replace(target)) {
@@ -162,7 +160,7 @@ std::error_code PartFile::linkWithoutReplacing(const fs::path& target) {
     if (location.empty()) {
         if (::linkat(AT_FDCWD, DescriptorPath(file).c_str(), AT_FDCWD, target.c_str(),
                      AT_SYMLINK_FOLLOW) != 0) {
-            return LastError();
+            return LastSystemError();
         }
         return {};
     }
@@ -171,7 +169,7 @@ std::error_code PartFile::linkWithoutReplacing(const fs::path& target) {
         return {};
     }
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-        return LastError();
+        return LastSystemError();
     }
     // A file system that cannot rename without replacing: a second link,
     // which the system refuses where a name exists, then the part name goes.
@@ -181,7 +179,7 @@ std::error_code PartFile::linkWithoutReplacing(const fs::path& target) {
         return {};
     }
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
-        return LastError();
+        return LastSystemError();
     }
     // Neither (no such file system is known to be in use): the name is looked
     // at right before the rename, the best that is left.
@@ -190,7 +188,7 @@ std::error_code PartFile::linkWithoutReplacing(const fs::path& target) {
         return std::make_error_code(std::errc::file_exists);
     }
     if (::rename(location.c_str(), target.c_str()) != 0) {
-        return LastError();
+        return LastSystemError();
     }
     location = target;
     return {};
@@ -205,7 +203,7 @@ std::error_code PartFile::replace(const fs::path& target) {
             return {};
         }
         if (errno != EEXIST) {
-            return LastError();
+            return LastSystemError();
         }
         const fs::path folder = target.parent_path();
         if (const std::error_code error = name(folder.empty() ? fs::path(".") : folder)) {
@@ -226,11 +224,11 @@ std::error_code PartFile::replace(const fs::path& target) {
             return {};
         }
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) {
-            return LastError();
+            return LastSystemError();
         }
     }
     if (::rename(location.c_str(), target.c_str()) != 0) {
-        return LastError();
+        return LastSystemError();
     }
     location = target;
     return {};
@@ -241,7 +239,7 @@ std::error_code PartFile::close() {
     file = -1;
     // A close that reports an error has still released the descriptor.
     if (::close(closing) != 0 && errno != EINTR) {
-        return LastError();
+        return LastSystemError();
     }
     return {};
 }
