@@ -1,5 +1,7 @@
 #include "metadata/FileNameBytes.h"
 
+#include "metadata/Utf8ToWide.h"
+
 #include <cstdint>
 #include <utility>
 
@@ -93,21 +95,8 @@ std::optional<std::string> FileNameBytesOf(std::u16string_view text) {
         } else if (code >= 0xDC00 && code <= 0xDFFF) {
             return std::nullopt;
         }
-        if (code < 0x80) {
-            bytes += static_cast<char>(code);
-        } else if (code < 0x800) {
-            bytes += static_cast<char>(0xC0 | (code >> 6));
-            bytes += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            bytes += static_cast<char>(0xE0 | (code >> 12));
-            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            bytes += static_cast<char>(0xF0 | (code >> 18));
-            bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        char encoded[4];
+        bytes.append(encoded, PutUtf8(code, encoded));
     }
     return bytes;
 }

@@ -79,11 +79,10 @@ void AppendUtf8(std::string& bytes, std::u16string_view text) {
     const std::size_t start = bytes.size();
     bytes.resize(start + 3 * text.size());
     char* out = bytes.data() + start;
-    const auto put = [&out](std::uint32_t byte) { *out++ = static_cast<char>(byte); };
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::uint32_t code = text[i];
         if (code < 0x80) {
-            put(code);
+            *out++ = static_cast<char>(code);
             continue;
         }
         const bool high = code >= 0xD800 && code <= 0xDBFF;
@@ -92,19 +91,7 @@ void AppendUtf8(std::string& bytes, std::u16string_view text) {
         } else if (code >= 0xD800 && code <= 0xDFFF) {
             code = 0xFFFD;
         }
-        if (code < 0x800) {
-            put(0xC0 | code >> 6);
-            put(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            put(0xE0 | code >> 12);
-            put(0x80 | (code >> 6 & 0x3F));
-            put(0x80 | (code & 0x3F));
-        } else {
-            put(0xF0 | code >> 18);
-            put(0x80 | (code >> 12 & 0x3F));
-            put(0x80 | (code >> 6 & 0x3F));
-            put(0x80 | (code & 0x3F));
-        }
+        out = PutUtf8(code, out);
     }
     bytes.resize(static_cast<std::size_t>(out - bytes.data()));
 }
