@@ -1,9 +1,9 @@
 #pragma once
 
 // One export: copies the pictures of a collection one after another as its
-// ExportPlan says and keeps the counts for the summary. The export worker (and
-// velmora-cli) sort the list, create one job and hand it every picture in list
-// order; pausing, cancelling and reporting stay with the caller.
+// ExportPlan says and keeps the counts for the summary. An ExportRun sorts the
+// list, creates one job and hands it every picture in list order; pausing,
+// cancelling and reporting stay with the run's caller.
 //
 // When a target folder is first used, the job removes the part files that
 // killed copies left in it (PartFile::RemoveAbandoned). For each picture the

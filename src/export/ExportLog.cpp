@@ -87,6 +87,17 @@ std::u16string FinishedSummaryText(long copiedCount, long failedCount, long show
                      copiedCount, shownCount, elapsedSeconds, failedCount);
 }
 
+std::vector<std::u16string> FinishedSummaryLines(long copiedCount, long failedCount,
+                                                 long shownCount, long timeKeptCount,
+                                                 double elapsedSeconds) {
+    std::vector<std::u16string> lines{
+        FinishedSummaryText(copiedCount, failedCount, shownCount, elapsedSeconds)};
+    if (timeKeptCount > 0) {
+        lines.push_back(TimeKeptSummaryText(timeKeptCount));
+    }
+    return lines;
+}
+
 std::u16string AbortSummaryText(long copiedCount, long failedCount, int listSize,
                                 double elapsedSeconds) {
     if (failedCount == 0) {

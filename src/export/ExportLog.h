@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace velmora {
 
@@ -48,6 +49,12 @@ std::u16string FolderSyncProblemText(std::u16string_view folder, long copies,
 // the number of pictures shown to the user (the total).
 std::u16string FinishedSummaryText(long copiedCount, long failedCount, long shownCount,
                                    double elapsedSeconds);
+
+// The lines that end an export that went through the whole list:
+// FinishedSummaryText, then TimeKeptSummaryText when `timeKeptCount` is not 0.
+std::vector<std::u16string> FinishedSummaryLines(long copiedCount, long failedCount,
+                                                 long shownCount, long timeKeptCount,
+                                                 double elapsedSeconds);
 
 // The summary of an export the user cancelled; `listSize` is the number of
 // pictures the export was to copy.

@@ -3,10 +3,10 @@
 #include "export/CopyPictureFile.h"
 #include "export/ExportJob.h"
 #include "export/ExportLog.h"
+#include "export/ExportRun.h"
 #include "export/ExportSignals.h"
 #include "threading/ThreadAffinity.h"
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,11 +14,9 @@ namespace velmora {
 
 namespace {
 
-enum class PauseOutcome { Continue, Abort, Close };
-
 // Waits for the window's answer to a pause. A close request is acknowledged at
 // once; the worker then copies nothing more and waits for the window to go.
-PauseOutcome AwaitAnswer(const ExportTask& task) {
+RunAnswer AwaitAnswer(const ExportTask& task) {
     ExportSignals& exportSignals = task.exportSignals;
     bool closing = false;
     for (;;) {
@@ -31,87 +29,73 @@ PauseOutcome AwaitAnswer(const ExportTask& task) {
             exportSignals.exportStoppedEvent.Set();
         }
         if (closing && task.windowGone.load()) {
-            return PauseOutcome::Close;
+            return RunAnswer::Close;
         }
         if (closing) {
             continue; // no picture is copied after a close request
         }
         if (answer == 0) {
-            return PauseOutcome::Abort;
+            return RunAnswer::Abort;
         }
         if (answer == 1) {
             exportSignals.exportPaused = false;
-            return PauseOutcome::Continue;
+            return RunAnswer::Go;
         }
     }
+}
+
+void StoreCounts(ExportSignals& exportSignals, const ExportCounts& counts) {
+    exportSignals.copiedCount = static_cast<std::int32_t>(counts.copied);
+    exportSignals.failedCount = static_cast<std::int32_t>(counts.failed);
+    exportSignals.timeKeptCount = static_cast<std::int32_t>(counts.timeKept);
 }
 
 } // namespace
 
 int ExportWorker(const ExportTask& task) {
-    using Clock = std::chrono::steady_clock;
     ExportSignals& exportSignals = task.exportSignals;
 
     exportSignals.exportRunning = true;
-    exportSignals.copiedCount = 0;
-    exportSignals.failedCount = 0;
-    exportSignals.timeKeptCount = 0;
+    StoreCounts(exportSignals, {});
     exportSignals.firstFailures.clear();
-    bool aborted = false;
-    bool closed = false;
 
     RestrictToFirstProcessor();
-    const Clock::time_point start = Clock::now();
-
-    task.pictureList.sort();
-    ExportJob job(task.pictureList, task.plan
-                                        ? *task.plan
-                                        : ExportPlan(task.pictureList, task.prefix, task.startIndex,
-                                                     ExistingFiles::Replace));
-    job.setWriteCorrectedTimes(task.writeCorrectedTimes);
-    std::int64_t handled = 0;
-    for (const PictureEntry& picture : task.pictureList) {
-        if (exportSignals.exportPaused) {
-            const PauseOutcome outcome = AwaitAnswer(task);
-            aborted = outcome == PauseOutcome::Abort;
-            closed = outcome == PauseOutcome::Close;
-            if (aborted || closed) {
-                break;
-            }
-        }
-        const PictureCopy copy = job.copyPicture(picture);
-        exportSignals.copiedCount = static_cast<std::int32_t>(job.copiedCount());
-        exportSignals.failedCount = static_cast<std::int32_t>(job.failedCount());
-        exportSignals.timeKeptCount = static_cast<std::int32_t>(job.timeKeptCount());
+    ExportRun run(task.pictureList);
+    const auto beforePicture = [&task] {
+        return task.exportSignals.exportPaused ? AwaitAnswer(task) : RunAnswer::Go;
+    };
+    const auto afterPicture = [&task, &exportSignals](const PictureReport& report) {
+        StoreCounts(exportSignals, report.counts);
+        const PictureCopy& copy = report.copy;
         if (copy.result != CopyResult::Success &&
             exportSignals.firstFailures.size() < ExportSignals::KeptFailureCount) {
-            exportSignals.firstFailures.push_back(
-                {picture.sourcePath, copy.newPath, CopyFailureText(copy.result, copy.reason)});
+            exportSignals.firstFailures.push_back({report.picture.sourcePath, copy.newPath,
+                                                   CopyFailureText(copy.result, copy.reason)});
         }
-        ++handled;
         if (!exportSignals.exportPaused) {
-            task.window.Progress(handled);
+            task.window.Progress(report.handled);
         }
         if (!exportSignals.exportPaused) {
             task.window.AppendLog(copy.logLine);
         }
-    }
+    };
+    const ExportRunResult result =
+        run.copy(task.plan ? *task.plan
+                           : ExportPlan(task.pictureList, task.prefix, task.startIndex,
+                                        ExistingFiles::Replace),
+                 task.writeCorrectedTimes, beforePicture, afterPicture);
 
-    // The new names reach the disk before the export says it is done.
-    const std::vector<std::u16string> unsynced = job.finish();
-    exportSignals.copiedCount = static_cast<std::int32_t>(job.copiedCount());
-    exportSignals.failedCount = static_cast<std::int32_t>(job.failedCount());
-    if (!closed) {
-        for (const std::u16string& line : unsynced) {
-            task.window.AppendLog(line);
-        }
-    }
-    exportSignals.elapsedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    exportSignals.exportRunning = false;
-    if (closed) {
+    StoreCounts(exportSignals, result.counts);
+    exportSignals.elapsedSeconds = result.elapsedSeconds;
+    if (result.end == RunEnd::Closed) {
+        exportSignals.exportRunning = false;
         return 0;
     }
-    if (aborted) {
+    for (const std::u16string& line : result.unsyncedLines) {
+        task.window.AppendLog(line);
+    }
+    exportSignals.exportRunning = false;
+    if (result.end == RunEnd::Aborted) {
         const std::u16string summary = AbortSummaryText(
             exportSignals.copiedCount, exportSignals.failedCount,
             static_cast<int>(task.pictureList.size()), exportSignals.elapsedSeconds);

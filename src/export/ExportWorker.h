@@ -40,8 +40,9 @@ struct ExportTask {
 // The thread routine of one export (export worker thread). It
 // - sets exportRunning, zeroes the counts, pins itself to the first processor
 //   and times itself with the steady clock;
-// - sorts the list by capture time (stable) and hands every picture to an
-//   ExportJob of the task's plan, which copies it to its new path;
+// - runs the copies as an ExportRun of the task's plan: sorts the list by
+//   capture time (stable) and hands every picture to an ExportJob, which
+//   copies it to its new path;
 // - before each picture, while exportPaused is set, waits for the window's
 //   answer: abort ends the loop, continue goes on with that same picture,
 //   close is acknowledged with exportStoppedEvent and ends all copying;

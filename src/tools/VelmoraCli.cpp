@@ -53,11 +53,12 @@
 //
 // Exit status: 0 when every picture could be read and every copy succeeded,
 // 1 when a picture could not be read, some copy failed or kept its recorded
-// time against --write-times, or a folder could not be read (nothing is listed or copied then; a
-// sub-folder of a --recursive PATH that cannot be read is left out instead), 2 for unusable
-// arguments (also a bad offset or an --offset for a camera none of the pictures has) and for an
-// export that would replace files it may not replace (nothing is copied). The program's settings
-// are never read or written.
+// time against --write-times, or a folder could not be read (nothing is listed
+// or copied then; a sub-folder of a --recursive PATH that cannot be read is
+// left out instead), 2 for unusable arguments (also a bad offset or an --offset
+// for a camera none of the pictures has) and for an export that would replace
+// files it may not replace (nothing is copied). The program's settings are
+// never read or written.
 
 #include "collection/CameraOffsets.h"
 #include "collection/HeaderReadPool.h"
@@ -67,10 +68,10 @@
 #include "collection/PictureList.h"
 #include "collection/PictureLoading.h"
 #include "export/DateFolders.h"
-#include "export/ExportJob.h"
 #include "export/ExportLog.h"
 #include "export/ExportNaming.h"
 #include "export/ExportPlan.h"
+#include "export/ExportRun.h"
 #include "export/ExportState.h"
 #include "metadata/CaptureRecord.h"
 #include "metadata/CaptureTime.h"
@@ -80,7 +81,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -107,11 +107,16 @@ constexpr int ExitUsage = 2;
 constexpr int ExitWouldReplace = 2;
 
 constexpr std::string_view Usage =
-    "usage: velmora-cli list [--recursive] [--offset CAMERA=+HH:MM:SS]... PATH...\n"
-    "       velmora-cli cameras [--recursive] [--offset CAMERA=+HH:MM:SS]... PATH...\n"
-    "       velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N]\n"
-    "                          [--existing replace|continue|fail] [--recursive]\n"
-    "                          [--offset CAMERA=+HH:MM:SS]... [--write-times] PATH...\n";
+    "usage: velmora-cli list [--recursive] [--offset CAMERA=+HH:MM:SS]... "
+    "PATH...\n"
+    "       velmora-cli cameras [--recursive] [--offset CAMERA=+HH:MM:SS]... "
+    "PATH...\n"
+    "       velmora-cli export --to DIR [--date-folders] [--prefix TEXT] "
+    "[--start N]\n"
+    "                          [--existing replace|continue|fail] "
+    "[--recursive]\n"
+    "                          [--offset CAMERA=+HH:MM:SS]... [--write-times] "
+    "PATH...\n";
 
 // UTF-8 of a text for the terminal. Paths come from the file system or the
 // command line, so they are well-formed and convert unchanged; an unpaired
@@ -221,7 +226,8 @@ std::optional<std::string> ReadArguments(int argc, char** argv, Arguments& argum
                                     : ParseClockOffset(given.substr(equals + 1));
             if (equals == 0 || !offset) {
                 return "bad offset \"" + std::string(given) +
-                       "\": give CAMERA=+HH:MM:SS or CAMERA=-HH:MM:SS (minutes and seconds "
+                       "\": give CAMERA=+HH:MM:SS or CAMERA=-HH:MM:SS (minutes and "
+                       "seconds "
                        "00 to 59, hours as many as needed)";
             }
             const std::u16string camera = value.substr(0, value.rfind(u'='));
@@ -412,7 +418,8 @@ bool PrefixAccepted(const std::u16string& prefix) {
 void ReportTakenNames(const ExportPlan& plan) {
     std::cerr << "velmora-cli: " << plan.existingCount()
               << " file(s) already stand where copies would go; nothing was copied"
-                 " (--existing replace replaces them, --existing continue numbers after them):\n";
+                 " (--existing replace replaces them, --existing continue numbers "
+                 "after them):\n";
     for (const std::u16string& path : plan.existingPaths(plan.existingCount())) {
         std::cerr << Printable(path) << "\n";
     }
@@ -420,7 +427,8 @@ void ReportTakenNames(const ExportPlan& plan) {
 
 int Export(const Arguments& arguments, PictureList& pictureList) {
     if (pictureList.empty()) {
-        std::cerr << "You have no files selected. Please, browse for source files and try again.\n";
+        std::cerr << "You have no files selected. Please, browse for source files "
+                     "and try again.\n";
         return ExitUsage;
     }
 
@@ -435,10 +443,9 @@ int Export(const Arguments& arguments, PictureList& pictureList) {
         PlanDateFolders(pictureList, mainFolder, state);
     }
 
-    // What the export worker does.
+    // What the export worker does, without pauses.
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
-    const auto started = std::chrono::steady_clock::now();
-    pictureList.sort();
+    ExportRun run(pictureList);
     ExportPlan plan(pictureList, arguments.prefix, arguments.startIndex,
                     arguments.existing == ExistingChoice::Continue
                         ? ExistingFiles::ContinueNumbering
@@ -449,31 +456,28 @@ int Export(const Arguments& arguments, PictureList& pictureList) {
         ReportTakenNames(plan);
         return ExitWouldReplace;
     }
-    ExportJob job(pictureList, std::move(plan));
-    job.setWriteCorrectedTimes(arguments.writeTimes);
-    std::size_t handled = 0;
-    for (const PictureEntry& picture : pictureList) {
-        const PictureCopy copy = job.copyPicture(picture);
-        std::cout << LogLine(copy.logLine) << std::flush;
-        if (showProgress) {
-            std::cerr << "\r" << ++handled << " of " << pictureList.size() << " pictures"
-                      << std::flush;
-        }
-    }
+    const ExportRunResult result = run.copy(
+        std::move(plan), arguments.writeTimes, [] { return RunAnswer::Go; },
+        [&](const PictureReport& report) {
+            std::cout << LogLine(report.copy.logLine) << std::flush;
+            if (showProgress) {
+                std::cerr << "\r" << report.handled << " of " << pictureList.size() << " pictures"
+                          << std::flush;
+            }
+        });
     if (showProgress) {
         std::cerr << "\r\033[K" << std::flush;
     }
-    for (const std::u16string& line : job.finish()) {
+    for (const std::u16string& line : result.unsyncedLines) {
         std::cout << LogLine(line);
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-    std::cout << LogLine(FinishedSummaryText(job.copiedCount(), job.failedCount(),
-                                             static_cast<long>(pictureList.size()),
-                                             elapsed.count()));
-    if (job.timeKeptCount() > 0) {
-        std::cout << LogLine(TimeKeptSummaryText(job.timeKeptCount()));
+    const ExportCounts& counts = result.counts;
+    for (const std::u16string& line :
+         FinishedSummaryLines(counts.copied, counts.failed, static_cast<long>(pictureList.size()),
+                              counts.timeKept, result.elapsedSeconds)) {
+        std::cout << LogLine(line);
     }
-    return job.failedCount() == 0 && job.timeKeptCount() == 0 ? ExitSuccess : ExitCopyFailed;
+    return counts.failed == 0 && counts.timeKept == 0 ? ExitSuccess : ExitCopyFailed;
 }
 
 } // namespace

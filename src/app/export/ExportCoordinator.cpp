@@ -237,12 +237,10 @@ MessageResult ExportCoordinator::FinishExport() {
     // The worker posts UM_EXPORT_FINISHED as its last act.
     worker.Join();
     if (exportSignals.exportActive) {
-        host.AppendLog(QString::fromStdU16String(
-            FinishedSummaryText(exportSignals.copiedCount, exportSignals.failedCount,
-                                host.ShownPictureCount(), exportSignals.elapsedSeconds)));
-        if (exportSignals.timeKeptCount > 0) {
-            host.AppendLog(
-                QString::fromStdU16String(TimeKeptSummaryText(exportSignals.timeKeptCount)));
+        for (const std::u16string& line : FinishedSummaryLines(
+                 exportSignals.copiedCount, exportSignals.failedCount, host.ShownPictureCount(),
+                 exportSignals.timeKeptCount, exportSignals.elapsedSeconds)) {
+            host.AppendLog(QString::fromStdU16String(line));
         }
     }
     exportSignals.exportActive = false;

@@ -1,0 +1,44 @@
+#include "export/ExportRun.h"
+
+#include <utility>
+
+namespace velmora {
+
+namespace {
+
+ExportCounts CountsOf(const ExportJob& job) {
+    return {job.copiedCount(), job.failedCount(), job.timeKeptCount()};
+}
+
+} // namespace
+
+ExportRun::ExportRun(PictureList& pictures)
+    : pictureList(pictures), started(std::chrono::steady_clock::now()) {
+    pictureList.sort();
+}
+
+ExportRunResult ExportRun::copy(ExportPlan plan, bool writeCorrectedTimes,
+                                const BeforePicture& beforePicture,
+                                const AfterPicture& afterPicture) {
+    ExportRunResult result;
+    ExportJob job(pictureList, std::move(plan));
+    job.setWriteCorrectedTimes(writeCorrectedTimes);
+    std::int64_t handled = 0;
+    for (const PictureEntry& picture : pictureList) {
+        const RunAnswer answer = beforePicture();
+        if (answer != RunAnswer::Go) {
+            result.end = answer == RunAnswer::Abort ? RunEnd::Aborted : RunEnd::Closed;
+            break;
+        }
+        const PictureCopy copy = job.copyPicture(picture);
+        afterPicture(PictureReport{picture, copy, ++handled, CountsOf(job)});
+    }
+    // The new names reach the disk before the export says it is done.
+    result.unsyncedLines = job.finish();
+    result.counts = CountsOf(job);
+    result.elapsedSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return result;
+}
+
+} // namespace velmora

@@ -1,0 +1,90 @@
+#pragma once
+
+// One export run: the copy steps every export takes, in their order. The run
+// sorts the list into export order, hands every picture to an ExportJob of
+// the plan it is given, flushes the copies to the disk and counts them; the
+// caller decides, through two callbacks, whether to go on before each picture
+// and what to tell about each copy. The export worker answers with the
+// window's pause protocol and sends the lines to the window; velmora-cli
+// never pauses and prints the lines.
+//
+// Runs on the caller's thread (the export worker, or the command-line tool's
+// main thread), and calls both callbacks there. The list is left alone by
+// every other thread while the run lives.
+
+#include "collection/PictureList.h"
+#include "export/ExportJob.h"
+#include "export/ExportPlan.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// The caller's answer before a picture: copy it, or stop the run. After
+// Abort the run ends as a cancelled export; after Close the caller is going
+// away and tells nobody about the rest.
+enum class RunAnswer { Go, Abort, Close };
+
+// How a run ended: every picture handed to the job, or the answer that stopped it.
+enum class RunEnd { Finished, Aborted, Closed };
+
+struct ExportCounts {
+    long copied = 0;
+    long failed = 0;
+    // Copies that keep their recorded time although corrected times are written.
+    long timeKept = 0;
+};
+
+// One picture copied (or refused): the entry, its copy, the number of
+// pictures handled so far (this one included) and the counts after it.
+struct PictureReport {
+    const PictureEntry& picture;
+    const PictureCopy& copy;
+    std::int64_t handled = 0;
+    ExportCounts counts;
+};
+
+struct ExportRunResult {
+    RunEnd end = RunEnd::Finished;
+    // After the flush to the disk: copies of a folder that could not be
+    // flushed count as failed.
+    ExportCounts counts;
+    // The status-log line of each folder whose copies could not be flushed
+    // (ExportJob::finish), for the caller to show before any summary.
+    std::vector<std::u16string> unsyncedLines;
+    // From the run's creation to the end of the flush.
+    double elapsedSeconds = 0.0;
+};
+
+class ExportRun {
+public:
+    // Asked before each picture.
+    using BeforePicture = std::function<RunAnswer()>;
+    // Told after each picture.
+    using AfterPicture = std::function<void(const PictureReport&)>;
+
+    // Starts the run's clock and sorts `pictureList` by capture time (stable),
+    // so that a plan made afterwards (ExportPlan) sees the export order.
+    explicit ExportRun(PictureList& pictureList);
+    ExportRun(const ExportRun&) = delete;
+    ExportRun& operator=(const ExportRun&) = delete;
+
+    // Copies the pictures in list order as `plan` (a plan of the run's list)
+    // says, with `writeCorrectedTimes` as ExportJob::setWriteCorrectedTimes.
+    // Before each picture asks `beforePicture` (an answer other than Go ends
+    // the loop, that picture not copied) and after it tells `afterPicture`.
+    // Then, also after Abort or Close, waits for the copies to reach the disk
+    // (ExportJob::finish). Call it once.
+    ExportRunResult copy(ExportPlan plan, bool writeCorrectedTimes,
+                         const BeforePicture& beforePicture, const AfterPicture& afterPicture);
+
+private:
+    PictureList& pictureList;
+    std::chrono::steady_clock::time_point started;
+};
+
+} // namespace velmora
