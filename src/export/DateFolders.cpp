@@ -66,6 +66,13 @@ std::u16string DateFolderText(CaptureTime day) {
     return std::u16string(text, text + length);
 }
 
+void SendToMainFolder(PictureList& pictureList, const std::u16string& mainFolder) {
+    const std::u16string destination = WithTrailingSeparator(mainFolder);
+    for (PictureEntry& entry : pictureList) {
+        entry.destinationPath = destination;
+    }
+}
+
 void PlanDateFolders(PictureList& pictureList, const std::u16string& mainFolder,
                      ExportState& state) {
     state.dateFolderPlan.clear();

@@ -1,7 +1,8 @@
 #pragma once
 
-// Date folders: the local day of a capture time, its folder name and the plan
-// that sends every picture into the folder of its day under the main folder.
+// Destination folders: the main folder, the local day of a capture time, its
+// folder name and the plan that sends every picture into the folder of its day
+// under the main folder.
 //
 // Results depend on the machine's time zone, which is read afresh on every
 // call. Any thread, though the plan walk changes the list and the state it is
@@ -25,6 +26,11 @@ CaptureTime DayStartOf(CaptureTime time);
 // The local date of `day` as "%Y-%m-%d" ("2011-05-07"); empty when the time
 // cannot be converted.
 std::u16string DateFolderText(CaptureTime day);
+
+// Sends every picture to `mainFolder` (given the native separator at its end
+// when it lacks one): the destination of an export into one folder, and where
+// the plan walk starts from for date folders.
+void SendToMainFolder(PictureList& pictureList, const std::u16string& mainFolder);
 
 // The plan walk: empties the plan, makes `mainFolder` the export destination
 // and, for every picture in list order, inserts (day, source path) into the

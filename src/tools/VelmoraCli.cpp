@@ -434,13 +434,10 @@ int Export(const Arguments& arguments, PictureList& pictureList) {
 
     // What the export wizard does: every picture goes to the main folder, or
     // to the main folder's date folder of its day.
-    const std::u16string mainFolder = WithTrailingSeparator(*arguments.destination);
-    for (PictureEntry& entry : pictureList) {
-        entry.destinationPath = mainFolder;
-    }
+    SendToMainFolder(pictureList, *arguments.destination);
     if (arguments.dateFolders) {
         ExportState state;
-        PlanDateFolders(pictureList, mainFolder, state);
+        PlanDateFolders(pictureList, *arguments.destination, state);
     }
 
     // What the export worker does, without pauses.

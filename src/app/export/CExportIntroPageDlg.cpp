@@ -127,11 +127,7 @@ void CExportIntroPageDlg::ShowPreview() {
     // What Finish will copy: every picture into the main folder. Planned on a
     // copy, since only Finish sends the pictures there.
     PictureList pictures = *pictureList;
-    const std::u16string destination =
-        WithTrailingSeparator(exportState.exportDestination.folder());
-    for (PictureEntry& entry : pictures) {
-        entry.destinationPath = destination;
-    }
+    SendToMainFolder(pictures, exportState.exportDestination.folder());
     const ExportPlan plan = sheet->PreviewPlan(pictures);
     QString text = PreviewSummaryText(plan);
     for (const PlannedFolder& folder : plan.folders()) {
@@ -145,10 +141,7 @@ void CExportIntroPageDlg::SetAllDestinations(const QString& folder) {
     if (!pictureList) {
         return;
     }
-    const std::u16string destination = WithTrailingSeparator(folder.toStdU16String());
-    for (PictureEntry& entry : *pictureList) {
-        entry.destinationPath = destination;
-    }
+    SendToMainFolder(*pictureList, folder.toStdU16String());
 }
 
 void CExportIntroPageDlg::initializePage() {
