@@ -1,0 +1,48 @@
+#include "collection/OffsetSuggestion.h"
+#include "metadata/CaptureTime.h"
+#include "tools/CliCommands.h"
+#include "tools/CliOutput.h"
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velmora::cli {
+
+namespace {
+
+std::string TimeText(CaptureTime time, std::size_t timedPictures) {
+    return timedPictures == 0 ? std::string() : Printable(FormatCaptureTime(time));
+}
+
+} // namespace
+
+int Cameras(const PictureList& pictureList, const CameraOffsets& offsets) {
+    const std::vector<CameraGroup> groups = GroupCameras(pictureList, offsets);
+    const std::u16string reference = ReferenceCamera(groups);
+    std::map<std::u16string, CameraSuggestion> suggestions;
+    for (CameraSuggestion& suggestion : SuggestCameraOffsets(pictureList, reference)) {
+        suggestions.emplace(suggestion.camera, std::move(suggestion));
+    }
+    std::cout << "camera\tpictures\tfirst\tlast\tzone\toffset\tsuggested\tconfidence\n";
+    for (const CameraGroup& group : groups) {
+        const auto suggestion = suggestions.find(group.camera);
+        const bool suggested =
+            suggestion != suggestions.end() && suggestion->second.source != SuggestionSource::None;
+        char confidence[16];
+        std::snprintf(confidence, sizeof confidence, "%.2f",
+                      suggested ? suggestion->second.confidence : 0.0);
+        std::cout << Printable(CameraName(group.camera)) << '\t' << group.pictures << '\t'
+                  << TimeText(group.first, group.timedPictures) << '\t'
+                  << TimeText(group.last, group.timedPictures) << '\t' << Printable(group.zone)
+                  << '\t' << FormatClockOffset(group.offset) << '\t'
+                  << (suggested ? FormatClockOffset(suggestion->second.offset) : std::string())
+                  << '\t' << confidence << '\n';
+    }
+    return ExitSuccess;
+}
+
+} // namespace velmora::cli

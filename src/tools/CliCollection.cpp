@@ -1,0 +1,94 @@
+#include "tools/CliCollection.h"
+
+#include "collection/HeaderReadPool.h"
+#include "collection/NativePath.h"
+#include "collection/PendingBatch.h"
+#include "collection/PictureLoading.h"
+#include "tools/CliOutput.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+#include <vector>
+
+namespace velmora::cli {
+
+namespace fs = std::filesystem;
+
+std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList& pictureList,
+                                        bool& unreadable) {
+    PictureList pendingList;
+    PendingBatch batch(pictureList, pendingList);
+    // Each picture's header is read while the scan goes on finding the next ones.
+    const std::u16string destination = arguments.destination.value_or(u"");
+    std::vector<const PictureEntry*> entries;
+    HeaderReadStream reads;
+    batch.onAdded([&](PictureEntry& entry) {
+        entry.destinationPath = destination;
+        entries.push_back(&entry);
+        reads.add(entry);
+    });
+    for (const std::u16string& path : arguments.paths) {
+        std::error_code error;
+        const auto status = fs::status(*FileSystemPathOf(path), error);
+        if (fs::is_directory(status)) {
+            const FolderScanResult scan = ScanFolder(path, batch, arguments.subFolders);
+            if (scan.error) {
+                return LoadProblem{"cannot read folder " + Printable(path) + " (" +
+                                       scan.error.message() + ")",
+                                   ExitUnreadable};
+            }
+            for (const UnreadableFolder& folder : scan.unreadableFolders) {
+                std::cerr << "velmora-cli: cannot read sub-folder " << Printable(folder.path)
+                          << " (" << folder.error.message() << ")\n";
+                unreadable = true;
+            }
+        } else if (fs::exists(status)) {
+            batch.add(path);
+        } else {
+            return LoadProblem{"no such file or folder: " + Printable(path), ExitUsage};
+        }
+    }
+    for (const UnreadablePicture& picture : reads.finish()) {
+        std::cerr << "velmora-cli: " << Printable(entries[picture.index]->sourcePath)
+                  << ": cannot read the file (" << picture.reason << ")\n";
+        unreadable = true;
+    }
+    CompleteLoad(pictureList, pendingList);
+    return std::nullopt;
+}
+
+std::optional<std::string> ApplyOffsets(const Arguments& arguments, PictureList& pictureList,
+                                        CameraOffsets& offsets) {
+    if (arguments.offsets.empty()) {
+        return std::nullopt;
+    }
+    const std::vector<CameraGroup> groups = GroupCameras(pictureList);
+    for (const auto& [name, offset] : arguments.offsets) {
+        const auto group = std::find_if(groups.begin(), groups.end(), [&](const CameraGroup& g) {
+            return CameraName(g.camera) == name;
+        });
+        if (group == groups.end()) {
+            std::string known;
+            for (const CameraGroup& g : groups) {
+                known +=
+                    (known.empty() ? "" : ", ") + ("\"" + Printable(CameraName(g.camera)) + "\"");
+            }
+            return "unknown camera \"" + Printable(name) +
+                   "\" in --offset; the pictures' cameras are: " +
+                   (known.empty() ? std::string("none") : known);
+        }
+        offsets[group->camera] = offset;
+    }
+    ApplyCameraOffsets(pictureList, offsets);
+    for (const CameraGroup& group : GroupCameras(pictureList, offsets)) {
+        if (group.outOfRange > 0) {
+            std::cerr << "velmora-cli: " << Printable(CameraName(group.camera)) << ": "
+                      << Printable(OutOfRangeText(group.outOfRange)) << "\n";
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace velmora::cli

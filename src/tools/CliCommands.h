@@ -1,0 +1,84 @@
+#pragma once
+
+// velmora-cli: Velmora's collection and export engine without windows.
+//
+//   velmora-cli list [--recursive] [--offset CAMERA=±HH:MM:SS]... PATH...
+//   velmora-cli cameras [--recursive] [--offset CAMERA=±HH:MM:SS]... PATH...
+//   velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N]
+//                      [--existing replace|continue|fail] [--recursive]
+//                      [--offset CAMERA=±HH:MM:SS]... [--write-times] PATH...
+//
+// A PATH that is a folder stands for its JPEG files (*.jpg, *.jpeg, *.jpe), as
+// "Browse for Folder" loads them; with --recursive for those of its whole tree
+// (hidden folders left out), as "Include sub-folders" does. A file is taken as
+// if chosen with "Add Files...". Paths are taken in argument order and every
+// picture is loaded once. The collection is then put into export order
+// exactly as the window's load completion does (CliCollection.h).
+//
+// Every picture belongs to a camera: "Make Model" plus " #serial" when the
+// picture records a body serial number, "(unknown camera)" when it records
+// none. --offset shifts the recorded times of one camera by the offset (hours
+// may exceed 24; repeatable, the last one for a camera wins); pictures whose
+// time is not usable are never shifted. Order, date folders and names use the
+// shifted (effective) times.
+//
+// Exit status: 0 when every picture could be read and every copy succeeded,
+// 1 when a picture could not be read, some copy failed or kept its recorded
+// time against --write-times, or a folder could not be read (nothing is listed
+// or copied then; a sub-folder of a --recursive PATH that cannot be read is
+// left out instead), 2 for unusable arguments (also a bad offset or an
+// --offset for a camera none of the pictures has) and for an export that
+// would replace files it may not replace (nothing is copied). The program's
+// settings are never read or written.
+//
+// Each command below runs on the main thread, over the loaded collection,
+// writes to the standard streams and returns the exit status of its own work
+// (main adds that of unreadable pictures).
+
+#include "collection/CameraOffsets.h"
+#include "collection/PictureList.h"
+#include "tools/CliArguments.h"
+
+namespace velmora::cli {
+
+// list prints one line per picture: position, effective capture time as the
+// grid shows it (or "Not Available") and path, separated by tabs.
+int List(const PictureList& pictureList);
+
+// cameras prints a header line and one tab-separated line per camera, most
+// pictures first: camera, pictures, first and last effective time
+// ("%Y-%m-%d %H:%M:%S", empty without one), zone (OffsetTimeOriginal, e.g.
+// "+02:00", or empty), offset (the applied one, "+00:00:00" by default),
+// suggested (the offset its shooting activity suggests against the reference
+// camera, the one with the most pictures, or the difference of the recorded
+// zones; empty when there is none and on the reference's own line) and
+// confidence ("0.00" to "1.00"; "0.00" without a suggestion).
+int Cameras(const PictureList& pictureList, const CameraOffsets& offsets);
+
+// export copies the collection into DIR (or, with --date-folders, into DIR's
+// date folders), naming the copies prefix + running index + extension, and
+// prints each picture's log line and the summary. With --write-times, the
+// copies of pictures whose effective time differs from their recorded one
+// get the effective time in their EXIF date texts (only those bytes differ
+// from the source). Prefix and start index default to those of a first start
+// of Velmora ("image_" and 0). Progress goes to the standard error stream when
+// that is a terminal. The export is planned before anything is copied
+// (ExportPlan); where new names are already taken, --existing decides: fail
+// (the default) copies nothing and lists the taken names, replace replaces
+// them (never a picture of the collection), continue numbers each folder after
+// the copies of the prefix already in it (and moves a copy on to the next free
+// index where a name is taken all the same).
+//
+// A copy that keeps its recorded time although --write-times asked for the
+// corrected one (the offset moves it out of range, or the copy holds no
+// capture time to rewrite) says why in its line, and a line after the summary
+// counts them.
+//
+// The prefix is checked before anything is loaded (PrefixAccepted).
+int Export(const Arguments& arguments, PictureList& pictureList);
+
+// The check of the export start: a rejected prefix gets the text of its box
+// on the standard error stream.
+bool PrefixAccepted(const std::u16string& prefix);
+
+} // namespace velmora::cli

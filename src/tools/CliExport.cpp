@@ -1,0 +1,92 @@
+#include "export/DateFolders.h"
+#include "export/ExportLog.h"
+#include "export/ExportNaming.h"
+#include "export/ExportPlan.h"
+#include "export/ExportRun.h"
+#include "export/ExportState.h"
+#include "tools/CliCommands.h"
+#include "tools/CliOutput.h"
+
+#include <iostream>
+#include <string>
+#include <unistd.h>
+#include <utility>
+
+namespace velmora::cli {
+
+namespace {
+
+// Says that the export would replace the `plan`'s taken names, and which.
+void ReportTakenNames(const ExportPlan& plan) {
+    std::cerr << "velmora-cli: " << plan.existingCount()
+              << " file(s) already stand where copies would go; nothing was copied"
+                 " (--existing replace replaces them, --existing continue numbers after them):\n";
+    for (const std::u16string& path : plan.existingPaths(plan.existingCount())) {
+        std::cerr << Printable(path) << "\n";
+    }
+}
+
+} // namespace
+
+bool PrefixAccepted(const std::u16string& prefix) {
+    int count = 0;
+    std::u16string listText;
+    if (CheckPrefix(prefix, count, listText)) {
+        return true;
+    }
+    std::cerr << Printable(PrefixProblemText(prefix, count, listText, PrefixTextForm::Box)) << "\n";
+    return false;
+}
+
+int Export(const Arguments& arguments, PictureList& pictureList) {
+    if (pictureList.empty()) {
+        std::cerr << "You have no files selected. Please, browse for source files and try again.\n";
+        return ExitUsage;
+    }
+
+    // What the export wizard does: every picture goes to the main folder, or
+    // to the main folder's date folder of its day.
+    SendToMainFolder(pictureList, *arguments.destination);
+    if (arguments.dateFolders) {
+        ExportState state;
+        PlanDateFolders(pictureList, *arguments.destination, state);
+    }
+
+    // What the export worker does, without pauses.
+    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    ExportRun run(pictureList);
+    ExportPlan plan(pictureList, arguments.prefix, arguments.startIndex,
+                    arguments.existing == ExistingChoice::Continue
+                        ? ExistingFiles::ContinueNumbering
+                        : ExistingFiles::Replace);
+    // A continued numbering never refuses: a name taken after the folder was
+    // listed (by another export, say) makes its copy move on to a free index.
+    if (arguments.existing == ExistingChoice::Fail && plan.existingCount() > 0) {
+        ReportTakenNames(plan);
+        return ExitWouldReplace;
+    }
+    const ExportRunResult result = run.copy(
+        std::move(plan), arguments.writeTimes, [] { return RunAnswer::Go; },
+        [&](const PictureReport& report) {
+            std::cout << LogLine(report.copy.logLine) << std::flush;
+            if (showProgress) {
+                std::cerr << "\r" << report.handled << " of " << pictureList.size() << " pictures"
+                          << std::flush;
+            }
+        });
+    if (showProgress) {
+        std::cerr << "\r\033[K" << std::flush;
+    }
+    for (const std::u16string& line : result.unsyncedLines) {
+        std::cout << LogLine(line);
+    }
+    const ExportCounts& counts = result.counts;
+    for (const std::u16string& line :
+         FinishedSummaryLines(counts.copied, counts.failed, static_cast<long>(pictureList.size()),
+                              counts.timeKept, result.elapsedSeconds)) {
+        std::cout << LogLine(line);
+    }
+    return counts.failed == 0 && counts.timeKept == 0 ? ExitSuccess : ExitCopyFailed;
+}
+
+} // namespace velmora::cli
