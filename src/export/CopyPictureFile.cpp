@@ -18,45 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CodeText {
-    int code;
-    std::u16string_view text;
-};
-
-constexpr CodeText CopyErrorTexts[] = {
-    {0x71, u"The source and destination file is the same file."},
-    {0x72, u"Multiple file paths were specified in the source buffer, but only one destination "
-           u"file path."},
-    {0x73, u"Rename operation was specified but the destination path is a different directory. "
-           u"Use the move operation instead."},
-    {0x74, u"The source is a root directory, which cannot be moved or renamed."},
-    {0x75, u"The operation was canceled by the user, or silently canceled if the appropriate "
-           u"flags were supplied to SHFileOperation."},
-    {0x76, u"The destination is a subtree of the source."},
-    {0x78, u"Security settings denied access to the source."},
-    {0x79, u"The source or destination path exceeded or would exceed MAX_PATH."},
-    {0x7A, u"The operation involved multiple destination paths, which can fail in the case of a "
-           u"move operation."},
-    {0x7C, u"The path in the source or destination or both was invalid."},
-    {0x7D, u"The source and destination have the same parent folder."},
-    {0x7E, u"The destination path is an existing file."},
-    {0x80, u"The destination path is an existing folder."},
-    {0x81, u"The name of the file exceeds MAX_PATH."},
-    {0x82, u"The destination is a read-only CD-ROM, possibly unformatted."},
-    {0x83, u"The destination is a read-only DVD, possibly unformatted."},
-    {0x84, u"The destination is a writable CD-ROM, possibly unformatted."},
-    {0x85, u"The file involved in the operation is too large for the destination media or file "
-           u"system."},
-    {0x86, u"The source is a read-only CD-ROM, possibly unformatted."},
-    {0x87, u"The source is a read-only DVD, possibly unformatted."},
-    {0x88, u"The source is a writable CD-ROM, possibly unformatted."},
-    {0xB7, u"MAX_PATH was exceeded during the operation."},
-    {0x402, u"An unknown error occurred. This is typically due to an invalid path in the source "
-            u"or destination. This error does not occur on Windows Vista and later."},
-    {0x10000, u"An unspecified error occurred on the destination."},
-    {0x10074, u"Destination is a root directory and cannot be renamed."},
-};
-
 bool IsQuotaExceeded(std::error_code error) {
 #ifdef EDQUOT
     return error.category() == std::generic_category() && error.value() == EDQUOT;
@@ -161,8 +122,8 @@ bool KernelCopy(int source, int target, std::uintmax_t count, std::uintmax_t& co
 // the source's, a failed write the destination's, and a source whose size or
 // time changed, or that gave more or fewer bytes than its size, is reported as
 // a changed source.
-int CopyContents(int source, const struct ::stat& sourceStatus, const PartFile& part,
-                 std::error_code& reason) {
+CopyResult CopyContents(int source, const struct ::stat& sourceStatus, const PartFile& part,
+                        std::error_code& reason) {
     const auto expected = static_cast<std::uintmax_t>(sourceStatus.st_size);
     std::uintmax_t copied = 0;
     if (!KernelCopy(source, part.descriptor(), expected, copied, reason) && reason) {
@@ -205,7 +166,7 @@ int CopyContents(int source, const struct ::stat& sourceStatus, const PartFile& 
 
 } // namespace
 
-int CopyResultOfSourceError(std::error_code error) {
+CopyResult CopyResultOfSourceError(std::error_code error) {
     if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
         return CopyResult::SourceAccessDenied;
     }
@@ -221,7 +182,7 @@ int CopyResultOfSourceError(std::error_code error) {
     return CopyResult::UnknownFailure;
 }
 
-int CopyResultOfDestinationError(std::error_code error) {
+CopyResult CopyResultOfDestinationError(std::error_code error) {
     if (error == std::errc::filename_too_long) {
         return CopyResult::PathTooLong;
     }
@@ -249,8 +210,9 @@ std::error_code NameTakenError() {
     return {CopyProblemCategory::NameTaken, CopyProblems()};
 }
 
-int CopyPictureFile(const std::u16string& source, const std::u16string& target,
-                    std::error_code* reason, const CopyOptions& options, RewriteOutcome* rewrite) {
+CopyResult CopyPictureFile(const std::u16string& source, const std::u16string& target,
+                           std::error_code* reason, const CopyOptions& options,
+                           RewriteOutcome* rewrite) {
     std::error_code unused;
     std::error_code& error = reason != nullptr ? *reason : unused;
     error.clear();
@@ -314,7 +276,7 @@ int CopyPictureFile(const std::u16string& source, const std::u16string& target,
     if (error) {
         return CopyResultOfDestinationError(error);
     }
-    const int copied = CopyContents(input.get(), opened, part, error);
+    const CopyResult copied = CopyContents(input.get(), opened, part, error);
     if (copied != CopyResult::Success) {
         return copied;
     }
@@ -351,11 +313,29 @@ int CopyPictureFile(const std::u16string& source, const std::u16string& target,
     return CopyResult::Success;
 }
 
-std::u16string_view CopyErrorText(int code) {
-    for (const CodeText& entry : CopyErrorTexts) {
-        if (entry.code == code) {
-            return entry.text;
-        }
+std::u16string_view CopyErrorText(CopyResult result) {
+    switch (result) {
+    case CopyResult::Success:
+        return {};
+    case CopyResult::SameFile:
+        return u"The source and destination file is the same file.";
+    case CopyResult::SourceAccessDenied:
+        return u"Security settings denied access to the source.";
+    case CopyResult::PathTooLong:
+        return u"The source or destination path exceeded or would exceed MAX_PATH.";
+    case CopyResult::InvalidPath:
+        return u"The path in the source or destination or both was invalid.";
+    case CopyResult::DestinationIsFile:
+        return u"The destination path is an existing file.";
+    case CopyResult::DestinationIsFolder:
+        return u"The destination path is an existing folder.";
+    case CopyResult::TooLarge:
+        return u"The file involved in the operation is too large for the destination media or "
+               u"file system.";
+    case CopyResult::DestinationFailure:
+        return u"An unspecified error occurred on the destination.";
+    case CopyResult::UnknownFailure:
+        break;
     }
     return u"Unknown Error.";
 }

@@ -17,21 +17,20 @@
 
 namespace velmora {
 
-// The result codes of a copy. Failures the file system reports are mapped to
-// the closest code below; the texts are those of CopyErrorText.
-namespace CopyResult {
-inline constexpr int Success = 0;
-inline constexpr int SameFile = 113;
-inline constexpr int SourceAccessDenied = 120;
-inline constexpr int PathTooLong = 121;
-inline constexpr int InvalidPath = 124;
-inline constexpr int DestinationIsFile = 126;
-inline constexpr int DestinationIsFolder = 128;
-inline constexpr int TooLarge = 133;
-inline constexpr int DestinationFailure = 0x10000;
-// A failure of the source that no code describes; its text is "Unknown Error.".
-inline constexpr int UnknownFailure = -1;
-} // namespace CopyResult
+// The result of a copy. Failures the file system reports are mapped to the
+// closest result below; each has the text CopyErrorText gives it.
+enum class CopyResult {
+    Success,
+    SameFile,            // the target is the source file itself
+    SourceAccessDenied,  // the source may not be read
+    PathTooLong,         // a path the file system refuses as too long
+    InvalidPath,         // no such file or folder, not a regular file, and the like
+    DestinationIsFile,   // a file stands at the target and is kept
+    DestinationIsFolder, // a folder stands at the target
+    TooLarge,            // the destination is full or over its quota
+    DestinationFailure,  // any other failure of the destination
+    UnknownFailure,      // a failure of the source that nothing else describes
+};
 
 // What a copy does beyond copying the bytes.
 struct CopyOptions {
@@ -75,16 +74,16 @@ struct CopyOptions {
 // behind. `rewrite` is set to the outcome of the correction when one was
 // asked for and the copy was made.
 //
-// Returns CopyResult::Success or the failure's code. When `reason` is given,
+// Returns CopyResult::Success or the failure's result. When `reason` is given,
 // it is set to why the copy failed as the operating system reported it (its
 // message is the system's own text, such as "Permission denied"), to
 // SourceChangedError() for a source that changed, to NameTakenError() for a
 // target that is kept, and cleared when there is no such reason (success, or
 // a refusal of the copy step's own such as 113). Never throws; never changes
 // the source. POSIX only.
-int CopyPictureFile(const std::u16string& source, const std::u16string& target,
-                    std::error_code* reason = nullptr, const CopyOptions& options = {},
-                    RewriteOutcome* rewrite = nullptr);
+CopyResult CopyPictureFile(const std::u16string& source, const std::u16string& target,
+                           std::error_code* reason = nullptr, const CopyOptions& options = {},
+                           RewriteOutcome* rewrite = nullptr);
 
 // The reason of a copy that found a file at its target and kept it.
 std::error_code NameTakenError();
@@ -93,13 +92,15 @@ std::error_code NameTakenError();
 // while it was read.
 std::error_code SourceChangedError();
 
-// The text of a copy result code; "Unknown Error." for codes without one.
-std::u16string_view CopyErrorText(int code);
+// The text of a copy result: "The source and destination file is the same
+// file.", "The destination path is an existing file." and so on; "Unknown
+// Error." for UnknownFailure, and empty for Success.
+std::u16string_view CopyErrorText(CopyResult result);
 
 // How the copy step maps a failure of the operating system: one reported while
 // reading the source, and one reported while creating folders or writing the
 // target.
-int CopyResultOfSourceError(std::error_code error);
-int CopyResultOfDestinationError(std::error_code error);
+CopyResult CopyResultOfSourceError(std::error_code error);
+CopyResult CopyResultOfDestinationError(std::error_code error);
 
 } // namespace velmora

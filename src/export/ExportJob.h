@@ -40,7 +40,7 @@ namespace velmora {
 
 struct PictureCopy {
     std::u16string newPath;
-    int result = 0;
+    CopyResult result = CopyResult::Success;
     // Why the copy failed, as CopyPictureFile reports it; empty when it has
     // no reason of the system's (success, or a refusal such as 113 or 126).
     std::error_code reason;

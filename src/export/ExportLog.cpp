@@ -25,8 +25,8 @@ std::u16string Formatted(const char* format, Values... values) {
 
 } // namespace
 
-std::u16string ExportLogLine(std::u16string_view source, std::u16string_view newPath, int result,
-                             std::error_code reason) {
+std::u16string ExportLogLine(std::u16string_view source, std::u16string_view newPath,
+                             CopyResult result, std::error_code reason) {
     std::u16string line = u"\r\n#copy ";
     line += result == CopyResult::Success ? u" [ok] " : u" [fail] ";
     line += source;
@@ -40,7 +40,7 @@ std::u16string ExportLogLine(std::u16string_view source, std::u16string_view new
     return line;
 }
 
-std::u16string CopyFailureText(int result, std::error_code reason) {
+std::u16string CopyFailureText(CopyResult result, std::error_code reason) {
     std::u16string text(CopyErrorText(result));
     if (reason) {
         // The system's text, in the language of the user's locale.

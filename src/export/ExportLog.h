@@ -6,6 +6,8 @@
 //
 // Pure functions; any thread.
 
+#include "export/CopyPictureFile.h"
+
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -17,12 +19,12 @@ namespace velmora {
 // for a failure "[ Error Message: " + CopyErrorText(result) + " ]", where a
 // failure with a `reason` (CopyPictureFile) adds " (" + its message + ")"
 // after the text, as in "... (Permission denied) ]".
-std::u16string ExportLogLine(std::u16string_view source, std::u16string_view newPath, int result,
-                             std::error_code reason = {});
+std::u16string ExportLogLine(std::u16string_view source, std::u16string_view newPath,
+                             CopyResult result, std::error_code reason = {});
 
 // Why a copy failed, as its log line gives it: CopyErrorText(result), and
 // with a `reason` " (" + its message + ")" after it.
-std::u16string CopyFailureText(int result, std::error_code reason = {});
+std::u16string CopyFailureText(CopyResult result, std::error_code reason = {});
 
 // Why a copy keeps the capture time its picture records although the export
 // writes corrected times.

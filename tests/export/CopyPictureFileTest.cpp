@@ -41,14 +41,14 @@ std::string NamesIn(const fs::path& folder) {
 
 // A copy's result code and the error number of its reason (0 for none).
 struct Outcome {
-    int result = -999;
+    CopyResult result = static_cast<CopyResult>(-999); // none yet
     int reason = 0;
 };
 
 // A copy that may replace a file at its target.
 Outcome CopyWithReason(const fs::path& source, const fs::path& target) {
     std::error_code reason;
-    const int result =
+    const CopyResult result =
         CopyPictureFile(TextOf(source), TextOf(target), &reason,
                         {.existing = PartFile::Existing::Replace, .correction = std::nullopt});
     return {result, reason.value()};
@@ -65,7 +65,7 @@ Outcome InChildProcess(const std::function<bool()>& prepare, const std::function
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        Outcome outcome{-998, 0};
+        Outcome outcome{static_cast<CopyResult>(-998), 0}; // prepare() failed
         if (prepare()) {
             outcome = copy();
         }
@@ -177,7 +177,7 @@ TEST_F(CopyPictureFileTest, RefusesTargetsItMustNotReplace) {
     struct Case {
         const char* what;
         fs::path target;
-        int result;
+        CopyResult result;
     };
     const Case cases[] = {
         {"the source itself", source, CopyResult::SameFile},
@@ -203,7 +203,7 @@ TEST_F(CopyPictureFileTest, ReportsSourcesThatCannotBeRead) {
     struct Case {
         const char* what;
         std::u16string source;
-        int result;
+        CopyResult result;
     };
     // A FIFO source is copied by velmora-cli's test, which guards against a hang.
     const Case cases[] = {
@@ -344,8 +344,8 @@ TEST_F(CopyPictureFileTest, ACorrectionChangesOnlyTheDateTextsOfTheRecordedReadi
 TEST(CopyResultMapping, MapsEveryOperatingSystemFailureToTheClosestCode) {
     struct Case {
         std::errc error;
-        int fromSource;
-        int fromDestination;
+        CopyResult fromSource;
+        CopyResult fromDestination;
     };
     const Case cases[] = {
         {std::errc::permission_denied, CopyResult::SourceAccessDenied,
@@ -376,33 +376,27 @@ TEST(CopyResultMapping, MapsEveryOperatingSystemFailureToTheClosestCode) {
     EXPECT_EQ(CopyResultOfDestinationError(quota), CopyResult::TooLarge);
 }
 
-TEST(CopyErrorText, GivesTheTextOfEachCodeAndUnknownErrorOtherwise) {
+TEST(CopyErrorText, GivesTheTextOfEachResult) {
     struct Case {
-        int code;
+        CopyResult result;
         std::u16string_view text;
     };
     const Case cases[] = {
-        {113, u"The source and destination file is the same file."},
-        {120, u"Security settings denied access to the source."},
-        {121, u"The source or destination path exceeded or would exceed MAX_PATH."},
-        {124, u"The path in the source or destination or both was invalid."},
-        {126, u"The destination path is an existing file."},
-        {128, u"The destination path is an existing folder."},
-        {133, u"The file involved in the operation is too large for the destination media or file "
-              u"system."},
-        {0xB7, u"MAX_PATH was exceeded during the operation."},
-        {0x402,
-         u"An unknown error occurred. This is typically due to an invalid path in the source "
-         u"or destination. This error does not occur on Windows Vista and later."},
-        {0x10000, u"An unspecified error occurred on the destination."},
-        {0x10074, u"Destination is a root directory and cannot be renamed."},
-        {5, u"Unknown Error."},
-        {119, u"Unknown Error."},
-        {0, u"Unknown Error."},
+        {CopyResult::Success, u""},
+        {CopyResult::SameFile, u"The source and destination file is the same file."},
+        {CopyResult::SourceAccessDenied, u"Security settings denied access to the source."},
+        {CopyResult::PathTooLong,
+         u"The source or destination path exceeded or would exceed MAX_PATH."},
+        {CopyResult::InvalidPath, u"The path in the source or destination or both was invalid."},
+        {CopyResult::DestinationIsFile, u"The destination path is an existing file."},
+        {CopyResult::DestinationIsFolder, u"The destination path is an existing folder."},
+        {CopyResult::TooLarge, u"The file involved in the operation is too large for the "
+                               u"destination media or file system."},
+        {CopyResult::DestinationFailure, u"An unspecified error occurred on the destination."},
         {CopyResult::UnknownFailure, u"Unknown Error."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CopyErrorText(c.code), c.text) << c.code;
+        EXPECT_EQ(CopyErrorText(c.result), c.text) << static_cast<int>(c.result);
     }
 }
 

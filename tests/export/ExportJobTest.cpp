@@ -35,7 +35,7 @@ TEST(ExportLog, BuildsThePictureLineAndTheSummaries) {
 
     // A failure the system gave a reason for adds the system's text.
     struct Reason {
-        int result;
+        CopyResult result;
         std::error_code reason;
         std::u16string_view end;
     };
