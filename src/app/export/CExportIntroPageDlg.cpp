@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <thread>
 
 namespace velmora {
 
@@ -48,8 +47,7 @@ CExportIntroPageDlg::CExportIntroPageDlg(Prompter& prompter, ExportState& state)
       dateFoldersRadio(new QRadioButton(QStringLiteral("Export pictures to date time folders"))),
       oneFolderRadio(new QRadioButton(QStringLiteral("Export all pictures to one folder"))),
       mainFolderEdit(new QLineEdit), browseButton(new QPushButton(QStringLiteral("Browse"))),
-      writeTimesBox(
-          new QCheckBox(QStringLiteral("Write corrected capture times into the copies"))),
+      writeTimesBox(new QCheckBox(QStringLiteral("Write corrected capture times into the copies"))),
       previewLabel(new QLabel) {
     setPixmap(QWizard::WatermarkPixmap, DrawExportWatermark());
     SetControlId(dateFoldersRadio, IdcDateFoldersRadio);
@@ -181,7 +179,6 @@ void CExportIntroPageDlg::initializePage() {
             }
         }
     }
-    planReadyEvent = std::make_unique<AutoResetEvent>();
     ShowPreview();
 }
 
@@ -273,24 +270,14 @@ bool CExportIntroPageDlg::NextToDateFolders() {
         sheet->mainWindow->ReloadSettings();
     }
     exportState.dateFolderPlan.clear();
-    RunPlanThread();
+    PlanDates();
     return true;
 }
 
-void CExportIntroPageDlg::RunPlanThread() {
-    if (!planReadyEvent) {
-        planReadyEvent = std::make_unique<AutoResetEvent>();
-    }
+void CExportIntroPageDlg::PlanDates() {
     PictureList emptyList;
-    PictureList& pictures = pictureList ? *pictureList : emptyList;
-    const std::u16string folder = mainFolder.toStdU16String();
-    std::thread planThread([this, &pictures, &folder] {
-        PlanDateFolders(pictures, folder, exportState);
-        planReadyEvent->Set();
-    });
-    planReadyEvent->Wait(AutoResetEvent::Infinite);
-    planReadyEvent->Reset();
-    planThread.join();
+    PlanDateFolders(pictureList ? *pictureList : emptyList, mainFolder.toStdU16String(),
+                    exportState);
 }
 
 bool CExportIntroPageDlg::FinishHere() {
@@ -314,9 +301,6 @@ bool CExportIntroPageDlg::FinishHere() {
     if (sheet->mainWindow) {
         if (sheet->destinationBrowsed) {
             sheet->mainWindow->ReloadSettings();
-        }
-        if (planReadyEvent) {
-            planReadyEvent->Reset();
         }
         sheet->mainWindow->StartExport();
     }

@@ -11,7 +11,6 @@
 
 #include "app/SettingsStore.h"
 #include "collection/PictureList.h"
-#include "threading/AutoResetEvent.h"
 
 #include <QWizardPage>
 
@@ -44,9 +43,6 @@ public:
     QString mainFolder;
     // The main window's list, set by the host before the wizard runs.
     PictureList* pictureList = nullptr;
-    // Signalled by the plan thread when the plan is ready; exists while the
-    // page is active.
-    std::unique_ptr<AutoResetEvent> planReadyEvent;
 
     // Radios 1037 ("Export all pictures to one folder") and 1038 ("Export
     // pictures to date time folders"), as the user would click them.
@@ -75,7 +71,9 @@ private:
     void SetAllDestinations(const QString& folder);
     bool NextToDateFolders();
     bool FinishHere();
-    void RunPlanThread();
+    // Works out the date folders of the pictures (PlanDateFolders), on the
+    // UI thread: it reads no file.
+    void PlanDates();
 
     Prompter& prompts;
     ExportState& exportState;
