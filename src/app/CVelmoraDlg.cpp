@@ -140,14 +140,16 @@ void CVelmoraDlg::ShowContextPictureExif() {
     // A right click does not select: the entry needs a selected row, but shows
     // the picture of the row that was right-clicked.
     const GridRange selected = controls.grid->GetSelectedCellRange();
-    if (!selected.IsValid() || controls.grid->GetItemText(selected.minRow, 1).isEmpty()) {
+    if (!selected.IsValid() || fileList.entryAt(selected.minRow) == nullptr) {
         MessageBoxRequest box;
         box.text = QStringLiteral("No item was selected. Please select a current list file.");
         box.icon = MessageIcon::Warning;
         prompter.ShowMessage(this, box);
         return;
     }
-    const QString path = controls.grid->GetItemText(contextRow, 1);
+    const PictureEntry* entry = fileList.entryAt(contextRow);
+    const QString path =
+        entry != nullptr ? QString::fromStdU16String(entry->sourcePath) : QString();
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         MessageBoxRequest box;
         box.text = QStringLiteral(

@@ -16,6 +16,7 @@
 //   MainDialogControls.*     the controls and their layout
 
 #include "app/ContextMenu.h"
+#include "app/FileListController.h"
 #include "app/LoadCoordinator.h"
 #include "app/LoadHost.h"
 #include "app/MainDialogControls.h"
@@ -124,7 +125,7 @@ public:
     PictureList& Pictures() override { return pictureList; }
     PictureList& PendingPictures() override { return pendingList; }
     // The number in the "Total pictures:" box.
-    int ShownPictureCount() override { return shownPictureCount; }
+    int ShownPictureCount() override { return fileList.shownCount(); }
 
     // ---- The file list grid (UI thread only) ----
 
@@ -132,7 +133,8 @@ public:
     // lists and starts a loader run over pendingList; outside a load that run
     // only completes at once.
     void SetUpGrid();
-    // Rebuilds every row from pictureList, numbered from 1 and striped.
+    // Rebuilds every row from pictureList, numbered from 1 and striped; logs
+    // each picture without a usable time. Changes no entry.
     void RefillGrid();
     // Gives each row its picture's place in pictureList as its order key, so
     // that a header sort on the time column puts pictures of one shown time
@@ -244,7 +246,7 @@ private:
     void WaitForStoppedWorkers(bool loaderAsked, bool exportAsked);
 
     // LoadHost: the rest of what a loader run needs of the window.
-    // Appends the row of one loaded picture (its own copy of the entry).
+    // Appends the row of one loaded picture, which the row points at.
     void AddPictureRow(const PictureEntry& entry) override;
     bool LogIsEmpty() const override { return log.IsEmpty(); }
     void SetWaitCursor(bool wait) override;
@@ -270,7 +272,8 @@ private:
     // the batch of the running load.
     PictureList pictureList;
     PictureList pendingList;
-    std::int32_t shownPictureCount = 0;
+    // The grid and which picture each row shows.
+    FileListController fileList{*controls.grid, pictureList, pendingList};
 
     std::int32_t contextRow = 0;
     bool thumbnailShown = false;

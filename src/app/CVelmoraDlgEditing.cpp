@@ -21,27 +21,24 @@ void CVelmoraDlg::AdjustCaptureTime() {
     if (IsBusy()) {
         return;
     }
-    const QString path = controls.grid->GetItemText(contextRow, 1);
-    if (path.isEmpty() || !PictureFileExists(path)) {
+    const PictureEntry* shown = fileList.entryAt(contextRow);
+    if (shown == nullptr) {
         return;
     }
-    const std::u16string sourcePath = path.toStdU16String();
-    const auto findEntry = [&] {
-        return std::find_if(pictureList.begin(), pictureList.end(),
-                            [&](const PictureEntry& e) { return e.sourcePath == sourcePath; });
-    };
+    const QString path = QString::fromStdU16String(shown->sourcePath);
+    if (!PictureFileExists(path)) {
+        return;
+    }
     CAdjustPictureTimeDlg dialog(this);
     dialog.filePath = path;
     // The time the grid shows (the effective one, with its camera's offset):
     // OK without a new pick keeps the picture as it is.
-    const auto shown = findEntry();
-    dialog.timeText = QString::fromStdU16String(FormatCaptureTime(
-        shown != pictureList.end() ? shown->captureTime : ReadCaptureTime(sourcePath)));
+    dialog.timeText = QString::fromStdU16String(FormatCaptureTime(shown->captureTime));
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    const auto entry = findEntry();
-    if (entry == pictureList.end()) {
+    PictureEntry* entry = FindEntry(pictureList, shown);
+    if (entry == nullptr) {
         return;
     }
     const CaptureTime picked = ParseDisplayDateTime(dialog.timeText.toStdU16String());
@@ -62,7 +59,8 @@ void CVelmoraDlg::DeleteSelectedPictures() {
     if (selected.maxRow < 0) {
         return;
     }
-    if (controls.grid->GetItemText(selected.minRow, 1).isEmpty()) {
+    const std::vector<const PictureEntry*> entries = fileList.selectedEntries();
+    if (fileList.entryAt(selected.minRow) == nullptr) {
         MessageBoxRequest box;
         box.text = QStringLiteral("No item was selected in order to be deleted!");
         box.icon = MessageIcon::Warning;
@@ -77,15 +75,11 @@ void CVelmoraDlg::DeleteSelectedPictures() {
         return;
     }
 
-    // Every selected row counts, whether or not its path is still listed.
     std::unordered_set<std::u16string> paths;
-    int count = 0;
-    for (int row = selected.minRow; row <= selected.maxRow; ++row) {
-        if (controls.grid->IsCellSelected(row, 1)) {
-            paths.insert(controls.grid->GetItemText(row, 1).toStdU16String());
-            ++count;
-        }
+    for (const PictureEntry* entry : entries) {
+        paths.insert(entry->sourcePath);
     }
+    const auto count = static_cast<int>(entries.size());
     pictureList.remove(paths);
     RefillGrid();
 
@@ -105,7 +99,6 @@ void CVelmoraDlg::ClearPictures() {
     }
     TransferFromControls();
     log.Clear();
-    shownPictureCount = 0;
     pictureList.clear();
     cameraOffsets.clear();
     ResetProgress();
@@ -116,7 +109,7 @@ void CVelmoraDlg::ClearPictures() {
         SaveSettings();
     }
     TransferToControls();
-    controls.grid->DeleteAllItems();
+    fileList.clear();
     SetUpGrid();
     log.Append(QStringLiteral("\r\nClean data..."));
     TransferToControls();

@@ -32,23 +32,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int GridCellHeight = 18;
-
-struct GridColumn {
-    const char* header;
-    int width;
-};
-constexpr GridColumn GridColumns[] = {{"No.", 40}, {"Source File", 365}, {"Creation Time", 120}};
-
-const QColor OddRowBackground(202, 255, 202);
-const QColor EvenRowBackground(251, 251, 251);
-const QColor RebuiltRowText(14, 17, 52);
-const QColor NotAvailableColour(254, 0, 0);
-
-const QColor& RowBackground(int row) {
-    return row % 2 != 0 ? OddRowBackground : EvenRowBackground;
-}
-
 int Count(const PictureList& list) {
     return static_cast<int>(list.size());
 }
@@ -239,42 +222,11 @@ void CVelmoraDlg::SetWaitCursor(bool wait) {
 // ---- The grid ----
 
 void CVelmoraDlg::SetUpGrid() {
-    GridWidget& grid = *controls.grid;
-    grid.SetColumnCount(3);
-    grid.SetRowCount(0);
-    grid.SetFixedRowCount(1);
-    grid.SetFixedColumnCount(1);
-    grid.SetListMode(true);
-    grid.SetEditable(false);
-    grid.SetHeaderSort(true);
-    grid.SetColumnComparison(0, GridComparison::Number);
-    grid.SetColumnComparison(2, GridComparison::TextThenRowKey);
-    grid.SetSingleColSelection(true);
-    grid.SetHandleTabKey(true);
-    grid.SetDefaultCellHeight(GridCellHeight);
-    for (int column = 0; column < 3; ++column) {
-        grid.SetColumnWidth(column, GridColumns[column].width);
-        grid.SetItemText(0, column, QString::fromLatin1(GridColumns[column].header));
-    }
-    grid.SetRowCount(1 + Count(pictureList) + Count(pendingList));
+    fileList.setUp(Count(pictureList) + Count(pendingList));
     loading.StartRun();
 }
 
 namespace {
-
-// Column 2 of `row`: the capture time, or "Not Available" in red. False when
-// the time is not available; the caller logs that.
-bool ShowCaptureTime(GridWidget& grid, int row, CaptureTime time) {
-    if (IsCaptureTimeAvailable(time)) {
-        grid.SetItemText(row, 2, QString::fromStdU16String(FormatCaptureTime(time)));
-        return true;
-    }
-    grid.SetItemFgColour(row, 2, NotAvailableColour);
-    grid.SetItemText(row, 2,
-                     QString::fromUtf16(NotAvailableText.data(),
-                                        static_cast<qsizetype>(NotAvailableText.size())));
-    return false;
-}
 
 QString NoCaptureTimeLine(const std::u16string& sourcePath) {
     return QStringLiteral("\r\n %1 file contains no create date time data (EXIF info)")
@@ -284,79 +236,35 @@ QString NoCaptureTimeLine(const std::u16string& sourcePath) {
 } // namespace
 
 void CVelmoraDlg::AddPictureRow(const PictureEntry& entry) {
-    GridWidget& grid = *controls.grid;
-    if (shownPictureCount < Count(pictureList) + Count(pendingList)) {
-        ++shownPictureCount;
-    }
-    const int row = shownPictureCount;
-    grid.SetRowCount(row + 1);
-    grid.SetItemBkColour(row, 1, RowBackground(row));
-    grid.SetItemBkColour(row, 2, RowBackground(row));
-    grid.SetItemText(row, 0, QString::number(row));
-    grid.SetItemText(row, 1, QString::fromStdU16String(entry.sourcePath));
-    grid.SetRowOrderKey(row, row); // until the load completes: see RankGridRows
     // A camera whose clock offset is in force shows its pictures shifted.
     const auto offset = cameraOffsets.find(entry.camera);
     const CaptureTime shown =
         offset != cameraOffsets.end() ? EffectiveTime(entry, offset->second) : entry.captureTime;
-    if (!ShowCaptureTime(grid, row, shown)) {
+    if (!fileList.addRow(entry, shown, Count(pictureList) + Count(pendingList))) {
         AppendLog(NoCaptureTimeLine(entry.sourcePath));
     }
-    grid.Refresh();
-    dispatcher->UpdateTotal(shownPictureCount);
+    dispatcher->UpdateTotal(fileList.shownCount());
     TransferToControls();
 }
 
 void CVelmoraDlg::RefillGrid() {
-    GridWidget& grid = *controls.grid;
     SaveSettings();
     TransferFromControls();
-    grid.DeleteAllItems();
+    fileList.clear();
     SetUpGrid();
-
-    grid.SetRedraw(false);
-    grid.SetRowCount(1 + Count(pictureList));
-    for (int row = 1; row <= Count(pictureList); ++row) {
-        for (int column : {1, 2}) {
-            grid.SetItemBkColour(row, column, RowBackground(row));
-            grid.SetItemFgColour(row, column, RebuiltRowText);
-        }
+    for (const PictureEntry* entry : fileList.refill(pictureList)) {
+        AppendLog(NoCaptureTimeLine(entry->sourcePath));
     }
-    int row = 1;
-    for (PictureEntry& entry : pictureList) {
-        grid.SetRowOrderKey(row, row);
-        grid.SetItemText(row, 0, QString::number(row));
-        grid.SetItemText(row, 1, QString::fromStdU16String(entry.sourcePath));
-        if (!ShowCaptureTime(grid, row, entry.captureTime)) {
-            entry.captureTime = 0;
-            AppendLog(NoCaptureTimeLine(entry.sourcePath));
-        }
-        ++row;
-    }
-    grid.SetRedraw(true);
-
-    shownPictureCount = Count(pictureList);
-    controls.progress->setRange(0, shownPictureCount);
+    controls.progress->setRange(0, fileList.shownCount());
     controls.progress->setValue(0);
     controls.progress->hide();
     controls.progress->show();
     contextRow = 0;
-    grid.Refresh();
     TransferToControls();
 }
 
 void CVelmoraDlg::RankGridRows() {
-    GridWidget& grid = *controls.grid;
-    std::unordered_map<std::u16string, std::int64_t> place;
-    place.reserve(pictureList.size());
-    std::int64_t next = 0;
-    for (const PictureEntry& entry : pictureList) {
-        place.try_emplace(entry.sourcePath, next++);
-    }
-    for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row) {
-        const auto found = place.find(grid.GetItemText(row, 1).toStdU16String());
-        grid.SetRowOrderKey(row, found != place.end() ? found->second : next + row);
-    }
+    fileList.rankRows(pictureList);
 }
 
 // ---- Mouse and keys ----
@@ -365,7 +273,9 @@ void CVelmoraDlg::OnGridLeftClick(int row, int /*column*/) {
     if (row == 0) {
         return; // a header click: the grid sorts by that column itself
     }
-    ChooseThumbnail(controls.grid->GetItemText(row, 1));
+    if (const PictureEntry* entry = fileList.entryAt(row)) {
+        ChooseThumbnail(QString::fromStdU16String(entry->sourcePath));
+    }
 }
 
 void CVelmoraDlg::ChooseThumbnail(const QString& path) {
@@ -406,7 +316,9 @@ void CVelmoraDlg::OpenGridContextMenu(int row, QPoint globalPosition) {
         return;
     }
     contextRow = row;
-    const QString path = controls.grid->GetItemText(row, 1);
+    const PictureEntry* entry = fileList.entryAt(row);
+    const QString path =
+        entry != nullptr ? QString::fromStdU16String(entry->sourcePath) : QString();
     if (path.isEmpty() || !PictureFileExists(path)) {
         return;
     }
@@ -448,9 +360,8 @@ void CVelmoraDlg::OnGridKeyHandled(int key) {
     if (key != Qt::Key_Up && key != Qt::Key_Down) {
         return;
     }
-    const GridRange selected = controls.grid->GetSelectedCellRange();
-    if (selected.IsValid() && controls.grid->IsCellSelected(selected.minRow, 1)) {
-        ChooseThumbnail(controls.grid->GetItemText(selected.minRow, 1));
+    if (const PictureEntry* entry = fileList.firstSelectedEntry()) {
+        ChooseThumbnail(QString::fromStdU16String(entry->sourcePath));
     }
 }
 

@@ -89,7 +89,7 @@ void CVelmoraDlg::ShowLoadCompleted() {
     controls.grid->Refresh();
     ResetProgress();
     EnableInputControls(true);
-    controls.total->setText(QString::number(shownPictureCount));
+    controls.total->setText(QString::number(fileList.shownCount()));
     UpdateStartExportState();
     TransferToControls();
 }

@@ -24,9 +24,10 @@ void LoadCoordinator::StartRun() {
 }
 
 void LoadCoordinator::OnPictureLoaded(const WindowMessage& message) {
+    // The entry of the pending list itself: the loader has filled it and
+    // waits; it never writes it again, and entries never move.
     if (const PictureEntry* reported = message.Picture(); reported != nullptr) {
-        const PictureEntry entry = *reported;
-        host.AddPictureRow(entry);
+        host.AddPictureRow(*reported);
     }
 }
 

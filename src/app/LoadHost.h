@@ -25,7 +25,8 @@ public:
     // The destination folder as the window holds it.
     virtual const QString& DestinationPath() const = 0;
 
-    // A picture the loader has read: its row in the grid.
+    // A picture the loader has read (the entry of the pending list, which
+    // stays where it is): its row in the grid.
     virtual void AddPictureRow(const PictureEntry& entry) = 0;
     // The status log.
     virtual void AppendLog(const QString& text) = 0;

@@ -242,6 +242,16 @@ void GridModel::SetRowOrderKey(int row, std::int64_t key) {
     }
 }
 
+void GridModel::SetRowTag(int row, const void* tag) {
+    if (row >= 0 && row < GetRowCount()) {
+        rows[static_cast<std::size_t>(row)].tag = tag;
+    }
+}
+
+const void* GridModel::RowTag(int row) const {
+    return row >= 0 && row < GetRowCount() ? rows[static_cast<std::size_t>(row)].tag : nullptr;
+}
+
 bool GridModel::SortRows(int column, bool ascending) {
     if (column < 0 || column >= columns) {
         return false;

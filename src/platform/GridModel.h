@@ -74,6 +74,12 @@ public:
     // TextThenRowKey compares it. Setting it outside the grid does nothing.
     void SetRowOrderKey(int row, std::int64_t key);
 
+    // A pointer of the owner's that moves with the row (null for a new row):
+    // what the row shows, whatever order the rows are sorted into. Setting it
+    // outside the grid does nothing; reading it there gives null.
+    void SetRowTag(int row, const void* tag);
+    const void* RowTag(int row) const;
+
     // Sorts the data rows by `column`: stable, whole rows move with their
     // colours. Returns false (and changes nothing) for a column outside the grid.
     bool SortRows(int column, bool ascending);
@@ -100,6 +106,7 @@ private:
     struct Row {
         std::vector<Cell> cells;
         std::int64_t orderKey = 0;
+        const void* tag = nullptr;
     };
 
     const Cell* CellAt(int row, int column) const;

@@ -81,6 +81,8 @@ public:
         cells->SetColumnComparison(column, comparison);
     }
     void SetRowOrderKey(int row, std::int64_t key) { cells->SetRowOrderKey(row, key); }
+    void SetRowTag(int row, const void* tag) { cells->SetRowTag(row, tag); }
+    const void* GetRowTag(int row) const { return cells->RowTag(row); }
     // The height of every row, the header row included.
     void SetDefaultCellHeight(int pixels);
     void SetColumnWidth(int column, int pixels) { setColumnWidth(column, pixels); }

@@ -118,7 +118,7 @@ TEST_F(FileListTest, RowsKeepLoadOrderWhileTheListBecomesChronological) {
               (QStringList{files[2], gone, files[3], files[4], files[1], files[5], files[0]}));
 }
 
-TEST_F(FileListTest, RebuildNumbersTheListOrderAndForgetsUnavailableTimes) {
+TEST_F(FileListTest, RebuildNumbersTheListOrderAndChangesNoPicture) {
     const QStringList files = {Picture("b.jpg", "2012:06:01 10:00:00"), Picture("x.jpg", ""),
                                Picture("a.jpg", "2010:01:02 03:04:05")};
     AddFiles(files);
@@ -133,7 +133,8 @@ TEST_F(FileListTest, RebuildNumbersTheListOrderAndForgetsUnavailableTimes) {
     EXPECT_EQ(Grid().GetItemFgColour(1, 2), QColor(254, 0, 0));
     EXPECT_EQ(Grid().GetItemFgColour(2, 1), QColor(14, 17, 52));
     EXPECT_EQ(Grid().GetItemBkColour(3, 2), QColor(202, 255, 202));
-    EXPECT_EQ(window->Pictures().begin()->captureTime, 0); // was -1 (EXIF without a date)
+    // Showing the list again changes no picture: -1 (EXIF without a date) stays.
+    EXPECT_EQ(window->Pictures().begin()->captureTime, -1);
     EXPECT_EQ(window->ContextRow(), 0);
     EXPECT_EQ(window->StatusLog(),
               before + "\r\n " + files[1] + " file contains no create date time data (EXIF info)");

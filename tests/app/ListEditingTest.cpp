@@ -168,12 +168,19 @@ TEST_F(ListEditingTest, CancelledOrImpossibleAdjustmentsChangeNothing) {
     EXPECT_EQ(TimeOf(files[0]), LocalTime(2011, 7, 14, 10, 0, 0));
     EXPECT_EQ(GridColumn(2), shown);
 
-    // A picture deleted from the list meanwhile: the dialog opens, OK changes nothing.
+    // A picture taken out of the list behind the grid's back: its row shows
+    // no picture any more, so the command opens nothing and changes nothing.
     window->Pictures().remove(*window->Pictures().begin());
-    Adjust(1, [](CAdjustPictureTimeDlg& dialog) {
-        dialog.timePicker->setDateTime(QDateTime(QDate(2020, 1, 1), QTime(12, 0, 0)));
-        dialog.accept();
+    bool staleOpened = false;
+    QTimer::singleShot(0, [&staleOpened] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            staleOpened = true;
+            dialog->reject();
+        }
     });
+    ContextCommand(1, CVelmoraDlg::AdjustCommand);
+    ProcessEvents();
+    EXPECT_FALSE(staleOpened);
     EXPECT_EQ(window->Pictures().size(), 4u);
     EXPECT_EQ(GridColumn(2), shown); // no rebuild
 
