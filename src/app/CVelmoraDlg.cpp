@@ -43,7 +43,8 @@ CVelmoraDlg::CVelmoraDlg(Prompter& prompterToUse, QWidget* parent)
       dispatcher(std::make_unique<MessageDispatcher>(
           [this](const WindowMessage& message) { return WindowProc(message); })),
       log(*controls.statusLog), settings(controls, prompter, *this, log, *dispatcher),
-      loading(*this), coordinator(*this) {
+      loading(*this),
+      coordinator(*this, *controls.startExport, *controls.progress, *controls.prefix) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(ApplicationName);
     // A worker's log line is copied as it is sent: the worker never waits

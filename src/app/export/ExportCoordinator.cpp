@@ -7,7 +7,6 @@
 #include "export/ExportNaming.h"
 #include "export/ExportState.h"
 #include "export/ExportWorker.h"
-#include "platform/ControlIds.h"
 #include "platform/Prompter.h"
 #include "threading/WorkerThread.h"
 
@@ -36,7 +35,9 @@ bool PathExists(const QString& path) {
 
 } // namespace
 
-ExportCoordinator::ExportCoordinator(ExportHost& exportHost) : host(exportHost) {}
+ExportCoordinator::ExportCoordinator(ExportHost& exportHost, QPushButton& startExport,
+                                     QProgressBar& progress, QWidget& prefixEdit)
+    : host(exportHost), exportButton(startExport), progressBar(progress), prefixField(prefixEdit) {}
 
 ExportCoordinator::~ExportCoordinator() {
     EndWorker();
@@ -102,9 +103,7 @@ MessageResult ExportCoordinator::StartExport() {
             PrefixProblemText(prefix, invalidCount, invalidList, PrefixTextForm::Box);
         prompts.ShowMessage(host.Window(), {QString::fromStdU16String(text), MessageButtons::Ok,
                                             MessageIcon::Warning, std::nullopt});
-        if (QWidget* prefixEdit = FindControl(host.Window(), IdcPrefix)) {
-            prefixEdit->setFocus();
-        }
+        prefixField.setFocus();
         return 0;
     }
 
@@ -163,24 +162,17 @@ void ExportCoordinator::StartWorker(std::shared_ptr<const ExportPlan> plan) {
     exportSignals.exportActive = true;
     host.ClearLoadStopRequest();
     pendingProgress.reset();
-    if (QProgressBar* bar = ProgressBar()) {
-        const auto count = host.Pictures().size();
-        bar->setRange(0, static_cast<int>(std::min<std::size_t>(
-                             count, static_cast<std::size_t>(std::numeric_limits<int>::max()))));
-        bar->setValue(0);
-    }
+    const auto count = host.Pictures().size();
+    progressBar.setRange(0, static_cast<int>(std::min<std::size_t>(
+                                count, static_cast<std::size_t>(std::numeric_limits<int>::max()))));
+    progressBar.setValue(0);
     exportSignals.exportPaused = false;
     // Answers given to an earlier export must not decide this one.
     exportSignals.ResetEvents();
 
-    QPushButton* button = ExportButton();
-    if (button) {
-        button->setText(StopExportText);
-    }
+    exportButton.setText(StopExportText);
     host.EnableInputControls(false);
-    if (button) {
-        button->setEnabled(true);
-    }
+    exportButton.setEnabled(true); // it stops the export now
 
     // The prefix and start index as saved just now; the worker never reads
     // the controls.
@@ -213,16 +205,12 @@ void ExportCoordinator::AskToCancel() {
     if (answer == MessageAnswer::Yes) {
         exportSignals.exportRunning = false;
         exportSignals.exportActive = false;
-        if (QPushButton* button = ExportButton()) {
-            button->setText(StartExportText);
-        }
+        exportButton.setText(StartExportText);
         exportSignals.exportAbortEvent.Set();
         host.EnableInputControls(true);
         // The worker may still be finishing its picture: the button opens the
         // wizard again only once FinishExport has run.
-        if (QPushButton* button = ExportButton()) {
-            button->setEnabled(false);
-        }
+        exportButton.setEnabled(false);
     } else {
         exportSignals.exportRunning = true;
         exportSignals.exportPaused = false;
@@ -247,14 +235,10 @@ MessageResult ExportCoordinator::FinishExport() {
     finishPending = false;
 
     pendingProgress.reset();
-    if (QProgressBar* bar = ProgressBar()) {
-        bar->setValue(bar->minimum());
-        bar->hide();
-        bar->show();
-    }
-    if (QPushButton* button = ExportButton()) {
-        button->setText(StartExportText);
-    }
+    progressBar.setValue(progressBar.minimum());
+    progressBar.hide();
+    progressBar.show();
+    exportButton.setText(StartExportText);
     host.EnableInputControls(true);
     if (exportSignals.failedCount > 0) {
         ShowFailures();
@@ -301,9 +285,7 @@ void ExportCoordinator::ApplyProgress() {
     }
     const std::int64_t handled = *pendingProgress;
     pendingProgress.reset();
-    if (QProgressBar* bar = ProgressBar()) {
-        bar->setValue(static_cast<int>(std::min<std::int64_t>(handled, bar->maximum())));
-    }
+    progressBar.setValue(static_cast<int>(std::min<std::int64_t>(handled, progressBar.maximum())));
 }
 
 bool ExportCoordinator::RequestStopForClose() {
@@ -322,17 +304,6 @@ void ExportCoordinator::ResetAfterCloseWait() {
 
 bool ExportCoordinator::CancelledWorkerFinishing() const {
     return finishPending && !exportSignals.exportActive;
-}
-
-QPushButton* ExportCoordinator::ExportButton() const {
-    return qobject_cast<QPushButton*>(FindControl(host.Window(), IdcStartExport));
-}
-
-QProgressBar* ExportCoordinator::ProgressBar() const {
-    if (!progressBar) {
-        progressBar = qobject_cast<QProgressBar*>(FindControl(host.Window(), IdcProgress));
-    }
-    return progressBar;
 }
 
 } // namespace velmora

@@ -16,7 +16,6 @@
 #include "threading/WindowMessages.h"
 #include "threading/WorkerThread.h"
 
-#include <QPointer>
 #include <QProgressBar>
 
 #include <atomic>
@@ -33,8 +32,12 @@ class ExportHost;
 
 class ExportCoordinator {
 public:
-    // `host` outlives the coordinator.
-    explicit ExportCoordinator(ExportHost& host);
+    // `host` outlives the coordinator; `startExport` (button 1012),
+    // `progress` (the window's progress bar) and `prefixEdit` (focused when
+    // the prefix is refused) are the widgets it drives, the window's own,
+    // which outlive it too.
+    ExportCoordinator(ExportHost& host, QPushButton& startExport, QProgressBar& progress,
+                      QWidget& prefixEdit);
     // Ends a worker that is still there and waits for it (EndWorker).
     ~ExportCoordinator();
     ExportCoordinator(const ExportCoordinator&) = delete;
@@ -96,10 +99,6 @@ private:
     void ShowFailures();
     // True after a confirmed cancel until FinishExport has run for the worker.
     bool CancelledWorkerFinishing() const;
-    QPushButton* ExportButton() const;
-    // The window's progress bar, looked up once: the worker's progress
-    // messages come once per picture and must cost the window next to nothing.
-    QProgressBar* ProgressBar() const;
     // Shows the count ShowProgress left, if any (an export's start and end
     // drop it).
     void ApplyProgress();
@@ -110,7 +109,9 @@ private:
     bool finishPending = false;
     // A start that came while a cancelled worker was finishing.
     bool startDeferred = false;
-    mutable QPointer<QProgressBar> progressBar;
+    QPushButton& exportButton;
+    QProgressBar& progressBar;
+    QWidget& prefixField;
     std::optional<std::int64_t> pendingProgress;
 
 public:
