@@ -37,8 +37,8 @@ const QString AboutEntryText = QStringLiteral("&About Velmora...");
 } // namespace
 
 CVelmoraDlg::CVelmoraDlg(Prompter& prompterToUse, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       prompter(prompterToUse), controls(*this),
       dispatcher(std::make_unique<MessageDispatcher>(
           [this](const WindowMessage& message) { return WindowProc(message); })),

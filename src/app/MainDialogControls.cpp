@@ -1,5 +1,6 @@
 #include "app/MainDialogControls.h"
 
+#include "platform/AnchoredControls.h"
 #include "platform/ControlIds.h"
 #include "platform/DialogUnits.h"
 #include "platform/FolderBrowseEdit.h"
@@ -48,10 +49,45 @@ QPushButton* Button(QDialog& dialog, const QString& text, int id, const char* na
     return button;
 }
 
+// How the controls follow the window when it grows beyond its starting size;
+// the others keep their place at the top left. The grid and its group take
+// the extra room; what stands right of them moves with their right edge, what
+// stands below them moves with their bottom edge, and the bars that span the
+// window widen with it.
+struct Growth {
+    const char* name;
+    Follow horizontal;
+    Follow vertical;
+};
+constexpr Growth ControlGrowth[] = {
+    {"destinationGroup", Follow::Stretch, Follow::Stay},
+    {"destination", Follow::Stretch, Follow::Stay},
+    {"startIndexLabel", Follow::Move, Follow::Stay},
+    {"startIndex", Follow::Move, Follow::Stay},
+    {"filesGroup", Follow::Stretch, Follow::Stretch},
+    {"grid", Follow::Stretch, Follow::Stretch},
+    {"commandGroup", Follow::Move, Follow::Stay},
+    {"startExport", Follow::Move, Follow::Stay},
+    {"clear", Follow::Move, Follow::Stay},
+    {"pictureInformation", Follow::Move, Follow::Stay},
+    {"cameras", Follow::Move, Follow::Stay},
+    {"exit", Follow::Move, Follow::Stay},
+    {"totalGroup", Follow::Move, Follow::Stay},
+    {"total", Follow::Move, Follow::Stay},
+    {"logGroup", Follow::Stretch, Follow::Move},
+    {"statusLog", Follow::Stretch, Follow::Move},
+    // The preview is painted at a fixed offset from the bottom-right corner.
+    {"thumbnailFrame", Follow::Move, Follow::Move},
+    {"progress", Follow::Stretch, Follow::Move},
+};
+
 } // namespace
 
 MainDialogControls::MainDialogControls(QDialog& dialog) {
-    dialog.setFixedSize(DialogSize(MainDialogWidthUnits, MainDialogHeightUnits));
+    // The starting size is the smallest: below it the controls would overlap.
+    const QSize startSize = DialogSize(MainDialogWidthUnits, MainDialogHeightUnits);
+    dialog.setMinimumSize(startSize);
+    dialog.resize(startSize);
     dialog.setFont(DialogFont());
 
     // Group boxes first, so that the controls inside them lie above them.
@@ -141,6 +177,13 @@ MainDialogControls::MainDialogControls(QDialog& dialog) {
     QWidget::setTabOrder(clear, pictureInformation);
     QWidget::setTabOrder(pictureInformation, cameras);
     QWidget::setTabOrder(cameras, exit);
+
+    auto* anchors = new AnchoredControls(dialog, startSize);
+    for (const Growth& growth : ControlGrowth) {
+        anchors->Anchor(dialog.findChild<QWidget*>(QString::fromLatin1(growth.name),
+                                                   Qt::FindDirectChildrenOnly),
+                        growth.horizontal, growth.vertical);
+    }
 }
 
 std::array<QWidget*, 9> MainDialogControls::InputControls() const {

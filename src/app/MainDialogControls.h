@@ -22,13 +22,14 @@ class FolderBrowseEdit;
 class GridWidget;
 class GroupFrame;
 
-// The main window's size in dialog units.
+// The main window's starting (and smallest) size in dialog units.
 inline constexpr int MainDialogWidthUnits = 471;
 inline constexpr int MainDialogHeightUnits = 354;
 
 // The controls, created as children of the main window. UI thread only.
 struct MainDialogControls {
-    // Creates every control on `dialog` and fixes the dialog's size.
+    // Creates every control on `dialog`, gives the dialog its starting size
+    // and keeps the controls in step with the dialog's size as it grows.
     explicit MainDialogControls(QDialog& dialog);
 
     // The nine controls that the busy state switches off, in a fixed order:

@@ -59,7 +59,7 @@ TEST_F(MainWindowLayoutTest, ControlsSitWhereTheTemplatePutsThem) {
     auto window = OpenMainWindow();
     EXPECT_EQ(window->windowTitle(), "Velmora");
     EXPECT_EQ(window->size(), DialogSize(471, 354));
-    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "fixed size";
+    EXPECT_EQ(window->minimumSize(), window->size()) << "the starting size is the smallest";
 
     for (const Control& c : table) {
         SCOPED_TRACE(c.id);
