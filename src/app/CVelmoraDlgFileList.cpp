@@ -328,7 +328,11 @@ void CVelmoraDlg::OpenGridContextMenu(int row, QPoint globalPosition) {
     contextMenuTable[DeleteCommand].enabled = idle;
     contextMenuTable[ExifCommand].enabled = available;
     contextMenuTable[AdjustCommand].enabled = available && idle;
+    // The row stands out while its menu is open; the commands then act on the
+    // selection from before, which a right click leaves alone.
+    controls.grid->BeginRowHighlight(row);
     const std::int32_t command = showContextMenu(contextMenuTable, globalPosition, controls.grid);
+    controls.grid->EndRowHighlight();
     if (command > 0) {
         RunContextCommand(command);
     }

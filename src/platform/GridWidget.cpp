@@ -179,6 +179,25 @@ void GridWidget::ClickHeader(int column, Qt::KeyboardModifiers modifiers) {
     }
 }
 
+void GridWidget::BeginRowHighlight(int row) {
+    highlightedOver = selectionModel()->selection();
+    currentBeforeHighlight = currentIndex();
+    const QModelIndex index = cells->IndexOf(row, cells->GetFixedColumnCount());
+    if (index.isValid()) {
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
+    }
+}
+
+void GridWidget::EndRowHighlight() {
+    selectionModel()->select(highlightedOver, QItemSelectionModel::ClearAndSelect);
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(currentBeforeHighlight, QItemSelectionModel::NoUpdate);
+    setAutoScroll(scrolls);
+    highlightedOver.clear();
+}
+
 QPoint GridWidget::GridCellAt(const QPoint& viewportPosition) const {
     const QModelIndex index = indexAt(viewportPosition);
     if (!index.isValid()) {

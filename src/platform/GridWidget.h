@@ -15,6 +15,8 @@
 
 #include "platform/GridModel.h"
 
+#include <QItemSelection>
+#include <QPersistentModelIndex>
 #include <QTableView>
 
 namespace velmora {
@@ -97,6 +99,13 @@ public:
     // column. Does not notify.
     void ClickHeader(int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+    // Shows data row `row` as the selected and current row, as the row a
+    // context menu acts on, until EndRowHighlight gives back the selection
+    // and the current cell from before (without scrolling to that cell).
+    // Calls pair up; a row outside the data rows highlights nothing.
+    void BeginRowHighlight(int row);
+    void EndRowHighlight();
+
     // Makes the screen show the grid as it now is. Every change already
     // repaints just the cells it touches (rows appended at the end repaint only
     // themselves), so this repaints the header; after SetRedraw(true) every
@@ -163,6 +172,9 @@ private:
     enum class RightClick { None, Pressed, NotifiedWhilePressed, NotifiedAtRelease };
     RightClick rightClick = RightClick::None;
     QPoint rightReleasePosition; // on the screen
+    // What BeginRowHighlight took away.
+    QItemSelection highlightedOver;
+    QPersistentModelIndex currentBeforeHighlight;
 };
 
 } // namespace velmora

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 
 #include <filesystem>
@@ -316,6 +317,46 @@ TEST_F(FileListTest, GridMenuOpensOnARealRightClickAndFromTheKeyboard) {
     ASSERT_EQ(otherMenus[0].first.size(), 1u);
     EXPECT_EQ(otherMenus[0].first.begin()->second.text, "&About Velmora...");
     EXPECT_EQ(shownMenus.size(), 4u);
+}
+
+TEST_F(FileListTest, TheRightClickedRowStandsOutWhileItsMenuIsOpenOnly) {
+    QStringList files;
+    for (int i = 0; i < 30; ++i) {
+        files << Picture(QString("p%1.jpg").arg(i, 2, 10, QChar('0')),
+                         "2011:09:26 16:15:" + std::to_string(10 + i));
+    }
+    AddFiles(files);
+    struct Seen {
+        GridRange selected;
+        int currentRow;
+    };
+    std::vector<Seen> seen;
+    window->SetMenuPresenter([&](const ContextMenuTable&, QPoint, QWidget*) {
+        seen.push_back({Grid().GetSelectedCellRange(), Grid().currentIndex().row() + 1});
+        return std::int32_t{0};
+    });
+
+    // The menu of a row far from the current one, the list scrolled to it.
+    LeftClick(1);
+    const GridRange before = Grid().GetSelectedCellRange();
+    Grid().scrollToBottom();
+    const int scrolled = Grid().verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    RightClick(28);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].selected, (GridRange{28, 1, 28, 2}));
+    EXPECT_EQ(seen[0].currentRow, 28);
+    // Closed: the selection and current row from before, the list not moved.
+    EXPECT_EQ(Grid().GetSelectedCellRange(), before);
+    EXPECT_EQ(Grid().currentIndex().row() + 1, 1);
+    EXPECT_EQ(Grid().verticalScrollBar()->value(), scrolled);
+
+    // The same from the keyboard, and with nothing selected before.
+    Grid().clearSelection();
+    ContextMenuKeyAsPlatform(&Grid());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].selected, (GridRange{1, 1, 1, 2}));
+    EXPECT_FALSE(Grid().GetSelectedCellRange().IsValid());
 }
 
 TEST_F(FileListTest, ContextMenuEntriesFollowTheFilesTimeAndTheBusyState) {
