@@ -2,6 +2,7 @@
 
 #include "app/ResourceIds.h"
 #include "metadata/ExifPropertyList.h"
+#include "platform/AnchoredControls.h"
 #include "platform/ControlIds.h"
 #include "platform/DialogUnits.h"
 #include "platform/Prompter.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int NameColumnWidth = 160;
 constexpr int ValueColumnWidth = 180;
+// The rows of every picture with EXIF data (BuildExifPropertyList).
+constexpr int ExifRowCount = 29;
 
 char16_t FoldCase(char16_t character) {
     return character >= u'A' && character <= u'Z' ? static_cast<char16_t>(character + 32)
@@ -51,7 +54,10 @@ QTableWidgetItem* CellItem(const std::u16string& text) {
 CExifInfoShowDlg::CExifInfoShowDlg(Prompter& boxes, QWidget* parent)
     : QDialog(parent), prompter(boxes) {
     setWindowTitle(QStringLiteral("Image - EXIF Information"));
-    setFixedSize(DialogSize(269, 233));
+    // The template's size is the smallest; the controls are placed for it.
+    const QSize templateSize = DialogSize(269, 233);
+    setMinimumSize(templateSize);
+    resize(templateSize);
     setModal(true);
     setFont(DialogFont());
 
@@ -90,6 +96,22 @@ CExifInfoShowDlg::CExifInfoShowDlg(Prompter& boxes, QWidget* parent)
     ok->setDefault(true);
     SetControlId(ok, IdOk);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    // The list takes the room the window gains; the path widens with it and
+    // OK stays centred below the list.
+    auto* anchors = new AnchoredControls(*this, templateSize);
+    anchors->Anchor(pathGroup, Follow::Stretch, Follow::Stay);
+    anchors->Anchor(pathEdit, Follow::Stretch, Follow::Stay);
+    anchors->Anchor(listGroup, Follow::Stretch, Follow::Stretch);
+    anchors->Anchor(list, Follow::Stretch, Follow::Stretch);
+    anchors->Anchor(ok, Follow::Centre, Follow::Move);
+
+    // Opens tall enough to show every row without a scroll bar.
+    SetUpColumns();
+    list->ensurePolished();
+    const int allRows = 2 * list->frameWidth() + list->horizontalHeader()->sizeHint().height() +
+                        ExifRowCount * list->verticalHeader()->defaultSectionSize();
+    resize(templateSize + QSize(0, std::max(0, allRows - list->height())));
 }
 
 void CExifInfoShowDlg::setVisible(bool visible) {
@@ -116,14 +138,18 @@ void CExifInfoShowDlg::InitDialog() {
     FillTable();
 }
 
-void CExifInfoShowDlg::FillTable() {
-    list->clear();
-    list->setRowCount(0);
+void CExifInfoShowDlg::SetUpColumns() {
     list->setColumnCount(2);
     list->setHorizontalHeaderLabels(
         {QStringLiteral("Property Name"), QStringLiteral("Property Value")});
     list->setColumnWidth(0, NameColumnWidth);
     list->setColumnWidth(1, ValueColumnWidth);
+}
+
+void CExifInfoShowDlg::FillTable() {
+    list->clear();
+    list->setRowCount(0);
+    SetUpColumns();
     order.clear();
     for (const ExifProperty& row : rows) {
         order.push_back(&row);

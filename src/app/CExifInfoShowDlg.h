@@ -1,7 +1,9 @@
 #pragma once
 
 // The EXIF information window: the path of one picture and a two-column table
-// of its EXIF properties, sortable by a click on either column header.
+// of its EXIF properties, sortable by a click on either column header. It
+// opens tall enough for every row and can be made larger; the table takes
+// the room it gains.
 //
 // UI thread only.
 
@@ -49,6 +51,8 @@ public:
     void setVisible(bool visible) override;
 
 private:
+    // Gives the table its two columns, their headers and widths.
+    void SetUpColumns();
     // Empties the table, sets its columns and lists `rows` in `order`.
     void FillTable();
     // Flips `sortAscending` and sorts the table by `column`.

@@ -16,8 +16,10 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <chrono>
@@ -269,6 +271,38 @@ TEST_F(CamerasWindowTest, ATimeAdjustedByHandIsNotShiftedAndTheButtonFollowsTheB
         cameras.accept();
     });
     EXPECT_EQ((*window->Pictures().begin()).captureTime, ParseExifDateTime(u"2026:06:20 12:00:00"));
+}
+
+TEST_F(CamerasWindowTest, OpensShowingEveryColumnWholeAndTwentyCamerasAndGrows) {
+    const QString folder = MakeFolder(QStringLiteral("cards"));
+    QStringList files;
+    for (int camera = 0; camera < 22; ++camera) {
+        files << CameraPicture(folder, QStringLiteral("c%1.jpg").arg(camera),
+                               "Body Model Number " + std::to_string(1000 + camera),
+                               "2026:06:20 14:00:00");
+    }
+    AddFiles(files);
+    WithCamerasWindow([&](CCamerasDlg& cameras) {
+        cameras.SuggestOffsets(); // the Suggested and Confidence columns filled
+        ProcessEvents();
+        QTableWidget& table = *cameras.Table();
+        ASSERT_EQ(table.rowCount(), 22);
+        const QHeaderView& header = *table.horizontalHeader();
+        for (int column = 0; column < CCamerasDlg::ColumnCount; ++column) {
+            SCOPED_TRACE(column);
+            EXPECT_GE(header.sectionSize(column), header.sectionSizeHint(column));
+            EXPECT_LE(header.sectionViewportPosition(column) + header.sectionSize(column),
+                      table.viewport()->width());
+        }
+        EXPECT_FALSE(table.horizontalScrollBar()->isVisible());
+        EXPECT_LE(table.visualRect(table.model()->index(19, 0)).bottom(),
+                  table.viewport()->height());
+
+        const QSize before = table.size();
+        cameras.resize(cameras.size() + QSize(120, 80));
+        ProcessEvents();
+        EXPECT_EQ(table.size(), before + QSize(120, 80));
+    });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -77,6 +78,29 @@ TEST_F(ExifWindow, ListsTheRowsOfThePictureInBothByteOrders) {
         EXPECT_EQ(table->item(3, 1)->text(), QStringLiteral("2011:09:26 16:15:09"));
     }
     EXPECT_TRUE(prompter.Shown().empty());
+}
+
+TEST_F(ExifWindow, OpensShowingEveryRowAndItsListTakesTheRoomItGains) {
+    CExifInfoShowDlg window(prompter);
+    window.picturePath = WritePicture(fixture::ByteOrder::Motorola);
+    window.show();
+    ProcessEvents();
+    QTableWidget* table = Table(window);
+    ASSERT_EQ(table->rowCount(), 29);
+    EXPECT_FALSE(table->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+    EXPECT_LT(table->visualRect(table->model()->index(28, 1)).bottom(),
+              table->viewport()->height());
+
+    EXPECT_LT(window.minimumSize().height(), window.height());
+    EXPECT_GT(window.maximumHeight(), 3000);
+    QWidget* ok = FindControl(&window, IdOk);
+    const QRect tableBefore = table->geometry();
+    const QRect okBefore = ok->geometry();
+    window.resize(window.size() + QSize(200, 100));
+    ProcessEvents();
+    EXPECT_EQ(table->geometry(), tableBefore.adjusted(0, 0, 200, 100));
+    EXPECT_EQ(ok->geometry(), okBefore.translated(100, 100)) << "centred below the list";
 }
 
 TEST_F(ExifWindow, HeaderClicksFlipOneDirectionSharedByAllWindows) {

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -21,6 +22,8 @@ namespace velmora {
 namespace {
 
 const QColor RememberedBackground(255, 248, 200);
+// The window opens tall enough for this many cameras; more scroll.
+constexpr int ShownCameraRows = 20;
 
 QString Text(const std::u16string& text) {
     return QString::fromStdU16String(text);
@@ -112,6 +115,32 @@ CCamerasDlg::CCamerasDlg(const PictureList& pictures, const CameraOffsets& appli
         offsetTexts[group.camera] = OffsetText(offered ? kept->second : group.offset);
     }
     FillRows();
+    FitToTable();
+}
+
+void CCamerasDlg::FitToTable() {
+    table->ensurePolished();
+    const QHeaderView& header = *table->horizontalHeader();
+    const QAbstractItemView& view = *table; // where the width of a column's cells is public
+    int width = 2 * table->frameWidth();
+    for (int column = 0; column < ColumnCount; ++column) {
+        int columnWidth = std::max(view.sizeHintForColumn(column), header.sectionSizeHint(column));
+        if (column == ColumnCount - 1) {
+            // Stretched, the last column is never narrower than the header's default.
+            columnWidth = std::max(columnWidth, header.defaultSectionSize());
+        }
+        width += columnWidth;
+    }
+    width += table->verticalScrollBar()->sizeHint().width();
+    const int rows = std::min(table->rowCount(), ShownCameraRows);
+    const int height = 2 * table->frameWidth() + header.sizeHint().height() +
+                       rows * table->verticalHeader()->defaultSectionSize();
+    // The window's size follows from the table's for as long as it takes to
+    // set it; afterwards the table may shrink to its usual least size again.
+    const QSize least = table->minimumSize();
+    table->setMinimumSize(least.expandedTo(QSize(width, height)));
+    resize(sizeHint());
+    table->setMinimumSize(least);
 }
 
 std::u16string CCamerasDlg::CameraOfRow(int row) const {

@@ -4,7 +4,9 @@
 // first and last time, its recorded zone and its clock offset, and the ways
 // to set the offsets: typed in, from two pictures of the same moment, or
 // from a suggestion worked out of the cameras' shooting activity. Nothing
-// changes until Apply; the window works on a copy of the collection.
+// changes until Apply; the window works on a copy of the collection. It opens
+// large enough for its table and can be made larger; the table takes the
+// room it gains.
 //
 // UI thread only.
 
@@ -78,6 +80,8 @@ public:
     const QStringList& LogLines() const { return logLines; }
 
 private:
+    // Sizes the window to show every column whole and up to 20 rows.
+    void FitToTable();
     // Rows from the copy, the offsets typed so far kept.
     void FillRows();
     // The Offset cells' texts into offsetTexts, by camera.
