@@ -5,6 +5,7 @@
 #include "app/CPleaseWaitDlg.h"
 #include "app/CenterOnMainWindow.h"
 #include "app/JpegFileFilters.h"
+#include "app/WindowSizeMemory.h"
 #include "app/collection/CCamerasDlg.h"
 #include "app/collection/CameraOffsetMemory.h"
 #include "platform/ApplicationName.h"
@@ -111,6 +112,7 @@ void CVelmoraDlg::InitDialog() {
     UpdateStartExportState();
     TransferToControls();
     controls.addFiles->setFocus();
+    WindowSizeMemory(settings.Store()).Restore(*this, MainWindowSizeName);
 }
 
 // ---- Commands ----
@@ -165,7 +167,10 @@ void CVelmoraDlg::ShowContextPictureExif() {
 void CVelmoraDlg::ShowExifWindow(const QString& path) {
     CExifInfoShowDlg window(prompter, this);
     window.picturePath = path;
+    const WindowSizeMemory sizes(settings.Store());
+    sizes.Restore(window, ExifWindowSizeName);
     window.exec();
+    sizes.Remember(window, ExifWindowSizeName);
 }
 
 void CVelmoraDlg::OnCameras() {
@@ -182,7 +187,11 @@ void CVelmoraDlg::OnCameras() {
     }
     const CameraOffsetMemory memory(settings.Store());
     CCamerasDlg window(pictureList, cameraOffsets, memory.Recall(), prompter, this);
-    if (window.exec() != QDialog::Accepted) {
+    const WindowSizeMemory sizes(settings.Store());
+    sizes.Restore(window, CamerasWindowSizeName);
+    const int result = window.exec();
+    sizes.Remember(window, CamerasWindowSizeName);
+    if (result != QDialog::Accepted) {
         return;
     }
     pictureList = std::move(window.Result());
@@ -317,6 +326,7 @@ void CVelmoraDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 void CVelmoraDlg::closeEvent(QCloseEvent* event) {
     closing = true;
+    WindowSizeMemory(settings.Store()).Remember(*this, MainWindowSizeName);
     // Both workers are asked to stop first, so that a worker released from a
     // refused send below stops before its next picture.
     const bool exportAsked = coordinator.RequestStopForClose();

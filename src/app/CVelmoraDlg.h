@@ -53,8 +53,9 @@ struct FolderScanResult;
 class CVelmoraDlg final : public QDialog, private LoadHost, private ExportHost {
 public:
     // UI thread. Builds the window and runs its initialisation: settings
-    // loaded, checked and saved as needed, grid set up, tooltips, events. The
-    // window is not shown yet. `prompter` asks the user everything and must
+    // loaded, checked and saved as needed, grid set up, tooltips, events, and
+    // the size the window was left at (WindowSizeMemory). The window is not
+    // shown yet. `prompter` asks the user everything and must
     // outlive the window.
     explicit CVelmoraDlg(Prompter& prompter, QWidget* parent = nullptr);
 
@@ -165,6 +166,7 @@ public:
 protected:
     // Draws the thumbnail preview of the chosen picture, or its placeholder.
     void paintEvent(QPaintEvent* event) override;
+    // Remembers the window's size, then stops the workers (see the destructor).
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -206,11 +208,12 @@ private:
     void OnStartExportButton();
     // Button 1018: asks for a JPEG file and shows its EXIF window.
     void OnPictureInformation();
-    // Runs the EXIF information window of `path` modally.
+    // Runs the EXIF information window of `path` modally, at the size it was
+    // left at.
     void ShowExifWindow(const QString& path);
-    // "Cameras...": the Cameras window over the loaded pictures; what it
-    // applies replaces the collection's times, rebuilds the grid and is
-    // logged, and the offsets are remembered.
+    // "Cameras...": the Cameras window over the loaded pictures, at the size
+    // it was left at; what it applies replaces the collection's times,
+    // rebuilds the grid and is logged, and the offsets are remembered.
     void OnCameras();
     void OnExit();
     void ShowAboutWindow();
