@@ -129,6 +129,8 @@ MainDialogControls::MainDialogControls(QDialog& dialog) {
 
     grid = Place(new GridWidget(&dialog), IdcGrid, "grid", 9, 70, 364, 146);
     grid->setToolTip(QStringLiteral("Import files using Source region buttons"));
+    // The Source File column takes the width the grid gains.
+    grid->SetGrowingColumn(1, grid->width());
 
     startExport = Button(dialog, QStringLiteral("Start Export"), IdcStartExport, "startExport", 386,
                          72, QStringLiteral("Start data export"));

@@ -106,6 +106,30 @@ void GridWidget::SetEditable(bool on) {
                        : QAbstractItemView::NoEditTriggers);
 }
 
+void GridWidget::SetColumnWidth(int column, int pixels) {
+    if (column == growingColumn) {
+        heldGrowth = std::max(0, width() - growthBaseWidth);
+        pixels += heldGrowth;
+    }
+    setColumnWidth(column, pixels);
+}
+
+void GridWidget::SetGrowingColumn(int column, int baseWidth) {
+    growingColumn = column;
+    growthBaseWidth = baseWidth;
+    heldGrowth = 0;
+}
+
+void GridWidget::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    if (growingColumn < 0 || growingColumn >= cells->GetColumnCount()) {
+        return;
+    }
+    const int growth = std::max(0, width() - growthBaseWidth);
+    setColumnWidth(growingColumn, columnWidth(growingColumn) - heldGrowth + growth);
+    heldGrowth = growth;
+}
+
 void GridWidget::SetDefaultCellHeight(int pixels) {
     verticalHeader()->setMinimumSectionSize(
         std::min(pixels, verticalHeader()->minimumSectionSize()));

@@ -87,7 +87,12 @@ public:
     const void* GetRowTag(int row) const { return cells->RowTag(row); }
     // The height of every row, the header row included.
     void SetDefaultCellHeight(int pixels);
-    void SetColumnWidth(int column, int pixels) { setColumnWidth(column, pixels); }
+    // The width of `column`; for the growing column, its width while the
+    // grid is no wider than its base width.
+    void SetColumnWidth(int column, int pixels);
+    // `column` takes the width the grid has beyond `baseWidth` pixels, beside
+    // any width the user gave it by dragging; -1 for none.
+    void SetGrowingColumn(int column, int baseWidth);
 
     // The smallest rectangle holding every selected data cell.
     GridRange GetSelectedCellRange() const;
@@ -145,6 +150,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Every context-menu event over the grid (cells, header, scroll bars)
     // ends here and goes no further up: the grid's own menu is the only one.
     bool event(QEvent* event) override;
@@ -172,6 +178,11 @@ private:
     enum class RightClick { None, Pressed, NotifiedWhilePressed, NotifiedAtRelease };
     RightClick rightClick = RightClick::None;
     QPoint rightReleasePosition; // on the screen
+    // The growing column, the grid width it grows beyond, and the growth
+    // its width holds now.
+    int growingColumn = -1;
+    int growthBaseWidth = 0;
+    int heldGrowth = 0;
     // What BeginRowHighlight took away.
     QItemSelection highlightedOver;
     QPersistentModelIndex currentBeforeHighlight;

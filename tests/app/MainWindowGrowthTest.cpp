@@ -7,6 +7,8 @@
 #include "platform/GridWidget.h"
 #include "platform/GroupFrame.h"
 
+#include <QHeaderView>
+
 namespace velmora::testing {
 namespace {
 
@@ -115,6 +117,8 @@ TEST_F(MainWindowGrowthTest, TheGridTakesTheRoomAndTheOtherControlsFollowItsEdge
             EXPECT_EQ(Child(*window, control.name)->geometry(),
                       Grown(control, size.width() - 707, size.height() - 575));
         }
+        // The Source File column takes the width the grid gains.
+        EXPECT_EQ(window->Controls().grid->columnWidth(1), 365 + size.width() - 707);
         // The preview is painted inside its frame wherever the frame goes.
         EXPECT_TRUE(window->Controls().thumbnailFrame->geometry().contains(
             ThumbnailPreview::PreviewRect(window->rect())));
@@ -123,16 +127,23 @@ TEST_F(MainWindowGrowthTest, TheGridTakesTheRoomAndTheOtherControlsFollowItsEdge
 
 TEST_F(MainWindowGrowthTest, AMaximisedWindowShowsMoreRowsOfTheGrid) {
     auto window = OpenMainWindow();
-    const int viewportAtStart = window->Controls().grid->viewport()->height();
+    GridWidget& grid = *window->Controls().grid;
+    const int viewportAtStart = grid.viewport()->height();
+    grid.horizontalHeader()->resizeSection(1, 400); // as the user drags it
     window->showMaximized();
     ProcessEvents();
     ASSERT_TRUE(window->isMaximized());
     const QSize size = window->size();
     ASSERT_GT(size.height(), 575) << "a screen larger than the starting size";
     EXPECT_GT(size.width(), 707);
-    EXPECT_EQ(window->Controls().grid->size(), QSize(546, 237) + (size - QSize(707, 575)));
-    EXPECT_GT(window->Controls().grid->viewport()->height(), viewportAtStart);
+    EXPECT_EQ(grid.size(), QSize(546, 237) + (size - QSize(707, 575)));
+    EXPECT_GT(grid.viewport()->height(), viewportAtStart);
     EXPECT_EQ(window->height() - window->Controls().progress->geometry().bottom(), 575 - 562);
+    // The Source File column grows from where the user left it, and the list
+    // set up again keeps its growth.
+    EXPECT_EQ(grid.columnWidth(1), 400 + size.width() - 707);
+    window->SetUpGrid();
+    EXPECT_EQ(grid.columnWidth(1), 365 + size.width() - 707);
 }
 
 } // namespace
