@@ -4,6 +4,8 @@
 #include "metadata/PictureHeader.h"
 #include "metadata/Utf8ToWide.h"
 
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -91,13 +93,26 @@ CaptureRecord CaptureRecordOf(const ExifInfo& info) {
     return record;
 }
 
-CaptureRecord ReadCaptureRecord(const std::u16string& path, HeaderReading* reading) {
+namespace {
+
+template <typename Path>
+CaptureRecord ReadRecordAt(const Path& path, HeaderReading* reading) {
     ExifInfo info{};
     HeaderReading done = ReadPictureHeader(path, info);
     if (reading != nullptr) {
         *reading = std::move(done);
     }
     return CaptureRecordOf(info);
+}
+
+} // namespace
+
+CaptureRecord ReadCaptureRecord(const std::u16string& path, HeaderReading* reading) {
+    return ReadRecordAt(path, reading);
+}
+
+CaptureRecord ReadCaptureRecord(const std::filesystem::path& path, HeaderReading* reading) {
+    return ReadRecordAt(path, reading);
 }
 
 } // namespace velmora

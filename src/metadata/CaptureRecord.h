@@ -10,6 +10,7 @@
 #include "metadata/CaptureTime.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,5 +57,8 @@ CaptureRecord CaptureRecordOf(const ExifInfo& info);
 // reading went (whether the file could be opened, and why not) goes to
 // `reading` when one is given.
 CaptureRecord ReadCaptureRecord(const std::u16string& path, HeaderReading* reading = nullptr);
+// The same for a file-system path, opened as it is (PictureFile).
+CaptureRecord ReadCaptureRecord(const std::filesystem::path& path,
+                                HeaderReading* reading = nullptr);
 
 } // namespace velmora

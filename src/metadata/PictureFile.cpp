@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -42,29 +43,38 @@ bool IsWellFormed(const std::u16string& text) {
 }
 #endif
 
+// The file-system path of a UTF-16 path text; empty when the text names no
+// file (on Windows: it holds an unpaired surrogate or a zero character).
+std::filesystem::path NativePathOf(const std::u16string& text) {
+#ifdef _WIN32
+    return IsWellFormed(text) ? std::filesystem::path(std::wstring(text.begin(), text.end()))
+                              : std::filesystem::path();
+#else
+    auto bytes = FileNameBytesOf(text);
+    return bytes ? std::filesystem::path(std::move(*bytes)) : std::filesystem::path();
+#endif
+}
+
 } // namespace
 
-PictureFile::PictureFile(const std::u16string& path) {
-#ifdef _WIN32
-    if (path.empty() || !IsWellFormed(path)) {
-        openError = ENOENT; // such a text names no file
+PictureFile::PictureFile(const std::u16string& path) : PictureFile(NativePathOf(path)) {}
+
+PictureFile::PictureFile(const std::filesystem::path& path) {
+    const auto& name = path.native();
+    if (name.empty() || name.find(std::filesystem::path::value_type{}) != name.npos) {
+        openError = ENOENT; // such a path names no file
         return;
     }
-    descriptor = _wopen(reinterpret_cast<const wchar_t*>(path.c_str()), _O_RDONLY | _O_BINARY);
+#ifdef _WIN32
+    descriptor = _wopen(name.c_str(), _O_RDONLY | _O_BINARY);
     struct _stat64 status {};
     const bool regular = descriptor >= 0 && _fstat64(descriptor, &status) == 0 &&
                          (status.st_mode & _S_IFMT) == _S_IFREG;
 #else
-    const auto name =
-        path.find(u'\0') == std::u16string::npos ? FileNameBytesOf(path) : std::nullopt;
-    if (!name || name->empty()) {
-        openError = ENOENT; // such a text names no file
-        return;
-    }
     // Without O_NONBLOCK, opening a FIFO waits for a writer; reading a regular
     // file is not affected by the flag, so it stays set.
     do {
-        descriptor = ::open(name->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (descriptor < 0 && errno == EINTR);
     struct stat status {};
     const bool regular =

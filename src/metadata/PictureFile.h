@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,11 @@ public:
     // that is not valid UTF-8). A path holding a zero character or any other
     // unpaired surrogate names no file and is not opened.
     explicit PictureFile(const std::u16string& path);
+    // A literal text is a text too (std::filesystem::path would take it as well).
+    explicit PictureFile(const char16_t* path) : PictureFile(std::u16string(path)) {}
+    // The same for a file-system path, opened as it is (no text conversion).
+    // An empty path or one holding a zero character names no file.
+    explicit PictureFile(const std::filesystem::path& path);
 
     // A file the caller has open (for reading, maybe also for writing), read
     // from its start at positions of this object's own: the descriptor's file

@@ -4,10 +4,11 @@
 
 namespace velmora {
 
-HeaderReading ReadPictureHeader(const std::u16string& path, ExifInfo& info,
-                                const ExifReader::DiagnosticSink& diagnostics) {
+namespace {
+
+HeaderReading ReadOpenedHeader(PictureFile& file, ExifInfo& info,
+                               const ExifReader::DiagnosticSink& diagnostics) {
     HeaderReading reading;
-    PictureFile file(path);
     if (!file.IsOpen()) {
         reading.openFailure = file.OpenFailure();
         return reading;
@@ -24,6 +25,20 @@ HeaderReading ReadPictureHeader(const std::u16string& path, ExifInfo& info,
     }
     info.thumbnailData = nullptr;
     return reading;
+}
+
+} // namespace
+
+HeaderReading ReadPictureHeader(const std::u16string& path, ExifInfo& info,
+                                const ExifReader::DiagnosticSink& diagnostics) {
+    PictureFile file(path);
+    return ReadOpenedHeader(file, info, diagnostics);
+}
+
+HeaderReading ReadPictureHeader(const std::filesystem::path& path, ExifInfo& info,
+                                const ExifReader::DiagnosticSink& diagnostics) {
+    PictureFile file(path);
+    return ReadOpenedHeader(file, info, diagnostics);
 }
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifReader.h"
 
+#include <filesystem>
 #include <string>
 
 namespace velmora {
@@ -26,6 +27,9 @@ struct HeaderReading {
 // reader is gone, so info.thumbnailData is left null (its bytes died with the
 // reader); info.thumbnailSize stays. The diagnostic lines go to `diagnostics`.
 HeaderReading ReadPictureHeader(const std::u16string& path, ExifInfo& info,
+                                const ExifReader::DiagnosticSink& diagnostics = {});
+// The same for a file-system path, opened as it is (PictureFile).
+HeaderReading ReadPictureHeader(const std::filesystem::path& path, ExifInfo& info,
                                 const ExifReader::DiagnosticSink& diagnostics = {});
 
 } // namespace velmora

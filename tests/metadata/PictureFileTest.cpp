@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -64,6 +65,13 @@ TEST(PictureFile, RefusesNamesThatNameNoFile) {
     EXPECT_FALSE(PictureFile(good + u'\xD800').IsOpen());
     EXPECT_FALSE(PictureFile(u"").IsOpen());
     EXPECT_FALSE(PictureFile((folder / "missing.jpg").u16string()).IsOpen());
+
+    // A file-system path is opened as it is: a name that is not UTF-8 opens,
+    // an empty path or one with a zero byte names no file.
+    fixture::WriteBytes(folder / "\xff.jpg", std::vector<std::uint8_t>{4});
+    EXPECT_TRUE(PictureFile(folder / "\xff.jpg").IsOpen());
+    EXPECT_FALSE(PictureFile(std::filesystem::path()).IsOpen());
+    EXPECT_FALSE(PictureFile(std::filesystem::path((folder / "a.jpg").native() + '\0')).IsOpen());
 
     PictureFile empty((folder / "a.jpg").u16string());
     std::uint8_t byte = 0;
