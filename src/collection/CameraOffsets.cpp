@@ -19,7 +19,7 @@ void FillCaptureRecord(PictureEntry& entry, const CaptureRecord& record) {
 
 HeaderReading LoadCaptureRecord(PictureEntry& entry) {
     HeaderReading reading;
-    FillCaptureRecord(entry, ReadCaptureRecord(entry.sourcePath, &reading));
+    FillCaptureRecord(entry, ReadCaptureRecord(entry.file, &reading));
     return reading;
 }
 

@@ -44,7 +44,7 @@ inline constexpr std::int64_t LargestClockOffset = std::int64_t{99999} * 3600;
 // counts as not replaced by hand.
 void FillCaptureRecord(PictureEntry& entry, const CaptureRecord& record);
 
-// What the loader does for each picture: reads entry.sourcePath
+// What the loader does for each picture: reads entry.file
 // (ReadCaptureRecord, one pass over the header) and fills the entry with it.
 // Returns how the reading went (whether the file could be opened, and why
 // not); a file that could not be opened fills the entry as one without EXIF

@@ -66,8 +66,9 @@ struct FolderListing {
     std::error_code error;
 };
 
-// Called with the name of each picture of the folder, in the system's order.
-using PictureFound = std::function<void(std::u16string)>;
+// Called with the name (as text) and the file-system path of each picture of
+// the folder, in the system's order.
+using PictureFound = std::function<void(std::u16string, fs::path)>;
 
 void SortSubFolders(FolderListing& listing) {
     std::sort(listing.subFolders.begin(), listing.subFolders.end(),
@@ -97,7 +98,7 @@ FolderListing ListFolder(const fs::path& folder, SubFolders subFolders,
         }
         std::u16string name = TextOfFileSystemPath(fileName);
         if (picture) {
-            pictureFound(std::move(name));
+            pictureFound(std::move(name), item->path());
         } else {
             listing.subFolders.emplace_back(std::move(name), item->path());
         }
@@ -153,7 +154,7 @@ FolderListing ListFolder(const fs::path& folder, SubFolders subFolders,
         }
         std::u16string name = TextOfFileNameBytes(fileName);
         if (picture) {
-            pictureFound(std::move(name));
+            pictureFound(std::move(name), folder / fileName);
         } else {
             listing.subFolders.emplace_back(std::move(name), folder / fileName);
         }
@@ -200,9 +201,9 @@ FolderScanResult ScanFolder(const std::u16string& folder, PendingBatch& batch,
         const std::u16string prefix = WithTrailingSeparator(current.text);
         const std::size_t addedBefore = batch.addedCount();
         if (!error) {
-            listing = ListFolder(current.path, subFolders, [&](std::u16string name) {
+            listing = ListFolder(current.path, subFolders, [&](std::u16string name, fs::path file) {
                 ++result.found;
-                if (batch.add(prefix + name)) {
+                if (batch.add(prefix + name, std::move(file))) {
                     ++result.added;
                 }
             });

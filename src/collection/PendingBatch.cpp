@@ -29,12 +29,22 @@ PendingBatch::PendingBatch(const PictureList& loaded, PictureList& pending) : pe
 }
 
 bool PendingBatch::add(std::u16string sourcePath) {
+    return append(std::move(sourcePath), nullptr);
+}
+
+bool PendingBatch::add(std::u16string sourcePath, std::filesystem::path file) {
+    return append(std::move(sourcePath), &file);
+}
+
+bool PendingBatch::append(std::u16string sourcePath, std::filesystem::path* file) {
     ++offered;
     const std::size_t hash = HashOf(sourcePath);
     if (isKnown(sourcePath, hash)) {
         return false;
     }
-    PictureEntry& stored = pendingList.append(PictureEntry{std::move(sourcePath), 0, {}});
+    PictureEntry& stored =
+        pendingList.append(file != nullptr ? PictureEntry(std::move(sourcePath), std::move(*file))
+                                           : PictureEntry(std::move(sourcePath), 0, {}));
     insertKnown(stored.sourcePath, hash);
     ++added;
     if (addedHandler) {

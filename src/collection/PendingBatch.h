@@ -17,6 +17,7 @@
 #include "collection/PictureList.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,7 +33,12 @@ public:
 
     // Appends a new entry for `sourcePath` (capture time 0, no destination) to
     // the pending list unless the path is already known. True when appended.
+    // The entry's file-system path is worked out from the text, once, only
+    // for an entry that is appended.
     bool add(std::u16string sourcePath);
+    // The same for a picture whose file-system path is in hand (a folder
+    // scan): `file` is kept as it is, `sourcePath` must be its text.
+    bool add(std::u16string sourcePath, std::filesystem::path file);
 
     // Calls `handler` with each entry this batch appends, right after
     // appending it (to start reading it while the batch goes on).
@@ -58,6 +64,7 @@ private:
         bool used = false;
     };
 
+    bool append(std::u16string sourcePath, std::filesystem::path* file);
     bool isKnown(std::u16string_view path, std::size_t hash) const;
     void insertKnown(std::u16string_view path, std::size_t hash);
     // Rebuilds the table with `size` slots (a power of two, more than now).

@@ -6,16 +6,36 @@
 // A plain value type; copies are independent. Any thread, as long as one
 // entry is not written by two threads at once.
 
+#include "collection/NativePath.h"
 #include "metadata/CaptureTime.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 namespace velmora {
 
 struct PictureEntry {
-    // Full path of the JPEG file (UTF-16). Identifies the entry.
+    PictureEntry() = default;
+    // An entry for the picture at the path text `text`, whose file-system path
+    // is worked out from the text here, once (FileSystemPathOf; left empty
+    // when the text names no file).
+    PictureEntry(std::u16string text, CaptureTime time, std::u16string destination)
+        : sourcePath(std::move(text)),
+          file(FileSystemPathOf(sourcePath).value_or(std::filesystem::path())), captureTime(time),
+          destinationPath(std::move(destination)) {}
+    // An entry for a picture found on the file system: `path` as the system
+    // gave it, `text` the text made from it (TextOfFileSystemPath).
+    PictureEntry(std::u16string text, std::filesystem::path path)
+        : sourcePath(std::move(text)), file(std::move(path)) {}
+
+    // Full path of the JPEG file (UTF-16), as shown. Identifies the entry.
     std::u16string sourcePath;
+    // The file-system path the picture was loaded from, in its native form:
+    // every step that opens, copies or identifies the file uses it and never
+    // converts sourcePath again. Empty for an entry whose text names no file.
+    std::filesystem::path file;
     // 0 until the loader has read it; see CaptureTime for -1 and 0. The
     // effective time: the recorded time shifted by its camera's offset, or
     // the time replaced by hand. Order, grid, date folders and export names

@@ -31,7 +31,8 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
     });
     for (const std::u16string& path : arguments.paths) {
         std::error_code error;
-        const auto status = fs::status(*FileSystemPathOf(path), error);
+        const fs::path file = FileSystemPathOf(path).value_or(fs::path());
+        const auto status = fs::status(file, error);
         if (fs::is_directory(status)) {
             const FolderScanResult scan = ScanFolder(path, batch, arguments.subFolders);
             if (scan.error) {
@@ -45,7 +46,7 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
                 unreadable = true;
             }
         } else if (fs::exists(status)) {
-            batch.add(path);
+            batch.add(path, file);
         } else {
             return LoadProblem{"no such file or folder: " + Printable(path), ExitUsage};
         }
