@@ -213,17 +213,27 @@ std::error_code NameTakenError() {
 CopyResult CopyPictureFile(const std::u16string& source, const std::u16string& target,
                            std::error_code* reason, const CopyOptions& options,
                            RewriteOutcome* rewrite) {
+    const auto from = FileSystemPathOf(source);
+    const auto to = FileSystemPathOf(target);
+    if (!from || !to) {
+        if (reason != nullptr) {
+            reason->clear();
+        }
+        return CopyResult::InvalidPath;
+    }
+    return CopyPictureFile(*from, *to, reason, options, rewrite);
+}
+
+CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_code* reason,
+                           const CopyOptions& options, RewriteOutcome* rewrite) {
     std::error_code unused;
     std::error_code& error = reason != nullptr ? *reason : unused;
     error.clear();
-
-    const auto from = FileSystemPathOf(source);
-    const auto to = FileSystemPathOf(target);
-    if (source.empty() || target.empty() || !from || !to) {
+    if (from.empty() || to.empty()) {
         return CopyResult::InvalidPath;
     }
 
-    const fs::file_status sourceStatus = fs::status(*from, error);
+    const fs::file_status sourceStatus = fs::status(from, error);
     if (error) {
         return CopyResultOfSourceError(error);
     }
@@ -231,7 +241,7 @@ CopyResult CopyPictureFile(const std::u16string& source, const std::u16string& t
         return CopyResult::InvalidPath;
     }
 
-    const fs::file_status targetStatus = fs::status(*to, error);
+    const fs::file_status targetStatus = fs::status(to, error);
     if (error && targetStatus.type() != fs::file_type::not_found) {
         return CopyResultOfDestinationError(error);
     }
@@ -239,7 +249,7 @@ CopyResult CopyPictureFile(const std::u16string& source, const std::u16string& t
     if (fs::is_directory(targetStatus)) {
         return CopyResult::DestinationIsFolder;
     }
-    if (fs::exists(targetStatus) && fs::equivalent(*from, *to, error)) {
+    if (fs::exists(targetStatus) && fs::equivalent(from, to, error)) {
         return CopyResult::SameFile;
     }
     error.clear();
@@ -252,7 +262,7 @@ CopyResult CopyPictureFile(const std::u16string& source, const std::u16string& t
         return CopyResult::DestinationIsFile;
     }
 
-    const Descriptor input(::open(from->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const Descriptor input(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct ::stat opened {};
     if (input.get() < 0 || ::fstat(input.get(), &opened) != 0) {
         error = LastSystemError();
@@ -262,7 +272,7 @@ CopyResult CopyPictureFile(const std::u16string& source, const std::u16string& t
         return CopyResult::InvalidPath;
     }
 
-    const fs::path folder = to->parent_path();
+    const fs::path folder = to.parent_path();
     if (!folder.empty()) {
         fs::create_directories(folder, error);
         if (error) {
@@ -298,7 +308,7 @@ CopyResult CopyPictureFile(const std::u16string& source, const std::u16string& t
     const struct ::timespec times[2] = {{0, UTIME_OMIT}, opened.st_mtim};
     ::futimens(part.descriptor(), times);
 
-    error = part.commit(*to, options.existing);
+    error = part.commit(to, options.existing);
     if (error == std::errc::file_exists && options.existing == PartFile::Existing::Keep) {
         // Another program put a file there while the copy was written.
         error = NameTakenError();

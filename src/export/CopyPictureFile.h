@@ -10,6 +10,7 @@
 #include "export/PartFile.h"
 #include "metadata/CaptureTime.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,11 @@ struct CopyOptions {
 // a refusal of the copy step's own such as 113). Never throws; never changes
 // the source. POSIX only.
 CopyResult CopyPictureFile(const std::u16string& source, const std::u16string& target,
+                           std::error_code* reason = nullptr, const CopyOptions& options = {},
+                           RewriteOutcome* rewrite = nullptr);
+// The same for file-system paths, used as they are (no text conversion); an
+// empty path is an invalid one.
+CopyResult CopyPictureFile(const std::filesystem::path& source, const std::filesystem::path& target,
                            std::error_code* reason = nullptr, const CopyOptions& options = {},
                            RewriteOutcome* rewrite = nullptr);
 

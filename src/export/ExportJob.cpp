@@ -51,16 +51,17 @@ PictureCopy ExportJob::copyPicture(const PictureEntry& picture) {
         return copy;
     }
     copy.newPath = planned->newPath;
-    if (clearedFolders.insert(planned->newPath.substr(0, planned->nameStart)).second) {
-        if (const auto folder = FileSystemPathOf(copy.newPath)) {
-            PartFile::RemoveAbandoned(folder->parent_path());
-        }
+    // The new path as the file system takes it, worked out once for the steps
+    // below; nothing when the text names no file.
+    std::optional<std::filesystem::path> target = FileSystemPathOf(copy.newPath);
+    if (clearedFolders.insert(planned->newPath.substr(0, planned->nameStart)).second && target) {
+        PartFile::RemoveAbandoned(target->parent_path());
     }
     std::optional<TimeKept> kept;
-    if (isOtherPictureSource(copy.newPath, picture)) {
+    if (target && isOtherPictureSource(*target, picture)) {
         copy.result = CopyResult::DestinationIsFile;
     } else {
-        kept = copyToFreeName(picture, *planned, copy);
+        kept = copyToFreeName(picture, *planned, std::move(target), copy);
     }
     copy.logLine = ExportLogLine(picture.sourcePath, copy.newPath, copy.result, copy.reason);
     if (kept) {
@@ -71,7 +72,9 @@ PictureCopy ExportJob::copyPicture(const PictureEntry& picture) {
 }
 
 std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
-                                                  const PlannedCopy& planned, PictureCopy& copy) {
+                                                  const PlannedCopy& planned,
+                                                  std::optional<std::filesystem::path> target,
+                                                  PictureCopy& copy) {
     CopyOptions options;
     options.existing = exportPlan.existingFiles() == ExistingFiles::Replace && planned.targetExists
                            ? PartFile::Existing::Replace
@@ -83,28 +86,30 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
         options.correction = CorrectionOf(picture);
     }
     const std::u16string folder = planned.newPath.substr(0, planned.nameStart);
-    FolderCopies& target = targetFolders[folder];
+    FolderCopies& targetFolder = targetFolders[folder];
     const auto folderPath = FileSystemPathOf(folder);
     if (folderPath) {
         diskFlush.watch(folder, *folderPath);
     }
     const bool continuing = exportPlan.existingFiles() == ExistingFiles::ContinueNumbering;
     std::int64_t index = planned.index;
-    if (continuing && index <= target.lastIndex) {
-        index = target.lastIndex + 1; // an earlier copy moved on: so does this one
+    if (continuing && index <= targetFolder.lastIndex) {
+        index = targetFolder.lastIndex + 1; // an earlier copy moved on: so does this one
     }
     // Each try that finds its name taken costs a look-up only; the bound keeps
     // a folder that some program fills as fast as we look from holding the
     // export.
     constexpr int MostTries = 10000;
+    const std::filesystem::path noFile; // refused by the copy as an invalid path
     for (int tries = 0;; ++tries) {
         if (index != planned.index) {
             copy.newPath = BuildExportName(folder, exportPlan.prefix(), index,
                                            FileExtensionOf(picture.sourcePath));
+            target = FileSystemPathOf(copy.newPath);
         }
         RewriteOutcome rewrite = RewriteOutcome::Rewritten;
-        copy.result =
-            CopyPictureFile(picture.sourcePath, copy.newPath, &copy.reason, options, &rewrite);
+        copy.result = CopyPictureFile(picture.file, target ? *target : noFile, &copy.reason,
+                                      options, &rewrite);
         if (copy.result == CopyResult::Success && rewrite != RewriteOutcome::Rewritten) {
             kept = rewrite == RewriteOutcome::OutOfRange ? TimeKept::OutOfRange
                                                          : TimeKept::NothingToRewrite;
@@ -121,8 +126,8 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
         ++timeKept;
     }
     if (copy.result == CopyResult::Success) {
-        target.lastIndex = std::max(target.lastIndex, index);
-        if (target.copied++ == 0 && folderPath) {
+        targetFolder.lastIndex = std::max(targetFolder.lastIndex, index);
+        if (targetFolder.copied++ == 0 && folderPath) {
             diskFlush.watch(folder, *folderPath); // opened now if it is new
         }
     }
@@ -149,18 +154,18 @@ std::size_t ExportJob::FileIdentityHash::operator()(const FileIdentity& identity
            (std::hash<std::uintmax_t>()(identity.device) << 1);
 }
 
-std::optional<ExportJob::FileIdentity> ExportJob::RegularFileIdentity(const std::u16string& path) {
-    const auto fileSystemPath = FileSystemPathOf(path);
+std::optional<ExportJob::FileIdentity>
+ExportJob::RegularFileIdentity(const std::filesystem::path& path) {
     struct ::stat status {};
-    if (!fileSystemPath || ::stat(fileSystemPath->c_str(), &status) != 0 ||
-        !S_ISREG(status.st_mode)) {
+    if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
     return FileIdentity{static_cast<std::uintmax_t>(status.st_dev),
                         static_cast<std::uintmax_t>(status.st_ino)};
 }
 
-bool ExportJob::isOtherPictureSource(const std::u16string& newPath, const PictureEntry& picture) {
+bool ExportJob::isOtherPictureSource(const std::filesystem::path& newPath,
+                                     const PictureEntry& picture) {
     const auto target = RegularFileIdentity(newPath);
     if (!target) {
         return false;
@@ -169,13 +174,13 @@ bool ExportJob::isOtherPictureSource(const std::u16string& newPath, const Pictur
         sourceIdentities.emplace();
         sourceIdentities->reserve(pictureList.size());
         for (const PictureEntry& entry : pictureList) {
-            if (const auto source = RegularFileIdentity(entry.sourcePath)) {
+            if (const auto source = RegularFileIdentity(entry.file)) {
                 sourceIdentities->insert(*source);
             }
         }
     }
     // The picture's own file is left to the copy step, which reports it.
-    return sourceIdentities->contains(*target) && target != RegularFileIdentity(picture.sourcePath);
+    return sourceIdentities->contains(*target) && target != RegularFileIdentity(picture.file);
 }
 
 } // namespace velmora

@@ -29,6 +29,7 @@
 #include "export/ExportPlan.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -99,13 +100,18 @@ private:
     };
     // The identity of the regular file at `path` (links followed); nothing
     // when there is none or it cannot be found out.
-    static std::optional<FileIdentity> RegularFileIdentity(const std::u16string& path);
+    static std::optional<FileIdentity> RegularFileIdentity(const std::filesystem::path& path);
 
-    bool isOtherPictureSource(const std::u16string& newPath, const PictureEntry& picture);
-    // Copies `picture` as `planned` says, to the next free index of its folder
-    // when the plan continues the numbering and the name was taken meanwhile.
-    // Returns why the copy keeps its recorded time, if it was made and does.
+    // True when `newPath` is the file of another picture of the list (by the
+    // entries' file-system paths, links followed).
+    bool isOtherPictureSource(const std::filesystem::path& newPath, const PictureEntry& picture);
+    // Copies `picture` (from its file-system path) as `planned` says, to the
+    // next free index of its folder when the plan continues the numbering and
+    // the name was taken meanwhile. `target` is planned.newPath as the file
+    // system takes it (nothing when the text names no file). Returns why the
+    // copy keeps its recorded time, if it was made and does.
     std::optional<TimeKept> copyToFreeName(const PictureEntry& picture, const PlannedCopy& planned,
+                                           std::optional<std::filesystem::path> target,
                                            PictureCopy& copy);
 
     const PictureList& pictureList;

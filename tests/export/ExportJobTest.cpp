@@ -1,16 +1,21 @@
 #include "export/ExportJob.h"
 
+#include "collection/CameraOffsets.h"
+#include "collection/FolderScan.h"
 #include "collection/NativePath.h"
+#include "collection/PendingBatch.h"
 #include "collection/PictureList.h"
 #include "export/CopyPictureFile.h"
 #include "export/ExportLog.h"
 #include "support/FileText.h"
+#include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -235,6 +240,49 @@ TEST_F(ExportJobTest, NamesTakenAfterThePlanAreNeverReplaced) {
         EXPECT_EQ(ReadFile(planned[1].newPath), "another program's file");
         EXPECT_EQ(ReadFile(out / "p000003.jpg"), "another program's file");
     }
+}
+
+// A picture in a folder whose name is not UTF-8 is read and copied through the
+// file-system path the scan found: its bytes are the directory entry's, and
+// with the entry's text spoiled so that it names no file (a lone high
+// surrogate), reading and copying still reach the file.
+TEST(PictureFilePath, ReadsAndCopiesThroughThePathTheScanFound) {
+    fixture::TemporaryFolder folder;
+    const fs::path camera = folder / "cam\xff\xe9";
+    fs::create_directory(camera);
+    const fs::path intel =
+        fixture::WritePicture(camera, "a.jpg", "2011:09:26 16:15:09", fixture::ByteOrder::Intel);
+    const fs::path motorola =
+        fixture::WritePicture(camera, "b.jpg", "2011:09:26 16:15:10", fixture::ByteOrder::Motorola);
+    std::set<std::string> listed;
+    for (const fs::directory_entry& item : fs::directory_iterator(camera)) {
+        listed.insert(item.path().native());
+    }
+
+    PictureList loaded;
+    PictureList pending;
+    PendingBatch batch(loaded, pending);
+    ASSERT_FALSE(ScanFolder(TextOf(folder.Path()), batch, SubFolders::Include).error);
+    ASSERT_EQ(pending.size(), 2u);
+    const fs::path out = folder / "out" / "";
+    for (PictureEntry& entry : pending) {
+        EXPECT_TRUE(listed.contains(entry.file.native())) << entry.file;
+        EXPECT_EQ(entry.sourcePath, TextOf(entry.file));
+        entry.sourcePath = u"\xD800/" + TextOf(entry.file.filename());
+        ASSERT_FALSE(FileSystemPathOf(entry.sourcePath));
+        EXPECT_TRUE(LoadCaptureRecord(entry).opened);
+        EXPECT_EQ(entry.camera, u"Velmora Optics VX-100");
+        entry.destinationPath = TextOf(out);
+    }
+    EXPECT_EQ(pending.begin()->captureTime, LocalCaptureTime(2011, 9, 26, 16, 15, 9));
+
+    pending.sort();
+    ExportJob job(pending, u"p_", 1);
+    for (const PictureEntry& entry : pending) {
+        EXPECT_EQ(job.copyPicture(entry).result, CopyResult::Success);
+    }
+    EXPECT_EQ(ReadFile(out / "p_000001.jpg"), ReadFile(intel));
+    EXPECT_EQ(ReadFile(out / "p_000002.jpg"), ReadFile(motorola));
 }
 
 } // namespace
