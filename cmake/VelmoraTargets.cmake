@@ -1,5 +1,7 @@
 # Shared helpers for Velmora's targets.
 
+include(GoogleTest)
+
 # Warnings every target gets; VELMORA_WARNINGS_AS_ERRORS turns them into errors.
 function(velmora_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
@@ -37,29 +39,63 @@ function(velmora_core_library target)
                                              -Wimplicit-fallthrough)
 endfunction()
 
-# A GoogleTest program registered with CTest. TZ_LIST runs it once per time zone.
+# The command that runs a program with more variables in its environment:
+# env(1) where there is one, as it starts in a fraction of cmake's time.
+find_program(VELMORA_ENV_PROGRAM env)
+if(VELMORA_ENV_PROGRAM)
+    set(VELMORA_ENV_COMMAND ${VELMORA_ENV_PROGRAM})
+else()
+    set(VELMORA_ENV_COMMAND ${CMAKE_COMMAND} -E env)
+endif()
+
+# A GoogleTest program whose tests CTest runs one by one, so that `ctest -j`
+# keeps every core busy until the last test instead of waiting for the longest
+# program. CTest lists the tests when it starts, by running the program.
+#
+# ENVIRONMENT (VAR=value entries) is the program's environment both when it
+# lists its tests and when it runs one: it starts through env(1), set as the
+# program's launcher (CROSSCOMPILING_EMULATOR, which CTest's GoogleTest
+# module puts before every run of it), since a list of variables does not
+# survive as a test property of listed tests.
+#
+# TZ_LIST runs the tests that ZONE_TESTS selects (a GoogleTest filter: the
+# tests whose results depend on the local clock; all of them when it is left
+# out) once per time zone, with the zone's name after the test's, and every
+# other test of the program once, in the zone CTest itself runs in.
 function(velmora_gtest target)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINK;TZ_LIST;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "ZONE_TESTS" "SOURCES;LINK;TZ_LIST;ENVIRONMENT" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     velmora_warnings(${target})
-    if(ARG_TZ_LIST)
-        foreach(tz IN LISTS ARG_TZ_LIST)
-            string(REPLACE "/" "_" tz_name ${tz})
-            add_test(NAME ${target}.TZ_${tz_name} COMMAND ${target})
-            set_tests_properties(${target}.TZ_${tz_name} PROPERTIES
-                                 ENVIRONMENT "TZ=${tz};${ARG_ENVIRONMENT}")
-        endforeach()
-    else()
-        add_test(NAME ${target} COMMAND ${target})
-        if(ARG_ENVIRONMENT)
-            set_tests_properties(${target} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
-        endif()
+    if(ARG_ENVIRONMENT)
+        set_target_properties(${target} PROPERTIES
+            CROSSCOMPILING_EMULATOR "${VELMORA_ENV_COMMAND};${ARG_ENVIRONMENT}")
+    endif()
+    # Names with parameters end in the instance's name (/Intel, /0), not in
+    # the printed bytes of the parameter.
+    set(discovery TEST_PREFIX "${target}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                  NO_PRETTY_VALUES)
+    if(NOT ARG_TZ_LIST)
+        gtest_discover_tests(${target} ${discovery})
+        return()
+    endif()
+    if(NOT ARG_ZONE_TESTS)
+        set(ARG_ZONE_TESTS "*")
+    endif()
+    foreach(tz IN LISTS ARG_TZ_LIST)
+        string(REPLACE "/" "_" tz_name ${tz})
+        gtest_discover_tests(${target} ${discovery}
+            TEST_SUFFIX ".TZ_${tz_name}"
+            TEST_FILTER "${ARG_ZONE_TESTS}"
+            PROPERTIES ENVIRONMENT "TZ=${tz}")
+    endforeach()
+    if(NOT ARG_ZONE_TESTS STREQUAL "*")
+        gtest_discover_tests(${target} ${discovery} TEST_FILTER "-${ARG_ZONE_TESTS}")
     endif()
 endfunction()
 
-# Time zones under which every capture-time test runs: UTC, one with daylight
+# Time zones under which every test of local time runs: UTC, one with daylight
 # saving ahead of UTC, one without ahead of UTC, one with daylight saving behind UTC.
 set(VELMORA_TEST_TIME_ZONES "UTC" "Europe/Berlin" "Asia/Tokyo" "America/Los_Angeles"
     CACHE INTERNAL "")
