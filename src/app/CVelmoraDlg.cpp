@@ -9,6 +9,7 @@
 #include "app/collection/CCamerasDlg.h"
 #include "app/collection/CameraOffsetMemory.h"
 #include "platform/ApplicationName.h"
+#include "platform/EventHandOver.h"
 #include "platform/FolderBrowseEdit.h"
 #include "platform/GridWidget.h"
 #include "platform/Prompter.h"
@@ -285,6 +286,8 @@ bool CVelmoraDlg::IsBusy() const {
 // ---- Keys, context menu, closing ----
 
 bool CVelmoraDlg::eventFilter(QObject* watched, QEvent* event) {
+    // The application's filter: it sees the events that workers post first.
+    EventTakenOver(event);
     const QEvent::Type type = event->type();
     if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
         auto* widget = qobject_cast<QWidget*>(watched);

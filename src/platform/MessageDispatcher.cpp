@@ -1,5 +1,7 @@
 #include "platform/MessageDispatcher.h"
 
+#include "platform/EventHandOver.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
@@ -66,7 +68,12 @@ MessageDispatcher::~MessageDispatcher() {
 }
 
 void MessageDispatcher::Post(const WindowMessage& message) {
-    QCoreApplication::postEvent(this, new PostedMessageEvent(message));
+    PostEvent(new PostedMessageEvent(message));
+}
+
+void MessageDispatcher::PostEvent(QEvent* event) {
+    EventHandedOver(event);
+    QCoreApplication::postEvent(this, event);
 }
 
 MessageResult MessageDispatcher::Send(const WindowMessage& message) {
@@ -85,13 +92,13 @@ MessageResult MessageDispatcher::Send(const WindowMessage& message) {
         if (std::ranges::find(textCopied, message.id) != textCopied.end()) {
             // Posted while the lock is held, so that no refusal comes between.
             ++queuedCopies;
-            QCoreApplication::postEvent(this, new PostedMessageEvent(message.id, message.Text()));
+            PostEvent(new PostedMessageEvent(message.id, message.Text()));
             return 0;
         }
         sent = std::make_shared<SentMessage>(message);
         sentQueue.push_back(sent);
     }
-    QCoreApplication::postEvent(this, new QEvent(SentMessageType));
+    PostEvent(new QEvent(SentMessageType));
     return sent->WaitForResult();
 }
 
@@ -116,6 +123,7 @@ void MessageDispatcher::CopyTextOfCrossThreadSends(UserMessage id, bool copy) {
 }
 
 bool MessageDispatcher::event(QEvent* event) {
+    EventTakenOver(event);
     if (event->type() == PostedMessageType) {
         const auto* posted = static_cast<PostedMessageEvent*>(event);
         if (posted->copied) {

@@ -52,6 +52,8 @@ protected:
 private:
     struct SentMessage;
 
+    // Any thread. Queues `event` (made on this thread) for the UI thread.
+    void PostEvent(QEvent* event);
     void RunNextSentMessage();
 
     Handler handler;
