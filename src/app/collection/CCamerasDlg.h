@@ -103,7 +103,7 @@ private:
     QTableWidget* table = nullptr;
     QLabel* note = nullptr;
     // Last, so that its thread ends before anything it hands its result to.
-    SuggestionRun suggestionRun{*this};
+    SuggestionRun suggestionRun;
 };
 
 } // namespace velmora

@@ -4,28 +4,28 @@
 // own so that the window stays responsive while a long event is analysed.
 //
 // UI thread: start, cancel, running and the destructor. The result is handed
-// to `done` on the UI thread, through the event loop of `context`; a run that
-// was cancelled (or replaced by a newer one) hands over nothing.
+// to `done` on the UI thread, through its event loop; a run that was
+// cancelled (or replaced by a newer one) hands over nothing.
 
 #include "collection/OffsetSuggestion.h"
 #include "collection/PictureList.h"
+
+#include <QObject>
 
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-class QObject;
-
 namespace velmora {
 
-class SuggestionRun {
+class SuggestionRun final : public QObject {
 public:
     using Done = std::function<void(std::vector<CameraSuggestion>)>;
 
-    explicit SuggestionRun(QObject& context) : receiver(context) {}
+    SuggestionRun() = default;
     // Stops a run still going and waits for its thread.
-    ~SuggestionRun();
+    ~SuggestionRun() override;
     SuggestionRun(const SuggestionRun&) = delete;
     SuggestionRun& operator=(const SuggestionRun&) = delete;
 
@@ -37,9 +37,13 @@ public:
     // A run was started and has not handed over its result or been cancelled.
     bool running() const { return active; }
 
+protected:
+    // Takes a finished run's result (posted by its thread).
+    bool event(QEvent* event) override;
+
 private:
-    QObject& receiver;
     std::jthread thread;
+    Done onDone;
     // Counts the runs started, so that a finished run's result is taken only
     // while it is the latest one.
     unsigned generation = 0;
