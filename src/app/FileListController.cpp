@@ -7,6 +7,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace velmora {
 
@@ -135,15 +136,8 @@ const PictureEntry* FileListController::taggedEntry(int row) const {
 }
 
 bool FileListController::listed(const PictureEntry* entry) const {
-    const auto holds = [entry](const PictureList& list) {
-        for (const PictureEntry& candidate : list) {
-            if (&candidate == entry) {
-                return true;
-            }
-        }
-        return false;
-    };
-    return entry != nullptr && (holds(collection) || holds(batch));
+    return entry != nullptr &&
+           (FindEntry(collection, entry) != nullptr || FindEntry(batch, entry) != nullptr);
 }
 
 const PictureEntry* FileListController::entryAt(int row) const {
@@ -182,13 +176,18 @@ void FileListController::clear() {
     grid.DeleteAllItems();
 }
 
-PictureEntry* FindEntry(PictureList& pictures, const PictureEntry* entry) {
-    for (PictureEntry& candidate : pictures) {
+const PictureEntry* FindEntry(const PictureList& pictures, const PictureEntry* entry) {
+    for (const PictureEntry& candidate : pictures) {
         if (&candidate == entry) {
             return &candidate;
         }
     }
     return nullptr;
+}
+
+PictureEntry* FindEntry(PictureList& pictures, const PictureEntry* entry) {
+    // The entry found is one of the list's own, which the caller may change.
+    return const_cast<PictureEntry*>(FindEntry(std::as_const(pictures), entry));
 }
 
 } // namespace velmora

@@ -75,5 +75,6 @@ private:
 // The entry of `pictures` that is `entry` itself (found by address), for a
 // change to it; null when it is no longer there.
 PictureEntry* FindEntry(PictureList& pictures, const PictureEntry* entry);
+const PictureEntry* FindEntry(const PictureList& pictures, const PictureEntry* entry);
 
 } // namespace velmora

@@ -29,18 +29,6 @@ std::u16string WithTrailingSeparator(std::u16string folder) {
     return folder;
 }
 
-std::optional<std::filesystem::path> FileSystemPathOf(std::u16string_view text) {
-    if constexpr (sizeof(NativeChar) == sizeof(char16_t)) {
-        return std::filesystem::path(std::wstring(text.begin(), text.end()));
-    } else {
-        auto bytes = FileNameBytesOf(text);
-        if (!bytes) {
-            return std::nullopt;
-        }
-        return std::filesystem::path(std::move(*bytes));
-    }
-}
-
 std::u16string TextOfFileSystemPath(const std::filesystem::path& path) {
     const auto& native = path.native();
     if constexpr (sizeof(NativeChar) == sizeof(char16_t)) {

@@ -4,6 +4,8 @@
 //
 // Pure functions; any thread.
 
+#include "metadata/FileNameBytes.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,11 +21,8 @@ inline constexpr char16_t NativeSeparator =
 // with one already.
 std::u16string WithTrailingSeparator(std::u16string folder);
 
-// The file-system path of a UTF-16 path text. On Linux, where names are
-// bytes, a lone U+DC80..U+DCFF stands for the byte 0x80..0xFF that is not
-// part of valid UTF-8 (see metadata/FileNameBytes.h). Empty when the text
-// holds any other unpaired surrogate; such a path names no file.
-std::optional<std::filesystem::path> FileSystemPathOf(std::u16string_view text);
+// FileSystemPathOf (metadata/FileNameBytes.h) gives the file-system path of a
+// UTF-16 path text.
 
 // The UTF-16 text of a file-system path; FileSystemPathOf gives the same path
 // back. On Linux each byte that is not part of valid UTF-8 becomes a lone

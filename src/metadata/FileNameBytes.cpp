@@ -101,4 +101,25 @@ std::optional<std::string> FileNameBytesOf(std::u16string_view text) {
     return bytes;
 }
 
+std::optional<std::filesystem::path> FileSystemPathOf(std::u16string_view text) {
+#ifdef _WIN32
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            return std::nullopt;
+        }
+    }
+    return std::filesystem::path(std::wstring(text.begin(), text.end()));
+#else
+    auto bytes = FileNameBytesOf(text);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(std::move(*bytes));
+#endif
+}
+
 } // namespace velmora

@@ -10,6 +10,7 @@
 //
 // Pure functions; any thread.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ std::u16string TextOfFileNameBytes(std::string_view bytes);
 // byte. Empty when the text holds any other unpaired surrogate: such a text
 // names no file.
 std::optional<std::string> FileNameBytesOf(std::u16string_view text);
+
+// The file-system path of a UTF-16 path text: FileNameBytesOf on Linux, the
+// code units themselves on Windows. Empty when the text names no file (an
+// unpaired surrogate other than those above; on Windows any unpaired one).
+std::optional<std::filesystem::path> FileSystemPathOf(std::u16string_view text);
 
 // True for the code units TextOfFileNameBytes gives to bytes outside valid UTF-8.
 constexpr bool IsEscapedByte(char16_t unit) {

@@ -21,43 +21,8 @@
 
 namespace velmora {
 
-namespace {
-
-#ifdef _WIN32
-bool IsWellFormed(const std::u16string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit == u'\0') {
-            return false;
-        }
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) {
-                return false;
-            }
-            ++i;
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            return false;
-        }
-    }
-    return true;
-}
-#endif
-
-// The file-system path of a UTF-16 path text; empty when the text names no
-// file (on Windows: it holds an unpaired surrogate or a zero character).
-std::filesystem::path NativePathOf(const std::u16string& text) {
-#ifdef _WIN32
-    return IsWellFormed(text) ? std::filesystem::path(std::wstring(text.begin(), text.end()))
-                              : std::filesystem::path();
-#else
-    auto bytes = FileNameBytesOf(text);
-    return bytes ? std::filesystem::path(std::move(*bytes)) : std::filesystem::path();
-#endif
-}
-
-} // namespace
-
-PictureFile::PictureFile(const std::u16string& path) : PictureFile(NativePathOf(path)) {}
+PictureFile::PictureFile(const std::u16string& path)
+    : PictureFile(FileSystemPathOf(path).value_or(std::filesystem::path())) {}
 
 PictureFile::PictureFile(const std::filesystem::path& path) {
     const auto& name = path.native();
