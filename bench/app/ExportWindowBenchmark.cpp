@@ -150,8 +150,8 @@ double ExportInto(CVelmoraDlg& window, const fs::path& target, qint64& longestSt
 
 // Copies with cp, and waits for the disk afterwards when `thenSync` is set.
 double CpInto(const fs::path& sources, const fs::path& target, bool thenSync = false) {
-    const std::string command = "cp '" + sources.string() + "'/* '" + target.string() + "'" +
-                                (thenSync ? " && sync" : "");
+    const std::string command =
+        "cp '" + sources.string() + "'/* '" + target.string() + "'" + (thenSync ? " && sync" : "");
     const auto start = Clock::now();
     const int status = std::system(command.c_str());
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -167,9 +167,9 @@ void BM_ExportAgainstCp(benchmark::State& state) {
     BenchPrompter prompter(sources);
     CVelmoraDlg window(prompter);
     window.show();
-    RunEvents([&] { return window.Loading().loaderRunning.load(); });
+    RunEvents([&] { return window.Loading().IsRunning(); });
     window.Controls().addFiles->click();
-    RunEvents([&] { return window.Loading().loaderRunning.load(); });
+    RunEvents([&] { return window.Loading().IsRunning(); });
     if (window.Pictures().size() != static_cast<std::size_t>(set.count)) {
         state.SkipWithError("not every picture was loaded");
         return;
@@ -206,8 +206,8 @@ void BM_ExportAgainstCp(benchmark::State& state) {
             state.SkipWithError("cp failed");
             break;
         }
-        if (window.Exporting().exportSignals.failedCount != 0 ||
-            window.Exporting().exportSignals.copiedCount != set.count) {
+        if (window.Exporting().FailedCount() != 0 ||
+            window.Exporting().CopiedCount() != set.count) {
             state.SkipWithError("some copies failed");
             break;
         }
@@ -226,9 +226,9 @@ void BM_ExportAgainstCp(benchmark::State& state) {
     state.counters["cp_MBps"] = cpRate;
     std::sort(pairRatios.begin(), pairRatios.end());
     const std::size_t middle = pairRatios.size() / 2;
-    state.counters["export_to_cp"] =
-        pairRatios.size() % 2 == 1 ? pairRatios[middle]
-                                   : (pairRatios[middle - 1] + pairRatios[middle]) / 2;
+    state.counters["export_to_cp"] = pairRatios.size() % 2 == 1
+                                         ? pairRatios[middle]
+                                         : (pairRatios[middle - 1] + pairRatios[middle]) / 2;
     state.counters["longest_stall_ms"] = static_cast<double>(longestStall);
 }
 BENCHMARK(BM_ExportAgainstCp)

@@ -51,7 +51,7 @@ double HeapBytesInUse() {
 // Runs the window's events until its loader run has completed, sleeping
 // while none arrive (a polling loop would take a core from the loader).
 void WaitForLoad(CVelmoraDlg& window) {
-    while (window.Loading().loaderRunning) {
+    while (window.Loading().IsRunning()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     QCoreApplication::processEvents();

@@ -128,13 +128,18 @@ void CExifInfoShowDlg::InitDialog() {
     initialised = true;
     pathEdit->setText(picturePath);
     pathEdit->setCursorPosition(0);
-    BuildExifPropertyList(picturePath.toStdU16String(), rows, [this](std::u16string_view text) {
+    const auto notify = [this](std::u16string_view text) {
         MessageBoxRequest box;
         box.text = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
         box.buttons = MessageButtons::Ok;
         box.icon = MessageIcon::Warning;
         prompter.ShowMessage(this, box);
-    });
+    };
+    if (pictureFile.empty()) {
+        BuildExifPropertyList(picturePath.toStdU16String(), rows, notify);
+    } else {
+        BuildExifPropertyList(pictureFile, rows, notify);
+    }
     FillTable();
 }
 

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <filesystem>
 #include <vector>
 
 class QLineEdit;
@@ -29,8 +30,11 @@ public:
     // the window.
     explicit CExifInfoShowDlg(Prompter& prompter, QWidget* parent = nullptr);
 
-    // The picture shown. Set it before the window is shown.
+    // The picture shown, as its path text. Set it before the window is shown.
     QString picturePath;
+    // The file read for it, as the file system named it when the picture was
+    // loaded; when empty, the file that picturePath names.
+    std::filesystem::path pictureFile;
 
     // Fills the path field and the table from `picturePath`. Runs once, when
     // the window is first shown (before it becomes visible, so the box for a

@@ -20,7 +20,6 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -58,8 +57,7 @@ CVelmoraDlg::CVelmoraDlg(Prompter& prompterToUse, QWidget* parent)
 CVelmoraDlg::~CVelmoraDlg() {
     qApp->removeEventFilter(this);
     dispatcher->RefuseCrossThreadSends();
-    loading.loadStopRequested = true; // a loader still running stops before its next picture
-    loading.loaderThread.Join();
+    loading.StopAndJoin();
     // An export worker still waiting after a close request ends now.
     coordinator.EndWorker();
 }
@@ -137,7 +135,7 @@ void CVelmoraDlg::OnPictureInformation() {
     if (chosen.isEmpty()) {
         return;
     }
-    ShowExifWindow(chosen.first());
+    ShowExifWindow(chosen.first(), {});
 }
 
 void CVelmoraDlg::ShowContextPictureExif() {
@@ -152,9 +150,7 @@ void CVelmoraDlg::ShowContextPictureExif() {
         return;
     }
     const PictureEntry* entry = fileList.entryAt(contextRow);
-    const QString path =
-        entry != nullptr ? QString::fromStdU16String(entry->sourcePath) : QString();
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    if (entry == nullptr || !PictureFileExists(*entry)) {
         MessageBoxRequest box;
         box.text = QStringLiteral(
             "Sorry, the selected file doesn't exists. Please select a other file from list.");
@@ -162,12 +158,13 @@ void CVelmoraDlg::ShowContextPictureExif() {
         prompter.ShowMessage(this, box);
         return;
     }
-    ShowExifWindow(path);
+    ShowExifWindow(QString::fromStdU16String(entry->sourcePath), entry->file);
 }
 
-void CVelmoraDlg::ShowExifWindow(const QString& path) {
+void CVelmoraDlg::ShowExifWindow(const QString& path, std::filesystem::path file) {
     CExifInfoShowDlg window(prompter, this);
     window.picturePath = path;
+    window.pictureFile = std::move(file);
     const WindowSizeMemory sizes(settings.Store());
     sizes.Restore(window, ExifWindowSizeName);
     window.exec();
@@ -280,7 +277,7 @@ void CVelmoraDlg::AppendLog(const QString& text) {
 }
 
 bool CVelmoraDlg::IsBusy() const {
-    return loading.IsRunning() || coordinator.exportSignals.exportActive || ExportInProgress();
+    return loading.IsRunning() || coordinator.IsActive() || ExportInProgress();
 }
 
 // ---- Keys, context menu, closing ----
@@ -345,12 +342,12 @@ void CVelmoraDlg::closeEvent(QCloseEvent* event) {
 
 void CVelmoraDlg::WaitForStoppedWorkers(bool loaderAsked, bool exportAsked) {
     const auto askedWorkersEnded = [&] {
-        return (!loaderAsked || !loading.loaderThread.IsAlive()) &&
+        return (!loaderAsked || loading.ThreadEnded()) &&
                (!exportAsked || coordinator.WorkerEnded());
     };
     for (;;) {
         switch (AutoResetEvent::WaitForAny(
-            {&loading.loaderStoppedEvent, &coordinator.exportSignals.exportStoppedEvent}, 10ms)) {
+            {&loading.StopAcknowledgement(), &coordinator.StopAcknowledgement()}, 10ms)) {
         case 0:
             loading.ResetAfterCloseWait();
             return;

@@ -34,6 +34,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -172,10 +173,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // True when a file stands at the picture path `path` (a path the file
-    // system turns into bytes as FileSystemPathOf does, so also a name that
-    // is not UTF-8).
-    static bool PictureFileExists(const QString& path);
+    // True when a file stands where `entry` was loaded from (its native
+    // path, so also a name that is not UTF-8).
+    static bool PictureFileExists(const PictureEntry& entry);
 
     // Initialisation steps, in order.
     void InitDialog();
@@ -208,9 +208,10 @@ private:
     void OnStartExportButton();
     // Button 1018: asks for a JPEG file and shows its EXIF window.
     void OnPictureInformation();
-    // Runs the EXIF information window of `path` modally, at the size it was
+    // Runs the EXIF information window of the picture shown as `path` and
+    // read from `file` (from `path` when empty) modally, at the size it was
     // left at.
-    void ShowExifWindow(const QString& path);
+    void ShowExifWindow(const QString& path, std::filesystem::path file);
     // "Cameras...": the Cameras window over the loaded pictures, at the size
     // it was left at; what it applies replaces the collection's times,
     // rebuilds the grid and is logged, and the offsets are remembered.
@@ -260,7 +261,7 @@ private:
     // ExportHost: the rest of what the export needs of the window.
     QWidget* Window() override { return this; }
     Prompter& Prompts() override { return prompter; }
-    void ClearLoadStopRequest() override { loading.loadStopRequested = false; }
+    void ClearLoadStopRequest() override { loading.ClearStopRequest(); }
 
     Prompter& prompter;
     ThumbnailPreview thumbnailPreview;

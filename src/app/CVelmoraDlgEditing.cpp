@@ -25,12 +25,11 @@ void CVelmoraDlg::AdjustCaptureTime() {
     if (shown == nullptr) {
         return;
     }
-    const QString path = QString::fromStdU16String(shown->sourcePath);
-    if (!PictureFileExists(path)) {
+    if (!PictureFileExists(*shown)) {
         return;
     }
     CAdjustPictureTimeDlg dialog(this);
-    dialog.filePath = path;
+    dialog.filePath = QString::fromStdU16String(shown->sourcePath);
     // The time the grid shows (the effective one, with its camera's offset):
     // OK without a new pick keeps the picture as it is.
     dialog.timeText = QString::fromStdU16String(FormatCaptureTime(shown->captureTime));

@@ -38,10 +38,9 @@ int Count(const PictureList& list) {
 
 } // namespace
 
-bool CVelmoraDlg::PictureFileExists(const QString& path) {
-    const auto file = FileSystemPathOf(path.toStdU16String());
+bool CVelmoraDlg::PictureFileExists(const PictureEntry& entry) {
     std::error_code error;
-    return file && std::filesystem::exists(*file, error);
+    return !entry.file.empty() && std::filesystem::exists(entry.file, error);
 }
 
 // ---- Choosing pictures ----
@@ -317,13 +316,11 @@ void CVelmoraDlg::OpenGridContextMenu(int row, QPoint globalPosition) {
     }
     contextRow = row;
     const PictureEntry* entry = fileList.entryAt(row);
-    const QString path =
-        entry != nullptr ? QString::fromStdU16String(entry->sourcePath) : QString();
-    if (path.isEmpty() || !PictureFileExists(path)) {
+    if (entry == nullptr || !PictureFileExists(*entry)) {
         return;
     }
     // The file's own time, not the one in pictureList, which may be adjusted.
-    const bool available = IsCaptureTimeAvailable(ReadCaptureTime(path.toStdU16String()));
+    const bool available = IsCaptureTimeAvailable(ReadCaptureTime(entry->file));
     const bool idle = !IsBusy();
     contextMenuTable[DeleteCommand].enabled = idle;
     contextMenuTable[ExifCommand].enabled = available;

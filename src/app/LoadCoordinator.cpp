@@ -5,11 +5,17 @@
 #include "collection/PictureLoading.h"
 #include "threading/WindowMessages.h"
 
+#include <utility>
+
 namespace velmora {
 
 LoadCoordinator::LoadCoordinator(LoadHost& loadHost) : host(loadHost) {}
 
 void LoadCoordinator::StartRun() {
+    StartRunWith([](LoaderRun& run) { LoaderThread(run); });
+}
+
+void LoadCoordinator::StartRunWith(LoaderBody body) {
     if (loaderRunning) {
         return;
     }
@@ -17,10 +23,10 @@ void LoadCoordinator::StartRun() {
     host.ShowLoadStarting(static_cast<int>(pendingList.size()));
     loaderRunning = true;
     loadStopRequested = false; // here, not in the thread: a close may ask at once
-    loaderThread.Start(
-        [run = LoaderRun{pendingList, host.DestinationPath().toStdU16String(), host.Messages(),
-                         loaderRunning, loadStopRequested, loadStopEvent, loaderStoppedEvent,
-                         elapsedSeconds}]() mutable { LoaderThread(run); });
+    loaderThread.Start([run = LoaderRun{pendingList, host.DestinationPath().toStdU16String(),
+                                        host.Messages(), loaderRunning, loadStopRequested,
+                                        loadStopEvent, loaderStoppedEvent, elapsedSeconds},
+                        body = std::move(body)]() mutable { body(run); });
 }
 
 void LoadCoordinator::OnPictureLoaded(const WindowMessage& message) {
@@ -61,6 +67,11 @@ bool LoadCoordinator::RequestStopForClose() {
 void LoadCoordinator::ResetAfterCloseWait() {
     loaderStoppedEvent.Reset();
     loadStopEvent.Reset();
+}
+
+void LoadCoordinator::StopAndJoin() {
+    loadStopRequested = true; // a loader still running stops before its next picture
+    loaderThread.Join();
 }
 
 } // namespace velmora

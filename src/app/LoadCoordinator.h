@@ -11,10 +11,12 @@
 #include "threading/WorkerThread.h"
 
 #include <atomic>
+#include <functional>
 
 namespace velmora {
 
 class LoadHost;
+struct LoaderRun;
 struct WindowMessage;
 
 class LoadCoordinator {
@@ -23,10 +25,17 @@ public:
     LoadCoordinator(const LoadCoordinator&) = delete;
     LoadCoordinator& operator=(const LoadCoordinator&) = delete;
 
+    // What a loader thread runs: LoaderThread, or a stand-in that tests and
+    // benchmarks hand to StartRunWith. It gets the run with the coordinator's
+    // shared flags and events.
+    using LoaderBody = std::function<void(LoaderRun& run)>;
+
     // Starts a loader run over the pending batch, unless one runs already: a
     // running loader's completion takes whatever is pending then, and a
     // second thread over the same list would race with it.
     void StartRun();
+    // The same with another thread body in place of LoaderThread.
+    void StartRunWith(LoaderBody body);
 
     // UM_PICTURE_LOADED: the window shows its copy of the reported picture.
     void OnPictureLoaded(const WindowMessage& message);
@@ -37,14 +46,31 @@ public:
 
     // Any thread. True from the start of a run until its completion.
     bool IsRunning() const { return loaderRunning; }
+    // Any thread. True while a stop request is open (from
+    // RequestStopForClose until the next run starts or completes).
+    bool StopRequested() const { return loadStopRequested; }
 
-    // Closing: asks a running loader to stop; true when it did (the window
-    // then waits for loaderStoppedEvent or the thread's end).
+    // Withdraws a stop request (an export's start does, as the loader's next
+    // run would).
+    void ClearStopRequest() { loadStopRequested = false; }
+
+    // Closing: asks a running loader to stop; true when it did. The window
+    // then waits for StopAcknowledgement() or ThreadEnded().
     bool RequestStopForClose();
+    // Any thread. Set by the loader when it has stopped on request.
+    AutoResetEvent& StopAcknowledgement() { return loaderStoppedEvent; }
+    // Any thread. True once the loader thread has returned (or none ran).
+    bool ThreadEnded() const { return !loaderThread.IsAlive(); }
     // Closing, after the wait ended by the loader's acknowledgement.
     void ResetAfterCloseWait();
+    // When the window is going: a loader still running stops before its
+    // next picture and is joined. The window must have stopped answering
+    // cross-thread sends first.
+    void StopAndJoin();
 
-    // ---- Shared with the loader thread (any thread) ----
+private:
+    LoadHost& host;
+    // Shared with the loader thread (any thread); LoaderRun says who writes what.
     std::atomic<bool> loaderRunning{false};
     std::atomic<bool> loadStopRequested{false};
     AutoResetEvent loadStopEvent;
@@ -53,9 +79,6 @@ public:
     double elapsedSeconds = 0.0;
     // Last: joined first when the coordinator goes, while the rest is there.
     WorkerThread loaderThread;
-
-private:
-    LoadHost& host;
 };
 
 } // namespace velmora

@@ -313,4 +313,10 @@ CaptureTime ReadCaptureTime(const std::u16string& path) {
     return CaptureTimeOf(info);
 }
 
+CaptureTime ReadCaptureTime(const std::filesystem::path& path) {
+    ExifInfo info{};
+    ReadPictureHeader(path, info);
+    return CaptureTimeOf(info);
+}
+
 } // namespace velmora

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ inline constexpr std::u16string_view NotAvailableText = u"Not Available";
 // decodable EXIF segment; -1 when the EXIF data has no convertible date.
 // Reads only the header sections in front of the image data.
 CaptureTime ReadCaptureTime(const std::u16string& path);
+// The same for a file-system path, opened as it is.
+CaptureTime ReadCaptureTime(const std::filesystem::path& path);
 
 // The capture time of a record filled by an ExifReader: 0 without EXIF data,
 // otherwise ParseExifDateTime of its DateTimeOriginal text.

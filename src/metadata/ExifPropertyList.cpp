@@ -55,8 +55,11 @@ void AppendExifProperties(const ExifInfo& info, ExifPropertyList& rows) {
     add(u"Comments", Text(info.comments));
 }
 
-void BuildExifPropertyList(const std::u16string& path, ExifPropertyList& rows,
-                           const ExifUnavailableNotifier& notify) {
+namespace {
+
+// The rows of the header of `path`, or the notice when it holds no EXIF data.
+template <typename Path>
+void BuildRows(const Path& path, ExifPropertyList& rows, const ExifUnavailableNotifier& notify) {
     ExifInfo info{};
     if (!ReadPictureHeader(path, info).opened) {
         return;
@@ -68,6 +71,18 @@ void BuildExifPropertyList(const std::u16string& path, ExifPropertyList& rows,
         return;
     }
     AppendExifProperties(info, rows);
+}
+
+} // namespace
+
+void BuildExifPropertyList(const std::u16string& path, ExifPropertyList& rows,
+                           const ExifUnavailableNotifier& notify) {
+    BuildRows(path, rows, notify);
+}
+
+void BuildExifPropertyList(const std::filesystem::path& path, ExifPropertyList& rows,
+                           const ExifUnavailableNotifier& notify) {
+    BuildRows(path, rows, notify);
 }
 
 } // namespace velmora

@@ -5,6 +5,7 @@
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifProperty.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ using ExifUnavailableNotifier = std::function<void(std::u16string_view text)>;
 // section scan after the EXIF segment are not reported. Runs on the calling
 // thread (the user-interface thread for the EXIF window).
 void BuildExifPropertyList(const std::u16string& path, ExifPropertyList& rows,
+                           const ExifUnavailableNotifier& notify);
+// The same for a file-system path, opened as it is.
+void BuildExifPropertyList(const std::filesystem::path& path, ExifPropertyList& rows,
                            const ExifUnavailableNotifier& notify);
 
 // Appends the 29 rows of `info` to `rows`, whether or not it has EXIF data.

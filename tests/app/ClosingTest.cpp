@@ -1,6 +1,8 @@
 // Closing the main window, also while a worker runs.
 
 #include "MainWindowTestBase.h"
+#include "collection/LoaderThread.h"
+#include "export/ExportSignals.h"
 #include "platform/GridWidget.h"
 
 #include <QElapsedTimer>
@@ -35,6 +37,17 @@ protected:
         ASSERT_GE(window->StatusLog().count('.'), count);
     }
 
+    // Waits until the loader thread has returned (it acknowledges a stop
+    // just before).
+    void WaitForThreadEnd() {
+        QElapsedTimer timer;
+        timer.start();
+        while (!window->Loading().ThreadEnded() && timer.elapsed() < 5000) {
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(window->Loading().ThreadEnded());
+    }
+
     // Closes the window and returns how long the close took.
     std::chrono::milliseconds Close() {
         const auto start = std::chrono::steady_clock::now();
@@ -48,16 +61,15 @@ protected:
 
 // A loader that reports pictures through sent messages and stops when asked,
 // as the real one does.
-void FakeLoader(CVelmoraDlg& window, std::atomic<int>& picturesAfterStop) {
-    window.Loading().loadStopRequested = false;
+void FakeLoader(LoaderRun& run, std::atomic<int>& picturesAfterStop) {
     for (;;) {
-        if (window.Loading().loadStopRequested) {
-            window.Loading().loadStopEvent.Wait(0ms);
-            window.Loading().loaderStoppedEvent.Set();
+        if (run.loadStopRequested) {
+            run.loadStopEvent.Wait(0ms);
+            run.loaderStoppedEvent.Set();
             return;
         }
-        window.Messages().AppendLog(u".");
-        if (window.Loading().loadStopRequested) {
+        run.window.AppendLog(u".");
+        if (run.loadStopRequested) {
             ++picturesAfterStop; // a send that raced with the close request
         }
         std::this_thread::sleep_for(1ms);
@@ -66,61 +78,68 @@ void FakeLoader(CVelmoraDlg& window, std::atomic<int>& picturesAfterStop) {
 
 TEST_F(ClosingTest, ClosingStopsARunningLoaderWhichAcknowledges) {
     std::atomic<int> picturesAfterStop{0};
-    window->Loading().loaderRunning = true;
-    window->Loading().loaderThread.Start([&] { FakeLoader(*window, picturesAfterStop); });
+    std::atomic<AutoResetEvent*> stopEvent{nullptr};
+    window->Loading().StartRunWith([&](LoaderRun& run) {
+        stopEvent = &run.loadStopEvent;
+        FakeLoader(run, picturesAfterStop);
+    });
     WaitForLogTexts(3);
 
     EXPECT_LT(Close(), 2000ms);
 
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(window->Loading().loadStopRequested);
-    EXPECT_FALSE(window->Loading().loaderStoppedEvent.IsSet()) << "reset after the wait";
-    EXPECT_FALSE(window->Loading().loadStopEvent.IsSet());
-    window->Loading().loaderThread.Join();
+    EXPECT_TRUE(window->Loading().StopRequested());
+    EXPECT_FALSE(window->Loading().StopAcknowledgement().IsSet()) << "reset after the wait";
+    EXPECT_FALSE(stopEvent.load()->IsSet());
+    WaitForThreadEnd();
     EXPECT_LE(picturesAfterStop, 1);
 }
 
+// An export worker that copies until paused, then waits for the window's
+// decision and acknowledges a close request, as the real one does.
+void FakeExportWorker(ExportSignals& signals) {
+    while (!signals.exportPaused) {
+        std::this_thread::sleep_for(1ms);
+    }
+    const int which = AutoResetEvent::WaitForAny(
+        {&signals.exportAbortEvent, &signals.exportContinueEvent, &signals.exportCloseEvent},
+        AutoResetEvent::Infinite);
+    if (which == 2) {
+        signals.exportStoppedEvent.Set();
+    }
+}
+
 TEST_F(ClosingTest, ClosingStopsARunningExportWhichAcknowledges) {
-    window->Exporting().exportSignals.exportActive = true;
-    window->Exporting().worker.Start([this] {
-        // Copies until paused, then waits for the window's decision.
-        while (!window->Exporting().exportSignals.exportPaused) {
-            std::this_thread::sleep_for(1ms);
-        }
-        const int which =
-            AutoResetEvent::WaitForAny({&window->Exporting().exportSignals.exportAbortEvent,
-                                        &window->Exporting().exportSignals.exportContinueEvent,
-                                        &window->Exporting().exportSignals.exportCloseEvent},
-                                       AutoResetEvent::Infinite);
-        if (which == 2) {
-            window->Exporting().exportSignals.exportStoppedEvent.Set();
-        }
+    std::atomic<ExportSignals*> shared{nullptr};
+    window->Exporting().StartWorkerWith([&](ExportSignals& signals) {
+        shared = &signals;
+        FakeExportWorker(signals);
     });
 
     EXPECT_LT(Close(), 2000ms);
 
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(window->Exporting().exportSignals.exportPaused);
-    EXPECT_FALSE(window->Exporting().exportSignals.exportStoppedEvent.IsSet());
-    EXPECT_FALSE(window->Exporting().exportSignals.exportCloseEvent.IsSet());
+    ASSERT_NE(shared.load(), nullptr);
+    EXPECT_TRUE(shared.load()->exportPaused);
+    EXPECT_FALSE(window->Exporting().StopAcknowledgement().IsSet());
+    EXPECT_FALSE(shared.load()->exportCloseEvent.IsSet());
 }
 
 TEST_F(ClosingTest, ClosingEndsWhenTheWorkerFinishedWithoutAcknowledging) {
     // The loader finished its last picture just before the close request; its
-    // completion message has not been handled yet, so loaderRunning is still set.
-    window->Loading().loaderRunning = true;
-    window->Loading().loaderThread.Start([] {});
-    window->Loading().loaderThread.Join();
+    // completion message has not been handled yet, so the run still counts.
+    window->Loading().StartRunWith([](LoaderRun&) {});
+    WaitForThreadEnd();
+    ASSERT_TRUE(window->Loading().IsRunning());
 
     EXPECT_LT(Close(), 1000ms);
     EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(ClosingTest, ClosingEndsWhenTheWorkerEndsLaterWithoutAcknowledging) {
-    window->Exporting().exportSignals.exportActive = true;
-    window->Exporting().worker.Start([this] {
+    window->Exporting().StartWorkerWith([](ExportSignals& signals) {
         // Never looks at the events: ends on its own a little later.
-        while (!window->Exporting().exportSignals.exportPaused) {
+        while (!signals.exportPaused) {
             std::this_thread::sleep_for(1ms);
         }
         std::this_thread::sleep_for(50ms);

@@ -379,9 +379,7 @@ TEST_F(FileListTest, ContextMenuEntriesFollowTheFilesTimeAndTheBusyState) {
     RightClick(2);
     RightClick(3); // the file is gone: no menu
     EXPECT_EQ(window->ContextRow(), 3);
-    window->Exporting().exportSignals.exportActive = true; // an export walks the list
-    RightClick(1);
-    window->Exporting().exportSignals.exportActive = false;
+    WhileExporting(*window, [&] { RightClick(1); }); // an export walks the list
 
     ASSERT_EQ(shownMenus.size(), 3u);
     EXPECT_EQ(enabled(0), (std::vector<std::int32_t>{100, 102, 104}));

@@ -192,12 +192,12 @@ TEST_F(ListEditingTest, CancelledOrImpossibleAdjustmentsChangeNothing) {
             dialog->reject();
         }
     });
-    window->Exporting().exportSignals.exportActive = true;
-    ContextCommand(1, CVelmoraDlg::AdjustCommand);
-    window->Exporting().exportSignals.exportActive = false;
-    ProcessEvents();
+    WhileExporting(*window, [&] {
+        ContextCommand(1, CVelmoraDlg::AdjustCommand);
+        ProcessEvents();
+        EXPECT_EQ(window->StatusLog(), log);
+    });
     EXPECT_FALSE(opened);
-    EXPECT_EQ(window->StatusLog(), log);
 }
 
 TEST_F(ListEditingTest, DeletingSelectedRowsLogsTheirCount) {
@@ -249,10 +249,10 @@ TEST_F(ListEditingTest, WhatTheSelectionDecides) {
 
     // While busy the Delete key is ignored.
     Grid().ClickHeader(1);
-    window->Exporting().exportSignals.exportActive = true;
-    PressDelete();
-    window->Exporting().exportSignals.exportActive = false;
+    WhileExporting(*window, [&] { PressDelete(); });
     EXPECT_EQ(prompter.Shown().size(), 2u);
+    EXPECT_EQ(window->Pictures().size(), 5u);
+    const QString logAfterExport = window->StatusLog();
 
     // "Source File" selects every picture: all of them go.
     Grid().ClickHeader(1);
@@ -262,7 +262,8 @@ TEST_F(ListEditingTest, WhatTheSelectionDecides) {
     EXPECT_EQ(Grid().GetRowCount(), 1);
     EXPECT_EQ(Total(), "0");
     EXPECT_FALSE(window->Controls().startExport->isEnabled());
-    EXPECT_EQ(window->StatusLog(), log + "\r\n5 files where successful deleted from files list!");
+    EXPECT_EQ(window->StatusLog(),
+              logAfterExport + "\r\n5 files where successful deleted from files list!");
 }
 
 TEST_F(ListEditingTest, ClearReturnsToAFreshStartWithTheStoredSettings) {

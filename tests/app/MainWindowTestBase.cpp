@@ -1,5 +1,6 @@
 #include "MainWindowTestBase.h"
 
+#include "export/ExportSignals.h"
 #include "support/PictureFiles.h"
 
 #include <QApplication>
@@ -9,6 +10,10 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace velmora::testing {
 
@@ -65,11 +70,11 @@ QString MainWindowTest::Picture(const QString& name, std::string_view date,
 void MainWindowTest::WaitForLoad(CVelmoraDlg& window) {
     // Long enough for the loader's pause after every picture and the window's work.
     QDeadlineTimer deadline(std::chrono::seconds(20));
-    while (window.Loading().loaderRunning && !deadline.hasExpired()) {
+    while (window.Loading().IsRunning() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     ProcessEvents();
-    ASSERT_FALSE(window.Loading().loaderRunning) << "the load did not complete";
+    ASSERT_FALSE(window.Loading().IsRunning()) << "the load did not complete";
 }
 
 void MainWindowTest::AddFiles(CVelmoraDlg& window, const QStringList& files) {
@@ -98,6 +103,19 @@ void MainWindowTest::WaitForExportEnd(CVelmoraDlg& window) {
     }
     ProcessEvents();
     ASSERT_FALSE(window.ExportInProgress()) << "the export did not end";
+}
+
+void MainWindowTest::WhileExporting(CVelmoraDlg& window, const std::function<void()>& action) {
+    std::atomic<bool> release{false};
+    window.Exporting().StartWorkerWith([&release, &window](ExportSignals&) {
+        while (!release) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        window.Messages().ExportFinished(); // as a worker ends
+    });
+    action();
+    release = true;
+    WaitForExportEnd(window);
 }
 
 void MainWindowTest::OnEachCopyLine(CVelmoraDlg& window, std::function<void(int line)> action) {

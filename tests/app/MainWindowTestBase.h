@@ -59,6 +59,9 @@ protected:
                              const QString& folder);
     // Runs the window's events until its export has ended (FinishExport ran).
     static void WaitForExportEnd(CVelmoraDlg& window);
+    // Runs `action` while an export worker is at work (a stand-in that copies
+    // nothing), then lets the worker end and the window finish the export.
+    static void WhileExporting(CVelmoraDlg& window, const std::function<void()>& action);
 
     // Runs `action` with the line's number (from 1) each time the status log
     // takes a new "#copy" line, while the worker waits for the window to take it.

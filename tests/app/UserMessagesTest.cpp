@@ -2,6 +2,7 @@
 
 #include "MainWindowTestBase.h"
 #include "app/CPleaseWaitDlg.h"
+#include "collection/LoaderThread.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -114,16 +117,20 @@ TEST_F(UserMessagesTest, LoadFinishedLeavesTheBusyStateAndShowsTheCount) {
     WaitForLoad(*window);
     window->Controls().total->setText(QStringLiteral("0"));
     window->EnableInputControls(false);
-    window->Loading().loaderRunning = true;
-    window->Loading().loadStopRequested = true;
-    window->Loading().loadStopEvent.Set();
+    // A run whose thread is done, with a stop request still open.
+    std::atomic<AutoResetEvent*> stopEvent{nullptr};
+    window->Loading().StartRunWith([&](LoaderRun& run) { stopEvent = &run.loadStopEvent; });
+    ASSERT_TRUE(window->Loading().RequestStopForClose());
+    while (!window->Loading().ThreadEnded()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 
     window->Messages().LoadFinished();
     ProcessEvents();
 
-    EXPECT_FALSE(window->Loading().loaderRunning);
-    EXPECT_FALSE(window->Loading().loadStopRequested);
-    EXPECT_FALSE(window->Loading().loadStopEvent.IsSet());
+    EXPECT_FALSE(window->Loading().IsRunning());
+    EXPECT_FALSE(window->Loading().StopRequested());
+    EXPECT_FALSE(stopEvent.load()->IsSet());
     EXPECT_EQ(window->PleaseWait(), nullptr);
     EXPECT_TRUE(window->Controls().addFiles->isEnabled());
     EXPECT_EQ(window->Controls().total->text(), "12");

@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include <limits>
+#include <utility>
 
 namespace velmora {
 
@@ -159,6 +160,25 @@ std::shared_ptr<const ExportPlan> ExportCoordinator::PlanStart() {
 }
 
 void ExportCoordinator::StartWorker(std::shared_ptr<const ExportPlan> plan) {
+    // The prefix and start index as saved just now; the worker never reads
+    // the controls.
+    workerPrefix = host.Prefix().toStdU16String();
+    const ExportTask task{host.Pictures(),
+                          workerPrefix,
+                          host.StartIndex(),
+                          exportSignals,
+                          host.Messages(),
+                          windowGone,
+                          host.ProgramExportState().writeCorrectedTimes,
+                          std::move(plan)};
+    LaunchWorker([task] { ExportWorker(task); });
+}
+
+void ExportCoordinator::StartWorkerWith(WorkerBody body) {
+    LaunchWorker([this, body = std::move(body)] { body(exportSignals); });
+}
+
+void ExportCoordinator::LaunchWorker(std::function<void()> body) {
     exportSignals.exportActive = true;
     host.ClearLoadStopRequest();
     pendingProgress.reset();
@@ -174,21 +194,10 @@ void ExportCoordinator::StartWorker(std::shared_ptr<const ExportPlan> plan) {
     host.EnableInputControls(false);
     exportButton.setEnabled(true); // it stops the export now
 
-    // The prefix and start index as saved just now; the worker never reads
-    // the controls.
-    workerPrefix = host.Prefix().toStdU16String();
-    const ExportTask task{host.Pictures(),
-                          workerPrefix,
-                          host.StartIndex(),
-                          exportSignals,
-                          host.Messages(),
-                          windowGone,
-                          host.ProgramExportState().writeCorrectedTimes,
-                          std::move(plan)};
     finishPending = true;
     // Set before the thread runs, so that the button already asks to stop.
     exportSignals.exportRunning = true;
-    worker.Start([task] { ExportWorker(task); });
+    worker.Start(std::move(body));
 }
 
 void ExportCoordinator::AskToCancel() {

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,11 +76,28 @@ public:
 
     // True from the start of a worker until FinishExport has run for it.
     bool ExportInProgress() const { return finishPending; }
+    // Any thread. An export was started and is neither finished nor cancelled.
+    bool IsActive() const { return exportSignals.exportActive; }
+    // The counts of the last export that ended; read after its
+    // UM_EXPORT_FINISHED.
+    std::int32_t CopiedCount() const { return exportSignals.copiedCount; }
+    std::int32_t FailedCount() const { return exportSignals.failedCount; }
+
+    // What a worker runs: the export of a task, or a stand-in that tests and
+    // benchmarks hand to StartWorkerWith. It gets the signals it shares with
+    // this coordinator.
+    using WorkerBody = std::function<void(ExportSignals& signals)>;
+    // Starts a worker that runs `body` instead of an export, with everything
+    // the window does around a worker's start (button, controls, progress);
+    // FinishExport ends it as it ends an export.
+    void StartWorkerWith(WorkerBody body);
 
     // Closing, step 1: while an export is active, pauses the worker and asks it
     // to stop; true when it did (the window then waits for
-    // exportSignals.exportStoppedEvent or WorkerEnded()).
+    // StopAcknowledgement() or WorkerEnded()).
     bool RequestStopForClose();
+    // Any thread. Set by the worker when it has stopped on a close request.
+    AutoResetEvent& StopAcknowledgement() { return exportSignals.exportStoppedEvent; }
     // Any thread. True once the worker has returned (or none was started).
     bool WorkerEnded() const { return !worker.IsAlive(); }
     // Closing, after the wait ended by the worker's acknowledgement.
@@ -95,6 +113,8 @@ private:
     // existing files when there are any; none when the user cancelled.
     std::shared_ptr<const ExportPlan> PlanStart();
     void StartWorker(std::shared_ptr<const ExportPlan> plan);
+    // The window's side of a worker's start, then `body` on the worker thread.
+    void LaunchWorker(std::function<void()> body);
     void AskToCancel();
     void ShowFailures();
     // True after a confirmed cancel until FinishExport has run for the worker.
@@ -113,9 +133,8 @@ private:
     QProgressBar& progressBar;
     QWidget& prefixField;
     std::optional<std::int64_t> pendingProgress;
-
-public:
-    // ---- Shared with the export worker (any thread) ----
+    // Shared with the export worker (any thread; ExportSignals says who
+    // writes what).
     ExportSignals exportSignals;
     // Last: ended and joined first when the coordinator goes.
     WorkerThread worker;

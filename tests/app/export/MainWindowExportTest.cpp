@@ -520,7 +520,7 @@ TEST_F(MainWindowExportTest, AMissingDestinationAnsweredNoStartsNothingAndSavesN
     EXPECT_EQ(prompter.Shown()[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(prompter.Shown()[0].defaultAnswer, MessageAnswer::Yes);
     EXPECT_FALSE(window->ExportInProgress());
-    EXPECT_FALSE(window->Exporting().exportSignals.exportActive);
+    EXPECT_FALSE(window->Exporting().IsActive());
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_EQ(settings.readAll(), storedBefore);
     EXPECT_FALSE(window->StatusLog().mid(logBefore.size()).contains(QStringLiteral("#copy")));
