@@ -1,11 +1,15 @@
 #pragma once
 
-// The decoded EXIF values of one JPEG file, filled by an ExifReader.
+// The decoded EXIF values of one picture or video file, filled by
+// ReadPictureHeader through the walker of the file's container and the one
+// ExifReader that decodes every EXIF block, whatever carried it.
 //
 // Value-initialise the record (`ExifInfo info{};`) before a file is read: every
 // field no tag sets then stays 0 or an empty text. Texts are the file's bytes
 // (normally ASCII or UTF-8) in fixed-capacity arrays and are always terminated
 // by a zero byte. A record belongs to one thread at a time.
+
+#include "metadata/FileKind.h"
 
 #include <array>
 #include <cstddef>
@@ -32,8 +36,8 @@ struct ExifInfo {
     std::array<char, 40> bodySerialNumber{};  // BodySerialNumber (0xA431), at most 39
     std::array<char, 10> originalSubSecond{}; // SubSecTimeOriginal (0x9291), at most 9
     std::array<char, 8> originalTimeOffset{}; // OffsetTimeOriginal (0x9011), at most 7
-    std::int32_t height = 0;                  // from the last frame header
-    std::int32_t width = 0;                   // from the last frame header
+    std::int32_t height = 0;                  // from the last frame header; a video's frame size
+    std::int32_t width = 0;                   // from the last frame header; a video's frame size
     std::int32_t orientation = 0;             // 1..8, 0 = undefined
     std::int32_t isColor = 0;                 // 1 when the frame has three components
     std::int32_t process = 0;                 // the frame header's marker code
@@ -61,7 +65,19 @@ struct ExifInfo {
     // filled the record: valid only while that reader exists.
     const std::uint8_t* thumbnailData = nullptr;
     std::uint32_t thumbnailSize = 0;
-    bool hasExif = false; // an EXIF segment was decoded
+    // An EXIF block was decoded (a JPEG's EXIF segment, a HEIF Exif item, a
+    // RAW file's directories, a CR3's CMT boxes), or a video's header gave a
+    // creation time or a camera. Without it the file's time is "Not Available".
+    bool hasExif = false;
+
+    // What the file is, told by its contents.
+    FileKind kind = FileKind::Unknown;
+    // A video's duration in seconds (mvhd); 0 when unknown or not a video.
+    double duration = 0;
+    // The largest embedded preview JPEG of a RAW, CR3 or RAF file: where its
+    // bytes (from FF D8) lie in the file. 0 when there is none.
+    std::uint64_t previewOffset = 0;
+    std::uint32_t previewLength = 0;
 };
 
 // The bytes of a text field up to its terminating zero.

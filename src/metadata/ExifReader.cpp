@@ -189,10 +189,13 @@ bool ExifReader::ReadSections(PictureFile& file) {
         return false;
     }
     // Discarded sections do not count towards SectionLimit, so a file of
-    // endless empty APP0 sections is stopped by these bounds instead.
+    // endless empty APP0 sections is stopped by these bounds instead. A JPEG
+    // embedded in another file counts from its own start.
+    const std::uint64_t start = file.Position() - 2;
+    const auto beyondLimit = [&file, start] { return file.Position() - start >= HeaderByteLimit; };
     int sectionsSeen = 0;
     for (;;) {
-        if (sectionsSeen == SectionScanLimit || file.Position() >= HeaderByteLimit) {
+        if (sectionsSeen == SectionScanLimit || beyondLimit()) {
             return Fail("Too many sections in jpg file");
         }
         ++sectionsSeen;
@@ -200,7 +203,7 @@ bool ExifReader::ReadSections(PictureFile& file) {
         // the scan's byte bound.
         int marker = file.Get();
         while (marker == 0xFF) {
-            if (file.Position() >= HeaderByteLimit) {
+            if (beyondLimit()) {
                 if (diagnostics) {
                     diagnostics("too many padding unsigned chars\n");
                 }
@@ -365,7 +368,7 @@ double ExifReader::ReadNumber(const std::uint8_t* value, int format) const {
     }
 }
 
-bool ExifReader::DecodeExifSegment(std::uint8_t* segment, int length) {
+void ExifReader::StartBlock() {
     info.flashUsed = 0;
     info.comments.fill('\0');
     largestImageDimension = 0;
@@ -373,40 +376,64 @@ bool ExifReader::DecodeExifSegment(std::uint8_t* segment, int length) {
     directoryDepth = 0;
     mainDirectoryTagCount = 0;
     inThumbnailDirectory = false;
+}
 
+bool ExifReader::DecodeExifSegment(std::uint8_t* segment, int length) {
+    StartBlock();
     // `length` counts the two length bytes in front of `segment`.
     const int available = length - 2;
     if (available < 6 || std::memcmp(segment, "Exif\0\0", 6) != 0) {
         return Fail("Incorrect Exif header");
     }
-    if (available < 8) {
+    // Offsets in the file count from the segment's "Exif" text when the
+    // segment is decoded alone (segmentFileOffset 0).
+    return DecodeTiffHeader(segment + 6, static_cast<std::uint32_t>(available - 6),
+                            segmentFileOffset + 6, TiffMagic::Exif);
+}
+
+bool ExifReader::DecodeTiffBlock(std::uint8_t* block, std::uint32_t blockLength,
+                                 std::uint64_t blockFileOffset, BlockCoverage coverage) {
+    StartBlock();
+    partialBlock = coverage == BlockCoverage::Prefix;
+    const bool decoded = DecodeTiffHeader(block, blockLength, blockFileOffset, TiffMagic::Raw);
+    partialBlock = false;
+    return decoded;
+}
+
+bool ExifReader::DecodeTiffHeader(std::uint8_t* block, std::uint32_t blockLength,
+                                  std::uint64_t blockFileOffset, TiffMagic magic) {
+    if (blockLength < 2) {
         return Fail("Invalid Exif alignment marker.");
     }
-    if (segment[6] == 'I' && segment[7] == 'I') {
+    if (block[0] == 'I' && block[1] == 'I') {
         bigEndian = false;
-    } else if (segment[6] == 'M' && segment[7] == 'M') {
+    } else if (block[0] == 'M' && block[1] == 'M') {
         bigEndian = true;
     } else {
         return Fail("Invalid Exif alignment marker.");
     }
-    if (available < 10 || Read16(segment + 8) != 0x2A) {
+    // Olympus and Panasonic RAW files carry magics of their own.
+    const std::uint16_t found = blockLength < 4 ? 0 : Read16(block + 2);
+    const bool known = found == 0x2A || (magic == TiffMagic::Raw &&
+                                         (found == 0x55 || found == 0x4F52 || found == 0x5352));
+    if (!known) {
         return Fail("Invalid Exif start (1)");
     }
-    if (available < 14) {
+    if (blockLength < 8) {
         return Fail("Suspicious offset of first IFD value");
     }
     // The first directory may stand anywhere behind the 8-byte header, as long
     // as its entry count lies inside the block: editors and raw converters
     // put it behind other data.
-    std::uint8_t* block = segment + 6;
-    const auto blockLength = static_cast<std::uint32_t>(length - 8);
-    const std::uint32_t firstOffset = Read32(segment + 10);
+    const std::uint32_t firstOffset = Read32(block + 4);
     if (firstOffset < 8 || std::uint64_t{firstOffset} + 2 > blockLength) {
         return Fail("Suspicious offset of first IFD value");
     }
-    segmentStart = segment;
+    blockStart = block;
+    blockFileStart = blockFileOffset;
     const bool decoded = DecodeDirectoryAt(firstOffset, block, blockLength);
-    segmentStart = nullptr;
+    blockStart = nullptr;
+    blockFileStart = 0;
     if (!decoded) {
         return false;
     }
@@ -446,7 +473,8 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
     const std::uint32_t count = Read16(directory);
     const std::uint64_t entriesEnd = std::uint64_t{offset} + 2 + 12 * std::uint64_t{count};
     if (entriesEnd > blockLength) {
-        return Fail("Illegally sized directory");
+        // A further directory of a RAW file may lie behind the bytes read.
+        return (partialBlock && directoryDepth > 1) || Fail("Illegally sized directory");
     }
 
     std::uint32_t thumbnailOffset = 0;
@@ -464,15 +492,17 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
         if (byteCount > 4) {
             const std::uint32_t valueOffset = Read32(entry + 8);
             if (valueOffset + byteCount > blockLength) {
+                if (partialBlock) {
+                    continue; // a value behind the bytes read is not looked at
+                }
                 return Fail("Illegal pointer offset value in EXIF.");
             }
             value = block + valueOffset;
         }
-        // Offsets count from the segment's "Exif" text, or from the block for
-        // a directory decoded on its own.
-        const std::uint8_t* base = segmentStart != nullptr ? segmentStart : block;
-        const std::uint64_t fileOffset =
-            segmentFileOffset + static_cast<std::uint64_t>(value - base);
+        // Offsets count from the block's place in the file, or from the block
+        // for a directory decoded on its own.
+        const std::uint8_t* base = blockStart != nullptr ? blockStart : block;
+        const std::uint64_t fileOffset = blockFileStart + static_cast<std::uint64_t>(value - base);
         if (dateTexts && (tag == tag::DateTimeOriginal || tag == tag::DateTimeDigitized ||
                           tag == tag::DateTime)) {
             dateTexts({tag, format, fileOffset, value, byteCount});
@@ -483,6 +513,9 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
         if (tag == tag::ExifPointer || tag == tag::InteropPointer) {
             const std::uint32_t subOffset = Read32(value);
             if (std::uint64_t{subOffset} + 2 > blockLength) {
+                if (partialBlock) {
+                    continue;
+                }
                 return Fail("Illegal subdirectory link");
             }
             DecodeDirectoryAt(subOffset, block, blockLength);
@@ -494,7 +527,7 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
         const std::uint32_t nextOffset = Read32(block + entriesEnd);
         if (nextOffset != 0) {
             if (std::uint64_t{nextOffset} + 2 > blockLength) {
-                return Fail("Illegal subdirectory link");
+                return partialBlock || Fail("Illegal subdirectory link");
             }
             // The first directory's next directory describes the thumbnail.
             const bool wasThumbnail = inThumbnailDirectory;

@@ -90,6 +90,25 @@ public:
     // trailing spaces of a UserComment value in place.
     bool DecodeExifSegment(std::uint8_t* segment, int length);
 
+    // How much of its file a TIFF block holds.
+    enum class BlockCoverage {
+        Whole, // every value and directory it points to (an Exif item, a CMT box)
+        Prefix // the first bytes of a larger file (a RAW file's directories):
+               // values, sub-directories and further directories behind the
+               // block's end are left out silently
+    };
+
+    // Decodes a TIFF block ("II" or "MM", the magic 42, or a RAW file's own
+    // magic 0x55 / "RO" / "RS", and the first directory's offset) as
+    // DecodeExifSegment decodes the block behind "Exif\0\0", with the same
+    // failure texts. `blockFileOffset` is where block[0] lies in the file:
+    // info.originalDateTimeOffset and the DateText offsets count from the
+    // file's start. Returns true when the first directory decoded. Several
+    // blocks may be decoded into one record in turn (a CR3's CMT1, CMT2).
+    bool DecodeTiffBlock(std::uint8_t* block, std::uint32_t blockLength,
+                         std::uint64_t blockFileOffset,
+                         BlockCoverage coverage = BlockCoverage::Whole);
+
     // Decodes one directory at `directory` (inside the TIFF block or at its
     // end) with its sub-directories and its next directory; offsets count from
     // `block`, which holds `blockLength` bytes. Every read stays inside the
@@ -126,9 +145,16 @@ public:
     static constexpr int DirectoryDepthLimit = 8;
     static constexpr int DirectoryLimit = 32;
 
-private:
-    bool Fail(std::string_view text);
+    // Sets the text of the last failure; walkers of other containers report
+    // through it too, so that every file has one place for its reason.
     void StoreError(std::string_view text);
+
+private:
+    enum class TiffMagic { Exif, Raw };
+    void StartBlock();
+    bool DecodeTiffHeader(std::uint8_t* block, std::uint32_t blockLength,
+                          std::uint64_t blockFileOffset, TiffMagic magic);
+    bool Fail(std::string_view text);
     void StoreFrameHeader(const JpegSection& section);
     bool DecodeDirectoryAt(std::uint32_t offset, std::uint8_t* block, std::uint32_t blockLength);
     bool DecodeEntries(std::uint32_t offset, std::uint8_t* block, std::uint32_t blockLength);
@@ -153,9 +179,12 @@ private:
     DiagnosticSink diagnostics;
     DateTextSink dateTexts;
     SectionSink sectionsRead;
-    // The segment being decoded ("Exif" text) and its offset in the file.
-    const std::uint8_t* segmentStart = nullptr;
+    // The offset in the file of the EXIF segment being read ("Exif" text).
     std::uint64_t segmentFileOffset = 0;
+    // The TIFF block being decoded and the offset of its first byte in the file.
+    const std::uint8_t* blockStart = nullptr;
+    std::uint64_t blockFileStart = 0;
+    bool partialBlock = false;  // BlockCoverage::Prefix
     bool commentStored = false; // the first comment section was kept
     // Offsets of the directories entered in the current segment.
     std::array<std::uint32_t, DirectoryLimit> visitedDirectories{};

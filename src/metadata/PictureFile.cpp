@@ -47,7 +47,9 @@ PictureFile::PictureFile(const std::filesystem::path& path) {
 #endif
     if (descriptor < 0) {
         openError = errno;
-    } else if (!regular) {
+    } else if (regular) {
+        size = static_cast<std::uint64_t>(status.st_size);
+    } else {
         // A folder, FIFO, socket or device is no picture, and reading it could
         // wait for ever.
         Close();
@@ -55,7 +57,19 @@ PictureFile::PictureFile(const std::filesystem::path& path) {
     }
 }
 
-PictureFile::PictureFile(OpenDescriptor file) : descriptor(file.descriptor), borrowed(true) {}
+PictureFile::PictureFile(OpenDescriptor file) : descriptor(file.descriptor), borrowed(true) {
+#ifdef _WIN32
+    struct _stat64 status {};
+    if (_fstat64(descriptor, &status) == 0) {
+        size = static_cast<std::uint64_t>(status.st_size);
+    }
+#else
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+        size = static_cast<std::uint64_t>(status.st_size);
+    }
+#endif
+}
 
 std::string PictureFile::OpenFailure() const {
     if (notRegular) {
@@ -86,13 +100,15 @@ std::size_t PictureFile::ReadFromFile(std::uint8_t* bytes, std::size_t count) {
     }
     for (;;) {
 #ifdef _WIN32
-        if (borrowed && _lseeki64(descriptor, static_cast<__int64>(readOffset), SEEK_SET) < 0) {
+        if ((borrowed || repositioned) &&
+            _lseeki64(descriptor, static_cast<__int64>(readOffset), SEEK_SET) < 0) {
             return 0;
         }
+        repositioned = false;
         const int got =
             _read(descriptor, bytes, static_cast<unsigned>(std::min<std::size_t>(count, 1u << 30)));
 #else
-        const ssize_t got = borrowed
+        const ssize_t got = borrowed || repositioned
                                 ? ::pread(descriptor, bytes, count, static_cast<off_t>(readOffset))
                                 : ::read(descriptor, bytes, count);
 #endif
@@ -135,6 +151,23 @@ std::uint8_t* PictureFile::Share(std::size_t back, std::size_t count,
     position += count;
     storage = block;
     return first;
+}
+
+bool PictureFile::Seek(std::uint64_t offset) {
+    if (descriptor < 0 || offset > size) {
+        return false;
+    }
+    // The block holds the bytes from position - next to position + (end - next).
+    const std::uint64_t blockStart = position - next;
+    if (offset >= blockStart && offset - blockStart <= end) {
+        next = static_cast<std::size_t>(offset - blockStart);
+    } else {
+        next = end = 0;
+        readOffset = offset;
+        repositioned = true;
+    }
+    position = offset;
+    return true;
 }
 
 std::size_t PictureFile::Read(std::uint8_t* bytes, std::size_t count) {

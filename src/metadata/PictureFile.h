@@ -81,8 +81,23 @@ public:
     // Closes the file now rather than at destruction.
     void Close();
 
-    // Bytes handed out by Get and Read so far.
+    // The offset in the file of the next byte Get or Read hands out: the
+    // bytes handed out so far, counted from where the last Seek put it.
     std::uint64_t Position() const { return position; }
+
+    // The file's size when it was opened (0 for a closed file).
+    std::uint64_t Size() const { return size; }
+
+    // Moves the read position to `offset`, for container walkers that jump
+    // from box to box: within the read block nothing is read; elsewhere the
+    // block is dropped and the next read starts there. False, with the
+    // position unchanged, for an offset past the file's size or a closed file.
+    bool Seek(std::uint64_t offset);
+
+    // Seek to `offset`, then Read exactly `count` bytes; false when that fails.
+    bool ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t count) {
+        return Seek(offset) && Read(bytes, count) == count;
+    }
 
 private:
     bool Refill();
@@ -90,12 +105,14 @@ private:
 
     int descriptor = -1;
     bool borrowed = false;        // the caller's descriptor: read by position, never closed
-    std::uint64_t readOffset = 0; // where a borrowed descriptor is read next
+    std::uint64_t readOffset = 0; // where a borrowed or repositioned descriptor is read next
+    bool repositioned = false;    // Seek left the block: read by position from now on
     int openError = 0;            // errno of a failed open
     bool notRegular = false;      // opened, but not a regular file
     std::size_t next = 0;
     std::size_t end = 0;
     std::uint64_t position = 0;
+    std::uint64_t size = 0;
     // The read block (BufferSize bytes) and its first byte; a new block is
     // made for the next read when the current one is shared.
     std::shared_ptr<std::uint8_t[]> block;

@@ -1,10 +1,39 @@
 #include "metadata/PictureHeader.h"
 
+#include "metadata/Cr3Reader.h"
+#include "metadata/HeifReader.h"
 #include "metadata/PictureFile.h"
+#include "metadata/RafReader.h"
+#include "metadata/TiffRawReader.h"
+#include "metadata/VideoReader.h"
+
+#include <array>
 
 namespace velmora {
 
 namespace {
+
+// Reads the file by the walker of its kind.
+bool ReadByKind(PictureFile& file, ExifReader& reader, ExifInfo& info) {
+    switch (info.kind) {
+    case FileKind::Jpeg:
+        // The JPEG reader's protocol: the first byte (0xFF) is consumed.
+        return file.Seek(1) && reader.ReadSections(file);
+    case FileKind::Heif:
+        return ReadHeifHeader(file, reader, info);
+    case FileKind::TiffRaw:
+        return ReadTiffRawHeader(file, reader, info);
+    case FileKind::Cr3:
+        return ReadCr3Header(file, reader, info);
+    case FileKind::Raf:
+        return ReadRafHeader(file, reader, info);
+    case FileKind::Video:
+        return ReadVideoHeader(file, reader, info);
+    case FileKind::Unknown:
+        break;
+    }
+    return false;
+}
 
 HeaderReading ReadOpenedHeader(PictureFile& file, ExifInfo& info,
                                const ExifReader::DiagnosticSink& diagnostics) {
@@ -16,9 +45,14 @@ HeaderReading ReadOpenedHeader(PictureFile& file, ExifInfo& info,
     reading.opened = true;
     {
         ExifReader reader(info, diagnostics);
-        if (file.Get() == 0xFF) {
+        // The kind is told by the first bytes; they stay in the read block,
+        // so going back costs no read.
+        std::array<std::uint8_t, FileKindProbeSize> head{};
+        const std::size_t got = file.Read(head.data(), head.size());
+        info.kind = DetectFileKind(head.data(), got);
+        if (info.kind != FileKind::Unknown) {
             reading.scanned = true;
-            reading.completed = reader.ReadSections(file);
+            reading.completed = ReadByKind(file, reader, info);
         }
         file.Close();
         reading.lastError = reader.LastError();

@@ -1,8 +1,10 @@
 #pragma once
 
-// Reads the header sections of one picture file by the ExifReader's calling
-// protocol: open, check the first byte, read the sections, close. Used for capture times, the
-// property listing and velmora-exif. Any thread; calls on different threads share nothing.
+// Reads the metadata of one picture or video file: open, tell the kind by the
+// first bytes (DetectFileKind), let the walker of that container find the
+// EXIF block (or a video's header) and hand it to the one EXIF decoder,
+// close. The one entry point for capture times, the property listing, the
+// loader and the tools. Any thread; calls on different threads share nothing.
 
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifReader.h"
@@ -17,15 +19,17 @@ namespace velmora {
 struct HeaderReading {
     bool opened = false;     // the file could be opened for reading
     std::string openFailure; // why not: "not a regular file", "Permission denied", ...
-    bool scanned = false;    // it began with 0xFF, so its sections were read
-    bool completed = false;  // the scan reached the start of the image data
-    std::string lastError;   // the reader's last failure text, or empty
+    bool scanned = false;    // its kind was told (info.kind), so its walker ran
+    bool completed = false;  // the walk got through: a JPEG's scan reached the image
+                             // data, another kind's metadata was found and decoded
+    std::string lastError;   // the last failure text (the reason a file shows
+                             // "Not Available"), or empty
 };
 
-// Reads the header sections of the file at `path` into `info`, which must be
-// value-initialised. The file is closed before the function returns and the
-// reader is gone, so info.thumbnailData is left null (its bytes died with the
-// reader); info.thumbnailSize stays. The diagnostic lines go to `diagnostics`.
+// Reads the metadata of the file at `path` into `info`, which must be
+// value-initialised; info.kind tells what the file was taken for. The file is closed before the
+// function returns and the reader is gone, so info.thumbnailData is left null (its bytes died with
+// the reader); info.thumbnailSize stays. The diagnostic lines go to `diagnostics`.
 HeaderReading ReadPictureHeader(const std::u16string& path, ExifInfo& info,
                                 const ExifReader::DiagnosticSink& diagnostics = {});
 // The same for a file-system path, opened as it is (PictureFile).

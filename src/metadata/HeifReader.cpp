@@ -1,0 +1,260 @@
+#include "metadata/HeifReader.h"
+
+#include "metadata/ByteCursor.h"
+#include "metadata/IsoBoxes.h"
+
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+struct Extent {
+    std::uint64_t fileOffset = 0;
+    std::uint64_t length = 0;
+};
+
+// The boxes of `meta` the walk needs, as spans of the box's bytes.
+struct MetaParts {
+    const std::uint8_t* iinf = nullptr;
+    std::size_t iinfSize = 0;
+    const std::uint8_t* iloc = nullptr;
+    std::size_t ilocSize = 0;
+    std::optional<std::size_t> idatOffset; // in the meta bytes
+    std::size_t idatSize = 0;
+};
+
+// The ID of the first item of type "Exif" in `iinf`; nothing when there is none.
+std::optional<std::uint32_t> ExifItemId(const std::uint8_t* iinf, std::size_t size) {
+    ByteCursor cursor(iinf, size);
+    const std::uint8_t version = cursor.U8();
+    cursor.Skip(3);
+    cursor.Number(version == 0 ? 2 : 4); // entry count: the boxes tell
+    if (!cursor.Ok()) {
+        return std::nullopt;
+    }
+    std::optional<std::uint32_t> found;
+    WalkMemoryBoxes(
+        cursor.Here(), cursor.Left(),
+        [&found](std::uint32_t type, const std::uint8_t* payload, std::size_t length, std::size_t) {
+            if (type != BoxType("infe")) {
+                return true;
+            }
+            ByteCursor entry(payload, length);
+            const std::uint8_t entryVersion = entry.U8();
+            entry.Skip(3);
+            if (entryVersion < 2) {
+                return true; // no item type before version 2
+            }
+            const auto id = static_cast<std::uint32_t>(entry.Number(entryVersion == 2 ? 2 : 4));
+            entry.Skip(2); // protection index
+            const std::uint32_t itemType = entry.U32();
+            if (entry.Ok() && itemType == BoxType("Exif")) {
+                found = id;
+                return false;
+            }
+            return true;
+        });
+    return found;
+}
+
+bool ValidFieldSize(unsigned size) {
+    return size == 0 || size == 4 || size == 8;
+}
+
+// The extents of item `id` in `iloc`, as file offsets. False with `error` set
+// when the box is malformed or the item's place is not one the reader takes.
+bool ItemExtents(const MetaParts& parts, std::uint64_t metaFileOffset, std::uint64_t fileSize,
+                 std::uint32_t id, std::vector<Extent>& extents, std::string_view& error) {
+    ByteCursor cursor(parts.iloc, parts.ilocSize);
+    const std::uint8_t version = cursor.U8();
+    cursor.Skip(3);
+    const std::uint8_t sizes = cursor.U8();
+    const std::uint8_t moreSizes = cursor.U8();
+    const unsigned offsetSize = sizes >> 4;
+    const unsigned lengthSize = sizes & 0xF;
+    const unsigned baseOffsetSize = moreSizes >> 4;
+    const unsigned indexSize = version >= 1 ? moreSizes & 0xFU : 0;
+    const std::uint32_t itemCount = version < 2 ? cursor.U16() : cursor.U32();
+    if (!cursor.Ok() || version > 2 || !ValidFieldSize(offsetSize) || !ValidFieldSize(lengthSize) ||
+        !ValidFieldSize(baseOffsetSize) || !ValidFieldSize(indexSize)) {
+        error = "Malformed iloc box";
+        return false;
+    }
+    for (std::uint32_t item = 0; item < itemCount && cursor.Ok(); ++item) {
+        const auto itemId = static_cast<std::uint32_t>(cursor.Number(version < 2 ? 2 : 4));
+        const unsigned method = version >= 1 ? cursor.U16() & 0xFU : 0;
+        cursor.Skip(2); // data reference index
+        const std::uint64_t base = cursor.Number(baseOffsetSize);
+        const std::uint16_t extentCount = cursor.U16();
+        if (!cursor.Ok()) {
+            break;
+        }
+        const bool wanted = itemId == id;
+        if (wanted && (extentCount == 0 || extentCount > HeifExtentLimit)) {
+            error = "Unsupported Exif item location";
+            return false;
+        }
+        for (std::uint16_t e = 0; e < extentCount && cursor.Ok(); ++e) {
+            cursor.Number(indexSize);
+            const std::uint64_t offset = cursor.Number(offsetSize);
+            const std::uint64_t length = cursor.Number(lengthSize);
+            if (!wanted || !cursor.Ok()) {
+                continue;
+            }
+            // Construction method 0: offsets in the file; 1: in `idat`.
+            std::uint64_t start = 0;
+            std::uint64_t end = fileSize;
+            if (method == 1 && parts.idatOffset) {
+                start = metaFileOffset + *parts.idatOffset;
+                end = start + parts.idatSize;
+            } else if (method != 0) {
+                error = "Unsupported Exif item location";
+                return false;
+            }
+            const std::uint64_t first = start + base + offset;
+            if (base > end - start || offset > end - start - base) {
+                error = "Exif item past the end of the file";
+                return false;
+            }
+            const std::uint64_t available = end - first;
+            const std::uint64_t taken = length == 0 ? available : length; // 0: to the end
+            if (taken > available) {
+                error = "Exif item past the end of the file";
+                return false;
+            }
+            extents.push_back({first, taken});
+        }
+        if (wanted) {
+            if (!cursor.Ok()) {
+                break;
+            }
+            return true;
+        }
+    }
+    error = cursor.Ok() ? "No location for the Exif item" : "Malformed iloc box";
+    return false;
+}
+
+// Where the byte at `position` of the joined extents lies in the file; the
+// value of `length` bytes there must not cross into the next extent.
+std::optional<std::uint64_t> FileOffsetOf(const std::vector<Extent>& extents,
+                                          std::uint64_t position, std::uint64_t length) {
+    for (const Extent& extent : extents) {
+        if (position < extent.length) {
+            if (length > extent.length - position) {
+                return std::nullopt;
+            }
+            return extent.fileOffset + position;
+        }
+        position -= extent.length;
+    }
+    return std::nullopt;
+}
+
+bool Fail(ExifReader& reader, std::string_view text) {
+    reader.StoreError(text);
+    return false;
+}
+
+} // namespace
+
+bool ReadHeifHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
+    IsoBoxes boxes(file);
+    std::optional<IsoBox> meta;
+    const bool walked = boxes.Walk(0, file.Size(), [&meta](const IsoBox& box) {
+        if (box.type == BoxType("meta")) {
+            meta = box;
+            return false;
+        }
+        return true;
+    });
+    if (!meta) {
+        return Fail(reader, walked ? "No meta box in the file" : boxes.Error());
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!boxes.ReadBytes(meta->payload, meta->end - meta->payload, HeifMetaLimit, bytes)) {
+        return Fail(reader, boxes.Error());
+    }
+    if (bytes.size() < 4) {
+        return Fail(reader, "Malformed meta box");
+    }
+    // `meta` is a full box: version and flags, then its children.
+    MetaParts parts;
+    const bool childrenRead =
+        WalkMemoryBoxes(bytes.data() + 4, bytes.size() - 4,
+                        [&parts](std::uint32_t type, const std::uint8_t* payload, std::size_t size,
+                                 std::size_t offset) {
+                            if (type == BoxType("iinf") && parts.iinf == nullptr) {
+                                parts.iinf = payload;
+                                parts.iinfSize = size;
+                            } else if (type == BoxType("iloc") && parts.iloc == nullptr) {
+                                parts.iloc = payload;
+                                parts.ilocSize = size;
+                            } else if (type == BoxType("idat") && !parts.idatOffset) {
+                                parts.idatOffset = offset + 4;
+                                parts.idatSize = size;
+                            }
+                            return true;
+                        });
+    if (!childrenRead) {
+        return Fail(reader, "Malformed meta box");
+    }
+    if (parts.iinf == nullptr || parts.iloc == nullptr) {
+        return Fail(reader, "No item information in the meta box");
+    }
+    const std::optional<std::uint32_t> exifItem = ExifItemId(parts.iinf, parts.iinfSize);
+    if (!exifItem) {
+        return Fail(reader, "No Exif item in the file");
+    }
+    std::vector<Extent> extents;
+    std::string_view error;
+    if (!ItemExtents(parts, meta->payload, file.Size(), *exifItem, extents, error)) {
+        return Fail(reader, error);
+    }
+    std::uint64_t total = 0;
+    for (const Extent& extent : extents) {
+        total += extent.length;
+        if (total > HeifExifLimit) {
+            return Fail(reader, "Exif item too large");
+        }
+    }
+    std::vector<std::uint8_t> item;
+    try {
+        item.reserve(static_cast<std::size_t>(total));
+    } catch (const std::bad_alloc&) {
+        return Fail(reader, "Could not allocate memory");
+    }
+    for (const Extent& extent : extents) {
+        const std::size_t at = item.size();
+        item.resize(at + static_cast<std::size_t>(extent.length));
+        if (!file.ReadAt(extent.fileOffset, item.data() + at,
+                         static_cast<std::size_t>(extent.length))) {
+            return Fail(reader, "Premature end of file?");
+        }
+    }
+    // The item begins with the offset of the TIFF header behind those four
+    // bytes: 6 for "Exif\0\0", 10 when an APP1 marker and length come first.
+    if (item.size() < 4) {
+        return Fail(reader, "Exif item cut off");
+    }
+    const std::uint64_t tiffStart = std::uint64_t{4} + BigEndian32(item.data());
+    if (tiffStart >= item.size()) {
+        return Fail(reader, "Exif item cut off");
+    }
+    // Offsets are counted in the joined item first, then moved into the file.
+    info.hasExif = reader.DecodeTiffBlock(
+        item.data() + tiffStart, static_cast<std::uint32_t>(item.size() - tiffStart), tiffStart);
+    if (info.originalDateTimeLength != 0) {
+        const auto offset =
+            FileOffsetOf(extents, info.originalDateTimeOffset, info.originalDateTimeLength);
+        info.originalDateTimeOffset = offset.value_or(0);
+        if (!offset) {
+            info.originalDateTimeLength = 0; // split across extents: no single place
+        }
+    }
+    return info.hasExif;
+}
+
+} // namespace velmora

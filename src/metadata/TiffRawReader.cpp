@@ -1,0 +1,222 @@
+#include "metadata/TiffRawReader.h"
+
+#include "metadata/EmbeddedJpeg.h"
+#include "metadata/ExifTags.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+constexpr std::uint16_t NewSubfileType = 0x00FE;
+constexpr std::uint16_t StripOffsets = 0x0111;
+constexpr std::uint16_t StripByteCounts = 0x0117;
+constexpr std::uint16_t Photometric = 0x0106;
+constexpr std::uint16_t SubDirectories = 0x014A;
+constexpr std::uint16_t PanasonicJpeg = 0x002E; // RW2: the full-size JPEG with its EXIF
+constexpr std::uint16_t CanonSlices = 0xC640;   // CR2: the raw data's directory
+// Values up to this size count towards the bytes the decoder needs; larger
+// ones (maker notes, XMP, ICC profiles) are left out when they lie further.
+constexpr std::uint64_t SmallValueLimit = 4096;
+
+// Bytes per component of format codes 0..13 (13: a directory offset).
+constexpr std::array<std::uint32_t, 14> FormatSize{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+
+class DirectoryWalk {
+public:
+    DirectoryWalk(PictureFile& walked, bool bigEndianFile)
+        : file(walked), bigEndian(bigEndianFile) {}
+
+    // Walks the directory at `offset`; `main`: IFD0 or the EXIF directory,
+    // whose bytes and small values the decoder needs.
+    void Walk(std::uint64_t offset, bool main, int depth);
+
+    std::uint64_t needed = 8;
+    std::vector<JpegCandidate> previews;
+    JpegCandidate panasonicJpeg;
+
+private:
+    std::uint32_t Read32(const std::uint8_t* bytes) const {
+        const std::uint32_t b0 = bytes[0], b1 = bytes[1], b2 = bytes[2], b3 = bytes[3];
+        return bigEndian ? (b0 << 24 | b1 << 16 | b2 << 8 | b3)
+                         : (b3 << 24 | b2 << 16 | b1 << 8 | b0);
+    }
+    std::uint16_t Read16(const std::uint8_t* bytes) const {
+        return bigEndian ? static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1])
+                         : static_cast<std::uint16_t>(bytes[1] << 8 | bytes[0]);
+    }
+    // The first component of an entry's value (a SHORT or LONG held inline).
+    std::uint32_t Number(const std::uint8_t* entry) const {
+        return Read16(entry + 2) == 3 ? Read16(entry + 8) : Read32(entry + 8);
+    }
+
+    PictureFile& file;
+    bool bigEndian;
+    std::vector<std::uint64_t> visited;
+};
+
+void DirectoryWalk::Walk(std::uint64_t offset, bool main, int depth) {
+    if (depth > 4 || visited.size() >= RawDirectoryLimit ||
+        std::find(visited.begin(), visited.end(), offset) != visited.end()) {
+        return; // a directory met again (a loop) or beyond the bounds
+    }
+    visited.push_back(offset);
+    std::array<std::uint8_t, 2> countBytes{};
+    if (!file.ReadAt(offset, countBytes.data(), 2)) {
+        return;
+    }
+    const std::uint32_t count = Read16(countBytes.data());
+    if (count == 0 || count > RawEntryLimit) {
+        return;
+    }
+    std::vector<std::uint8_t> entries(std::size_t{count} * 12 + 4);
+    // The next directory's offset may be cut off at the file's end.
+    const bool hasNext = file.ReadAt(offset + 2, entries.data(), entries.size());
+    if (!hasNext && !file.ReadAt(offset + 2, entries.data(), entries.size() - 4)) {
+        return;
+    }
+    if (main) {
+        needed = std::max(needed, offset + 2 + entries.size());
+    }
+    std::uint32_t jpegOffset = 0, jpegLength = 0, stripOffset = 0, stripLength = 0;
+    std::uint32_t compression = 0, subfileType = 0, photometric = 0;
+    bool rawData = false, singleStrip = false;
+    std::vector<std::uint64_t> subDirectories;
+    std::uint64_t exifDirectory = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* entry = entries.data() + 12 * i;
+        const std::uint16_t tag = Read16(entry);
+        const std::uint16_t format = Read16(entry + 2);
+        const std::uint32_t components = Read32(entry + 4);
+        const std::uint64_t size =
+            format < FormatSize.size() ? std::uint64_t{components} * FormatSize[format] : 0;
+        if (main && size > 4 && size <= SmallValueLimit) {
+            needed = std::max(needed, std::uint64_t{Read32(entry + 8)} + size);
+        }
+        switch (tag) {
+        case tag::ExifPointer:
+            exifDirectory = Read32(entry + 8);
+            break;
+        case SubDirectories:
+            if (size == 4) {
+                subDirectories.push_back(Read32(entry + 8));
+            } else if (size > 4 && components <= 8) {
+                std::array<std::uint8_t, 32> offsets{};
+                if (file.ReadAt(Read32(entry + 8), offsets.data(), components * 4)) {
+                    for (std::uint32_t s = 0; s < components; ++s) {
+                        subDirectories.push_back(Read32(offsets.data() + 4 * s));
+                    }
+                }
+            }
+            break;
+        case tag::ThumbnailOffset:
+            jpegOffset = Number(entry);
+            break;
+        case tag::ThumbnailLength:
+            jpegLength = Number(entry);
+            break;
+        case StripOffsets:
+            stripOffset = Number(entry);
+            singleStrip = components == 1;
+            break;
+        case StripByteCounts:
+            stripLength = Number(entry);
+            break;
+        case tag::Compression:
+            compression = Number(entry);
+            break;
+        case NewSubfileType:
+            subfileType = Number(entry);
+            break;
+        case Photometric:
+            photometric = Number(entry);
+            break;
+        case CanonSlices:
+            rawData = true;
+            break;
+        case PanasonicJpeg:
+            if (format == 7 && depth == 0) {
+                panasonicJpeg = {Read32(entry + 8), components};
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (jpegOffset != 0 && jpegLength != 0) {
+        previews.push_back({jpegOffset, jpegLength});
+    }
+    // A strip that is a JPEG picture, not the raw data (CFA, linear raw or a
+    // Canon slice directory) in a JPEG form of its own.
+    const bool rawPhotometric = photometric == 32803 || photometric == 34892;
+    if (singleStrip && stripLength != 0 && !rawData && !rawPhotometric &&
+        (compression == 6 || (compression == 7 && subfileType == 1))) {
+        previews.push_back({stripOffset, stripLength});
+    }
+    if (panasonicJpeg.length != 0 && depth == 0 && main) {
+        previews.push_back(panasonicJpeg);
+    }
+    if (exifDirectory != 0) {
+        Walk(exifDirectory, true, depth + 1);
+    }
+    for (const std::uint64_t sub : subDirectories) {
+        Walk(sub, false, depth + 1);
+    }
+    if (hasNext && depth == 0) {
+        const std::uint32_t next = Read32(entries.data() + entries.size() - 4);
+        if (next != 0) {
+            Walk(next, false, 0);
+        }
+    }
+}
+
+bool Fail(ExifReader& reader, std::string_view text) {
+    reader.StoreError(text);
+    return false;
+}
+
+} // namespace
+
+bool ReadTiffRawHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
+    std::array<std::uint8_t, 8> header{};
+    if (!file.ReadAt(0, header.data(), header.size())) {
+        return Fail(reader, "Premature end of file?");
+    }
+    const bool bigEndian = header[0] == 'M';
+    DirectoryWalk walk(file, bigEndian);
+    const std::uint32_t first =
+        bigEndian ? (std::uint32_t{header[4]} << 24 | std::uint32_t{header[5]} << 16 |
+                     std::uint32_t{header[6]} << 8 | header[7])
+                  : (std::uint32_t{header[7]} << 24 | std::uint32_t{header[6]} << 16 |
+                     std::uint32_t{header[5]} << 8 | header[4]);
+    walk.Walk(first, true, 0);
+
+    const std::uint64_t windowSize = std::min({walk.needed, file.Size(), RawWindowLimit});
+    std::vector<std::uint8_t> window;
+    try {
+        window.resize(static_cast<std::size_t>(windowSize));
+    } catch (const std::bad_alloc&) {
+        return Fail(reader, "Could not allocate memory");
+    }
+    if (!file.ReadAt(0, window.data(), window.size())) {
+        return Fail(reader, "Premature end of file?");
+    }
+    const bool decoded =
+        reader.DecodeTiffBlock(window.data(), static_cast<std::uint32_t>(window.size()), 0,
+                               ExifReader::BlockCoverage::Prefix);
+    // The window dies here: nothing may point into it.
+    info.thumbnailData = nullptr;
+    info.hasExif = decoded;
+    if (info.originalDateTime[0] == '\0' && walk.panasonicJpeg.length != 0) {
+        ReadEmbeddedJpegHeader(file, reader, walk.panasonicJpeg.offset);
+        info.hasExif = decoded || info.hasExif;
+    }
+    KeepLargestPreview(file, walk.previews, info);
+    return info.hasExif;
+}
+
+} // namespace velmora

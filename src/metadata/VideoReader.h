@@ -1,0 +1,53 @@
+#pragma once
+
+// Reads the creation time, camera, duration and frame size of a video in an
+// ISO-BMFF / QuickTime file (MP4, MOV, M4V, 3GP). Top-level boxes are passed
+// by seeking, so `moov` behind `mdat` is found without reading media data;
+// inside `moov` only `mvhd`, each track's `tkhd` and the QuickTime metadata
+// (`meta` with `keys` and `ilst`, also inside `udta`) are read.
+//
+// The creation time is the Keys text com.apple.quicktime.creationdate when
+// present, otherwise mvhd's creation time (seconds since 1904, version 0 or
+// 1; 0 means none; a value below the 1904-to-1970 difference counts from
+// 1970). It goes into info.originalDateTime as the wall-clock reading the
+// program reads capture times from: a text with a zone ("...+08:00") as
+// written, its zone in info.originalTimeOffset; a UTC time (mvhd, or a text
+// ending in "Z") as the local zone's wall clock at that moment.
+//
+// Any thread; the file, reader and record belong to the caller's thread.
+
+#include "metadata/ExifInfo.h"
+#include "metadata/ExifReader.h"
+#include "metadata/PictureFile.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace velmora {
+
+// A `meta` box larger than this is left out; phones write a few kilobytes.
+inline constexpr std::uint64_t VideoMetaLimit = std::uint64_t{1} << 20;
+
+// Seconds from 1904-01-01 to 1970-01-01, both UTC.
+inline constexpr std::uint64_t Seconds1904To1970 = 2082844800;
+
+// Fills `info` from the video file `file` (any read position): the time, Make
+// and Model from Keys, info.duration, info.width / height (the first track
+// with a frame size). info.hasExif when a time or a camera was found. The
+// offset, length and format of the value the time came from go to
+// info.originalDateTime*: format 2 for the Keys text, 4 for mvhd version 0
+// (4 bytes), 16 for version 1 (8 bytes), big-endian seconds since 1904.
+// Returns true when `moov` was read; otherwise the reason is the reader's
+// LastError().
+bool ReadVideoHeader(PictureFile& file, ExifReader& reader, ExifInfo& info);
+
+// The wall-clock text "YYYY:MM:DD HH:MM:SS" and zone "+HH:MM" (empty when the
+// text records none) of an ISO 8601 date text ("2019-02-12T15:27:12+0800",
+// "...+08:00", "...Z", or none); a UTC time ("Z") becomes the local zone's
+// wall clock at that moment. False for any other text. Pure apart from the
+// machine's zone; any thread.
+bool WallClockOfIsoText(std::string_view text, std::array<char, 20>& wallClock,
+                        std::array<char, 8>& zone);
+
+} // namespace velmora
