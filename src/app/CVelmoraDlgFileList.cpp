@@ -4,7 +4,7 @@
 #include "app/JpegFileFilters.h"
 #include "collection/CameraOffsets.h"
 #include "collection/FolderScan.h"
-#include "collection/JpegFileName.h"
+#include "collection/PictureFileName.h"
 #include "collection/NativePath.h"
 #include "collection/PendingBatch.h"
 #include "collection/PictureLoading.h"

@@ -1,6 +1,6 @@
 #include "app/JpegFileFilters.h"
 
-#include "collection/JpegFileName.h"
+#include "collection/PictureFileName.h"
 
 #include <QStringList>
 

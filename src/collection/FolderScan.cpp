@@ -1,7 +1,7 @@
 #include "collection/FolderScan.h"
 
-#include "collection/JpegFileName.h"
 #include "collection/NativePath.h"
+#include "collection/PictureFileName.h"
 #include "metadata/FileNameBytes.h"
 
 #include <algorithm>
@@ -90,7 +90,7 @@ FolderListing ListFolder(const fs::path& folder, SubFolders subFolders,
         // The status follows links: a link to a picture counts, a dangling
         // link does not; a link to a folder is a folder.
         const bool picture =
-            IsJpegFileName(fileName.native()) && item->is_regular_file(statusError);
+            IsPictureFileName(fileName.native()) && item->is_regular_file(statusError);
         const bool subFolder = !picture && subFolders == SubFolders::Include &&
                                !IsHiddenName(fileName) && item->is_directory(statusError);
         if (!picture && !subFolder) {
@@ -132,9 +132,9 @@ FolderListing ListFolder(const fs::path& folder, SubFolders subFolders,
         if (fileName == "." || fileName == "..") {
             continue;
         }
-        const bool jpegName = IsJpegFileName(fileName);
+        const bool pictureName = IsPictureFileName(fileName);
         const bool folderWanted = subFolders == SubFolders::Include && !fileName.starts_with('.');
-        if (!jpegName && !folderWanted) {
+        if (!pictureName && !folderWanted) {
             continue;
         }
         unsigned char type = item->d_type;
@@ -147,7 +147,7 @@ FolderListing ListFolder(const fs::path& folder, SubFolders subFolders,
                    : S_ISDIR(status.st_mode)                            ? DT_DIR
                                                                         : DT_UNKNOWN;
         }
-        const bool picture = jpegName && type == DT_REG;
+        const bool picture = pictureName && type == DT_REG;
         const bool subFolder = !picture && folderWanted && type == DT_DIR;
         if (!picture && !subFolder) {
             continue;

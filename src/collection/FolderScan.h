@@ -29,8 +29,8 @@ struct UnreadableFolder {
 };
 
 struct FolderScanResult {
-    // JPEG files found, whether the batch took them or already knew them.
-    // `found` 0: the folder holds no JPEG files; `found` > 0 with `added` 0:
+    // Pictures and videos found, whether the batch took them or already knew
+    // them. `found` 0: the folder holds none; `found` > 0 with `added` 0:
     // every one of them is already listed.
     std::size_t found = 0;
     // Entries appended to the pending list.
@@ -45,8 +45,9 @@ struct FolderScanResult {
     std::vector<UnreadableFolder> unreadableFolders;
 };
 
-// Offers the JPEG files of `folder` (IsJpegFileName: ".jpg", ".jpeg" or
-// ".jpe" in any letter case; regular files and links to regular files) to
+// Offers the picture and video files of `folder` (IsPictureFileName: the
+// SupportedExtensions in any letter case, never sidecars such as ".xmp";
+// regular files and links to regular files) to
 // `batch`. Each path is the folder, the native separator (unless the folder
 // ends with one already) and the name; a folder's files go in the code-unit
 // order of their names.

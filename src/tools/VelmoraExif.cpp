@@ -2,8 +2,9 @@
 //
 // Developer tool: prints, for each picture, what Velmora reads from it: the
 // capture time, the EXIF flag, the reader's last failure text and the 29 rows
-// of the EXIF property listing. A folder stands for its *.jpg files (any
-// letter case, not recursive), sorted by name. The block format is described
+// of the EXIF property listing. A folder stands for its picture and video
+// files (IsPictureFileName: *.jpg, *.heic, *.cr3, *.mov, ... in any letter
+// case; not recursive), sorted by name. The block format is described
 // in the README ("velmora-exif"); it is stable so that scripts and golden
 // tests can compare it.
 //
@@ -11,6 +12,7 @@
 // not be opened, 2 for a usage error. Messages about those go to the standard
 // error stream, as do the reader's two diagnostic lines.
 
+#include "collection/PictureFileName.h"
 #include "metadata/CaptureTime.h"
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifPropertyList.h"
@@ -113,22 +115,15 @@ bool PrintFile(const fs::path& path) {
     return reading.opened;
 }
 
-bool IsJpegName(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return extension == ".jpg";
-}
-
-// The *.jpg files directly inside `folder`, sorted by name; nullopt when the
-// folder cannot be read.
-std::optional<std::vector<fs::path>> JpegFiles(const fs::path& folder) {
+// The picture and video files directly inside `folder`, sorted by name;
+// nullopt when the folder cannot be read.
+std::optional<std::vector<fs::path>> PictureFiles(const fs::path& folder) {
     std::error_code error;
     std::vector<fs::path> files;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code ignored;
-        if (IsJpegName(it->path()) && it->is_regular_file(ignored)) {
+        if (velmora::IsPictureFileName(it->path().filename().native()) &&
+            it->is_regular_file(ignored)) {
             files.push_back(it->path());
         }
     }
@@ -156,7 +151,7 @@ int main(int argc, char** argv) {
             allRead = PrintFile(argument) && allRead;
             continue;
         }
-        const auto files = JpegFiles(argument);
+        const auto files = PictureFiles(argument);
         if (!files) {
             std::cerr << "velmora-exif: " << argument.string() << ": cannot read the folder\n";
             allRead = false;

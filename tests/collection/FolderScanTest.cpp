@@ -163,6 +163,33 @@ TEST_F(FolderScanTest, SaysWhyItCannotListAFolder) {
     EXPECT_FALSE(ScanFolder(root, batch).error);
 }
 
+TEST(FolderScanKinds, TakesHeifRawAndVideoFilesButNoSidecars) {
+    const std::vector<std::u16string> expected = {
+        u"C0001.MP4", u"DSCF1.raf", u"IMG_1.HEIC", u"IMG_1.JPG",
+        u"IMG_2.CR3", u"IMG_3.dng", u"MVI_1.MOV",  u"P1.RW2",
+    };
+    EXPECT_EQ(ScannedNames({"IMG_1.HEIC", "IMG_1.JPG", "IMG_1.HEIC.xmp", "IMG_2.CR3", "IMG_2.xmp",
+                            "MVI_1.MOV", "MVI_1.THM", "MVI_1.WAV", "C0001.MP4", "P1.RW2",
+                            "DSCF1.raf", "IMG_3.dng", "notes.txt"}),
+              expected);
+
+    // The same with the sub-folders of a phone's dump.
+    fixture::TemporaryFolder folder;
+    for (const char* name : {"DCIM/100APPLE/IMG_1.HEIC", "DCIM/100APPLE/IMG_1.AAE",
+                             "DCIM/100APPLE/IMG_2.MOV", "DCIM/101APPLE/IMG_3.HEIC.xmp"}) {
+        fs::create_directories((folder / name).parent_path());
+        std::ofstream(folder / name) << name;
+    }
+    PictureList loaded;
+    PictureList pending;
+    PendingBatch batch(loaded, pending);
+    const FolderScanResult result =
+        ScanFolder(TextOfFileSystemPath(folder.Path()), batch, SubFolders::Include);
+    EXPECT_EQ(result.found, 2U);
+    ASSERT_EQ(pending.size(), 2U);
+    EXPECT_TRUE(pending.begin()->sourcePath.ends_with(u"IMG_1.HEIC"));
+}
+
 // A camera card and a phone dump in one tree, with the traps a walk meets.
 class FolderTreeScanTest : public ::testing::Test {
 protected:

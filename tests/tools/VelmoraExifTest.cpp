@@ -35,7 +35,8 @@ TEST(VelmoraExif, PrintsOneBlockPerPictureOfAFolderInNameOrder) {
     fixture::TemporaryFolder folder;
     fixture::WritePicture(folder.Path(), "b.JPG", "2012:06:02 10:12:28");
     fixture::WritePicture(folder.Path(), "a.jpg", "2011:09:26 16:15:09");
-    fixture::WritePicture(folder.Path(), "c.jpeg", "2011:09:26 16:15:09"); // not *.jpg
+    fixture::WritePicture(folder.Path(), "c.jpeg", "2011:09:26 16:15:09");
+    fixture::WritePicture(folder.Path(), "c.jpeg.xmp", "2011:09:26 16:15:09"); // a sidecar
     std::filesystem::create_directory(folder / "sub.jpg");
     fixture::WritePicture(folder / "sub.jpg", "d.jpg", "2011:09:26 16:15:09");
 
@@ -56,9 +57,10 @@ TEST(VelmoraExif, PrintsOneBlockPerPictureOfAFolderInNameOrder) {
     EXPECT_EQ(run.output.substr(0, expectedA.size()), expectedA);
     EXPECT_THAT(run.output, HasSubstr("Comments\tHoliday\n\nFile\t" + (folder / "b.JPG").string() +
                                       "\nCaptureTime\t1338631948\n"));
-    EXPECT_THAT(run.output, testing::Not(HasSubstr("c.jpeg")));
+    EXPECT_THAT(run.output, HasSubstr("File\t" + (folder / "c.jpeg").string() + "\n"));
+    EXPECT_THAT(run.output, testing::Not(HasSubstr("c.jpeg.xmp")));
     EXPECT_THAT(run.output, testing::Not(HasSubstr("d.jpg")));
-    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 2 * (5 + 29 + 1));
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 3 * (5 + 29 + 1));
 }
 
 TEST(VelmoraExif, MarksPicturesWithoutExifAndEscapesControlCharacters) {
