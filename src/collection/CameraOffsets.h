@@ -31,7 +31,7 @@
 namespace velmora {
 
 // The name shown for the pictures that record no camera identity.
-inline constexpr std::u16string_view UnknownCameraName = u"(unknown camera)";
+inline constexpr std::u16string_view UnknownCameraName = UnknownCameraText;
 
 // Offsets in seconds by camera identity; a camera that is not named has 0.
 using CameraOffsets = std::map<std::u16string, std::int64_t>;

@@ -31,7 +31,7 @@ bool IsDigit(char16_t c) {
 } // namespace
 
 std::u16string CameraIdentity(std::string_view make, std::string_view model,
-                              std::string_view serial) {
+                              std::string_view serial, CameraFiles files) {
     std::string identity(Trimmed(make));
     const std::string_view modelText = Trimmed(model);
     if (!modelText.empty()) {
@@ -43,7 +43,12 @@ std::u16string CameraIdentity(std::string_view make, std::string_view model,
         identity += identity.empty() ? "#" : " #";
         identity += serialText;
     }
-    return Utf8ToWide(identity);
+    std::u16string text = Utf8ToWide(identity);
+    if (files == CameraFiles::Videos) {
+        text = (text.empty() ? std::u16string(UnknownCameraText) : text) +
+               std::u16string(VideoGroupSuffix);
+    }
+    return text;
 }
 
 std::int32_t ParseSubSecond(std::string_view text) {
@@ -83,8 +88,9 @@ CaptureRecord CaptureRecordOf(const ExifInfo& info) {
     if (!info.hasExif) {
         return record;
     }
-    record.camera = CameraIdentity(TextOf(info.cameraMaker), TextOf(info.cameraModel),
-                                   TextOf(info.bodySerialNumber));
+    record.camera = CameraIdentity(
+        TextOf(info.cameraMaker), TextOf(info.cameraModel), TextOf(info.bodySerialNumber),
+        info.kind == FileKind::Video ? CameraFiles::Videos : CameraFiles::Pictures);
     record.subSecond = ParseSubSecond(TextOf(info.originalSubSecond));
     std::u16string zone = Utf8ToWide(Trimmed(TextOf(info.originalTimeOffset)));
     if (ParseZoneOffset(zone)) {

@@ -23,8 +23,8 @@ struct HeaderReading;
 struct CaptureRecord {
     // As ReadCaptureTime gives it: 0 without EXIF data, -1 without a usable date.
     CaptureTime time = 0;
-    // CameraIdentity of Make, Model and BodySerialNumber; empty when the
-    // picture records none of them.
+    // CameraIdentity of Make, Model and BodySerialNumber, with the videos'
+    // suffix for a video; empty when a picture records none of them.
     std::u16string camera;
     // SubSecTimeOriginal in microseconds (0 to 999999); -1 when not recorded.
     std::int32_t subSecond = -1;
@@ -33,11 +33,24 @@ struct CaptureRecord {
     std::u16string zone;
 };
 
+// The name shown for the pictures that record no camera identity.
+inline constexpr std::u16string_view UnknownCameraText = u"(unknown camera)";
+// Follows the identity of a camera's videos: they form a group of their own,
+// with an offset of their own, since many cameras write local time into
+// videos where the format asks for UTC.
+inline constexpr std::u16string_view VideoGroupSuffix = u" (videos)";
+
+// Whose files a camera identity names: a camera's pictures or its videos.
+enum class CameraFiles { Pictures, Videos };
+
 // "Make Model" plus " #serial" when there is a serial number. Leading and
 // trailing white space of each part is dropped, and an empty part leaves out
-// its separator ("Make", "Model #123", ...). Bytes are read as UTF-8.
+// its separator ("Make", "Model #123", ...). Bytes are read as UTF-8. For
+// videos, VideoGroupSuffix follows ("NIKON Z 6 (videos)"); videos that record
+// no camera are "(unknown camera) (videos)", so they never join the pictures
+// of unknown cameras either.
 std::u16string CameraIdentity(std::string_view make, std::string_view model,
-                              std::string_view serial);
+                              std::string_view serial, CameraFiles files = CameraFiles::Pictures);
 
 // The digits of a SubSecTimeOriginal text as a fraction of a second, in
 // microseconds ("5" is 500000, "123" is 123000, digits after the sixth are
@@ -49,7 +62,8 @@ std::int32_t ParseSubSecond(std::string_view text);
 // 23, minutes 00 to 59); nothing for any other text.
 std::optional<std::int32_t> ParseZoneOffset(std::u16string_view zone);
 
-// The record of an EXIF record filled by an ExifReader.
+// The record of an EXIF record filled by ReadPictureHeader (a video's by its
+// kind: its camera identity is that of the camera's videos).
 CaptureRecord CaptureRecordOf(const ExifInfo& info);
 
 // Reads the record of the JPEG file at `path` (UTF-16); the time is that of

@@ -2,12 +2,14 @@
 
 #include "metadata/CaptureRecord.h"
 
+#include "metadata/ExifInfo.h"
 #include "metadata/ExifPropertyList.h"
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -84,6 +86,24 @@ TEST(CaptureRecordTest, CameraIdentityJoinsThePartsThatArePresent) {
     EXPECT_EQ(CameraIdentity("  Sony ", "", " 42 "), u"Sony #42");
     EXPECT_EQ(CameraIdentity("", "", ""), u"");
     EXPECT_EQ(CameraIdentity("", "", "9"), u"#9");
+}
+
+TEST(CaptureRecordTest, ACamerasVideosFormAGroupOfTheirOwn) {
+    EXPECT_EQ(CameraIdentity("NIKON", "NIKON Z 6", "", CameraFiles::Videos),
+              u"NIKON NIKON Z 6 (videos)");
+    EXPECT_EQ(CameraIdentity("Apple", "iPhone X", " 7 ", CameraFiles::Videos),
+              u"Apple iPhone X #7 (videos)");
+    EXPECT_EQ(CameraIdentity("", "", "", CameraFiles::Videos), u"(unknown camera) (videos)");
+
+    // The record of a video names the group; a picture of the camera does not.
+    ExifInfo info{};
+    info.hasExif = true;
+    std::memcpy(info.cameraMaker.data(), "Apple", 5);
+    std::memcpy(info.cameraModel.data(), "iPhone X", 8);
+    info.kind = FileKind::Heif;
+    EXPECT_EQ(CaptureRecordOf(info).camera, u"Apple iPhone X");
+    info.kind = FileKind::Video;
+    EXPECT_EQ(CaptureRecordOf(info).camera, u"Apple iPhone X (videos)");
 }
 
 TEST(CaptureRecordTest, SubSecondTexts) {
