@@ -53,6 +53,8 @@ HeaderReading ReadOpenedHeader(PictureFile& file, ExifInfo& info,
         if (info.kind != FileKind::Unknown) {
             reading.scanned = true;
             reading.completed = ReadByKind(file, reader, info);
+        } else {
+            reader.StoreError(got == 0 ? "The file is empty" : "Unknown file format");
         }
         file.Close();
         reading.lastError = reader.LastError();

@@ -1,0 +1,107 @@
+// Real HEIF and RAW files of phones and cameras (samples/, see its
+// PROVENANCE.md): each reads as exiftool reads it.
+
+#include "metadata/CaptureRecord.h"
+#include "metadata/ExifInfo.h"
+#include "metadata/PictureHeader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+const std::filesystem::path Samples = VELMORA_FORMAT_SAMPLES;
+
+std::string FileBytes(const std::filesystem::path& path, std::uint64_t offset, std::uint64_t size) {
+    std::ifstream stream(path, std::ios::binary);
+    stream.seekg(static_cast<std::streamoff>(offset));
+    std::string bytes(size, '\0');
+    stream.read(bytes.data(), static_cast<std::streamsize>(size));
+    return stream ? bytes : std::string("<outside the file>");
+}
+
+TEST(ContainerSamples, PhotosReadAsExiftoolReadsThem) {
+    struct Sample {
+        const char* file;
+        FileKind kind;
+        const char* dateTimeOriginal;
+        const char* camera; // the camera identity of Make and Model
+        std::int32_t subSecond;
+        const char16_t* zone;
+        std::uint64_t previewOffset;
+        std::uint32_t previewLength;
+    };
+    // exiftool: DateTimeOriginal, Make, Model (and the EXIF SerialNumber), SubSecTimeOriginal,
+    // OffsetTimeOriginal, the offset and length of PreviewImage / JpgFromRaw.
+    const Sample samples[] = {
+        {"pug.heic", FileKind::Heif, "2023:02:21 14:33:08", "Apple iPhone 13 Pro", 302000,
+         u"+03:00", 0, 0},
+        {"xiaomi.heic", FileKind::Heif, "2023:04:27 19:44:18", "Xiaomi M2012K11AG", 732000, u"", 0,
+         0},
+        {"CanonRaw.cr2", FileKind::TiffRaw, "2005:08:03 18:59:18", "Canon Canon EOS 350D DIGITAL",
+         -1, u"", 0, 0},
+        {"DNG.dng", FileKind::TiffRaw, "2005:08:03 18:59:18", "Canon Canon EOS 350D DIGITAL", -1,
+         u"", 0, 0},
+        {"Nikon.nef", FileKind::TiffRaw, "2004:06:09 16:02:35", "NIKON CORPORATION NIKON D70", 0,
+         u"", 0, 0},
+        {"Panasonic.rw2", FileKind::TiffRaw, "2008:08:06 15:21:56", "Panasonic DMC-LX3", -1, u"",
+         1536, 10785},
+        {"CanonRaw.cr3", FileKind::Cr3, "2018:02:21 12:08:56", "Canon Canon EOS M50 #613040000565",
+         210000, u"+00:00", 0, 0},
+        {"canon-r6.cr3", FileKind::Cr3, "2025:09:06 20:24:47", "Canon Canon EOS R6 #072021007989",
+         720000, u"-08:00", 99008, 237320},
+        {"FujiFilm.raf", FileKind::Raf, "2007:05:22 13:58:30", "FUJIFILM FinePix S5Pro", -1, u"",
+         148, 12167},
+    };
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.file);
+        ExifInfo info{};
+        const HeaderReading reading = ReadPictureHeader(Samples / sample.file, info);
+        EXPECT_EQ(info.kind, sample.kind);
+        EXPECT_TRUE(reading.completed) << reading.lastError;
+        EXPECT_TRUE(info.hasExif);
+        EXPECT_EQ(TextOf(info.originalDateTime), sample.dateTimeOriginal);
+        EXPECT_EQ(FileBytes(Samples / sample.file, info.originalDateTimeOffset,
+                            info.originalDateTimeLength),
+                  sample.dateTimeOriginal)
+            << "the recorded place of DateTimeOriginal";
+        const CaptureRecord record = CaptureRecordOf(info);
+        const std::string camera(sample.camera);
+        EXPECT_EQ(record.camera, std::u16string(camera.begin(), camera.end()));
+        EXPECT_EQ(record.subSecond, sample.subSecond);
+        EXPECT_EQ(record.zone, sample.zone);
+        EXPECT_EQ(info.previewOffset, sample.previewOffset);
+        EXPECT_EQ(info.previewLength, sample.previewLength);
+    }
+}
+
+TEST(ContainerSamples, FilesWithoutExifAreNotAvailableWithAReason) {
+    struct Sample {
+        const char* file;
+        FileKind kind;
+        const char* reason;
+    };
+    const Sample samples[] = {
+        {"QuickTime.heic", FileKind::Heif, "No Exif item in the file"},
+        {"truncated.heic", FileKind::Heif, "No Exif item in the file"},
+        {"empty.heic", FileKind::Unknown, "The file is empty"},
+    };
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.file);
+        ExifInfo info{};
+        const HeaderReading reading = ReadPictureHeader(Samples / sample.file, info);
+        EXPECT_TRUE(reading.opened);
+        EXPECT_EQ(info.kind, sample.kind);
+        EXPECT_FALSE(info.hasExif);
+        EXPECT_EQ(reading.lastError, sample.reason);
+    }
+}
+
+} // namespace
+} // namespace velmora

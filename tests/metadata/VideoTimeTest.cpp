@@ -1,0 +1,181 @@
+// A video's creation time, read as the program reads capture times: a UTC
+// time is the local wall clock at that moment, a time with its zone is the
+// wall clock in that zone. These tests run under several time zones.
+
+#include "metadata/CaptureRecord.h"
+#include "metadata/CaptureTime.h"
+#include "metadata/ExifInfo.h"
+#include "metadata/PictureHeader.h"
+#include "metadata/VideoReader.h"
+#include "support/IsoFiles.h"
+#include "support/PictureFiles.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace velmora {
+namespace {
+
+const std::filesystem::path Samples = VELMORA_FORMAT_SAMPLES;
+
+// The local wall clock ("YYYY:MM:DD HH:MM:SS") at the UTC time `utc` (same
+// form), by the C library.
+std::string LocalWallClock(const std::string& utc) {
+    std::tm fields{};
+    std::sscanf(utc.c_str(), "%d:%d:%d %d:%d:%d", &fields.tm_year, &fields.tm_mon, &fields.tm_mday,
+                &fields.tm_hour, &fields.tm_min, &fields.tm_sec);
+    fields.tm_year -= 1900;
+    fields.tm_mon -= 1;
+    const std::time_t moment = timegm(&fields);
+    std::tm local{};
+    localtime_r(&moment, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
+    return text;
+}
+
+// Seconds since 1904 of a UTC time text.
+std::uint64_t Since1904(const std::string& utc) {
+    std::tm fields{};
+    std::sscanf(utc.c_str(), "%d:%d:%d %d:%d:%d", &fields.tm_year, &fields.tm_mon, &fields.tm_mday,
+                &fields.tm_hour, &fields.tm_min, &fields.tm_sec);
+    fields.tm_year -= 1900;
+    fields.tm_mon -= 1;
+    return static_cast<std::uint64_t>(timegm(&fields)) + Seconds1904To1970;
+}
+
+struct Read {
+    ExifInfo info{};
+    HeaderReading reading;
+};
+
+Read ReadVideo(const fixture::Bytes& bytes) {
+    fixture::TemporaryFolder folder;
+    fixture::WriteBytes(folder / "clip.mp4", bytes);
+    Read read;
+    read.reading = ReadPictureHeader(folder / "clip.mp4", read.info);
+    return read;
+}
+
+TEST(VideoCreationTime, RealVideosReadAsExiftoolReadsThem) {
+    struct Sample {
+        const char* file;
+        std::string dateTimeOriginal; // exiftool: Keys CreationDate, else CreateDate (UTC)
+        const char* zone;
+        const char16_t* camera;
+        double duration;
+        int width, height;
+    };
+    const Sample samples[] = {
+        {"meta.mov", "2019:02:12 15:27:12", "+08:00", u"Apple iPhone X (videos)", 0.5, 720, 1280},
+        {"sony-a7-xavc.MP4", LocalWallClock("2026:04:26 09:25:15"), "",
+         u"(unknown camera) (videos)", 1.44, 1920, 1080},
+        {"QuickTime.mov", LocalWallClock("2005:08:11 14:03:54"), "", u"(unknown camera) (videos)",
+         4.96666666666667, 320, 240},
+    };
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.file);
+        ExifInfo info{};
+        const HeaderReading reading = ReadPictureHeader(Samples / sample.file, info);
+        EXPECT_EQ(info.kind, FileKind::Video);
+        EXPECT_TRUE(reading.completed) << reading.lastError;
+        EXPECT_TRUE(info.hasExif);
+        EXPECT_EQ(TextOf(info.originalDateTime), sample.dateTimeOriginal);
+        EXPECT_EQ(TextOf(info.originalTimeOffset), sample.zone);
+        EXPECT_EQ(CaptureRecordOf(info).camera, sample.camera);
+        EXPECT_NEAR(info.duration, sample.duration, 0.005);
+        EXPECT_EQ(info.width, sample.width);
+        EXPECT_EQ(info.height, sample.height);
+    }
+    // The capture time of a UTC time is that moment.
+    ExifInfo sony{};
+    ReadPictureHeader(Samples / "sony-a7-xavc.MP4", sony);
+    EXPECT_EQ(CaptureTimeOf(sony),
+              static_cast<CaptureTime>(Since1904("2026:04:26 09:25:15") - Seconds1904To1970));
+}
+
+TEST(VideoCreationTime, MovieHeaderTimesInEveryForm) {
+    const std::string utc = "2021:07:04 18:30:00";
+    const std::uint64_t since1904 = Since1904(utc);
+    struct Case {
+        const char* name;
+        fixture::VideoLayout layout;
+        std::string expected; // empty: "Not Available"
+    };
+    const Case cases[] = {
+        {"version 0", {.creation = since1904}, LocalWallClock(utc)},
+        {"version 1", {.mvhdVersion = 1, .creation = since1904}, LocalWallClock(utc)},
+        {"moov behind mdat", {.moovAtEnd = true, .creation = since1904}, LocalWallClock(utc)},
+        {"moov behind a 64-bit mdat",
+         {.moovAtEnd = true, .largeMdat = true, .creation = since1904},
+         LocalWallClock(utc)},
+        {"1970-based", {.creation = since1904 - Seconds1904To1970}, LocalWallClock(utc)},
+        {"no time", {.creation = 0}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read read = ReadVideo(fixture::VideoFile(c.layout));
+        EXPECT_EQ(read.info.kind, FileKind::Video);
+        EXPECT_EQ(TextOf(read.info.originalDateTime), c.expected);
+        EXPECT_EQ(read.info.hasExif, !c.expected.empty());
+        EXPECT_EQ(read.info.width, 1920);
+        EXPECT_EQ(read.info.height, 1080);
+        EXPECT_DOUBLE_EQ(read.info.duration, 3.0);
+        if (c.expected.empty()) {
+            EXPECT_EQ(read.reading.lastError, "No creation time in the file");
+        } else {
+            EXPECT_EQ(read.info.originalDateTimeLength, c.layout.mvhdVersion == 1 ? 8U : 4U);
+        }
+    }
+}
+
+TEST(VideoCreationTime, AKeysTextWithItsZoneIsPreferred) {
+    struct Case {
+        const char* text;
+        std::string expected;
+        const char* zone;
+    };
+    const Case cases[] = {
+        {"2019-02-12T15:27:12+0800", "2019:02:12 15:27:12", "+08:00"},
+        {"2019-02-12T15:27:12-03:30", "2019:02:12 15:27:12", "-03:30"},
+        {"2019-02-12T15:27:12.250+01", "2019:02:12 15:27:12", "+01:00"},
+        {"2019-02-12T15:27:12Z", LocalWallClock("2019:02:12 15:27:12"), ""},
+        {"2019-02-12T15:27:12", "2019:02:12 15:27:12", ""},
+        // Not a date text: mvhd's time is taken.
+        {"yesterday", LocalWallClock("2021:07:04 18:30:00"), ""},
+        {"2019-02-12T15:27:12+08:00 and more", LocalWallClock("2021:07:04 18:30:00"), ""},
+    };
+    for (const bool inUdta : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (inUdta ? " (udta)" : ""));
+            const fixture::Bytes bytes =
+                fixture::VideoFile({.brand = "qt  ",
+                                    .moovAtEnd = true,
+                                    .creation = Since1904("2021:07:04 18:30:00"),
+                                    .creationDate = c.text,
+                                    .make = "Apple",
+                                    .model = "iPhone X",
+                                    .metaInUdta = inUdta});
+            const Read read = ReadVideo(bytes);
+            EXPECT_EQ(TextOf(read.info.originalDateTime), c.expected);
+            EXPECT_EQ(TextOf(read.info.originalTimeOffset), c.zone);
+            EXPECT_EQ(TextOf(read.info.cameraMaker), "Apple");
+            EXPECT_EQ(TextOf(read.info.cameraModel), "iPhone X");
+            if (read.info.originalDateTimeFormat == 2) {
+                const std::string recorded(
+                    bytes.begin() + static_cast<long>(read.info.originalDateTimeOffset),
+                    bytes.begin() + static_cast<long>(read.info.originalDateTimeOffset + 19));
+                EXPECT_EQ(recorded, std::string(c.text).substr(0, 19));
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace velmora
