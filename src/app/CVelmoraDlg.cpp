@@ -4,7 +4,7 @@
 #include "app/CExifInfoShowDlg.h"
 #include "app/CPleaseWaitDlg.h"
 #include "app/CenterOnMainWindow.h"
-#include "app/JpegFileFilters.h"
+#include "app/PictureFileFilters.h"
 #include "app/WindowSizeMemory.h"
 #include "app/collection/CCamerasDlg.h"
 #include "app/collection/CameraOffsetMemory.h"
@@ -122,14 +122,14 @@ void CVelmoraDlg::OnStartExportButton() {
 
 void CVelmoraDlg::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    thumbnailPreview.Paint(painter, rect(), thumbnailShown, thumbnailPath);
+    thumbnailPreview.Paint(painter, rect(), thumbnailShown, thumbnailFile);
     painter.end();
     QDialog::paintEvent(event);
 }
 
 void CVelmoraDlg::OnPictureInformation() {
     FileOpenRequest request;
-    request.filter = JpegFileFilters(QStringLiteral("JPEG Image Files"));
+    request.filter = PictureFileFilters(QStringLiteral("JPEG Image Files"));
     request.multipleFiles = false;
     const QStringList chosen = prompter.ChooseFilesToOpen(nullptr, request);
     if (chosen.isEmpty()) {

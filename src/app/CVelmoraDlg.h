@@ -148,6 +148,7 @@ public:
     // The picture chosen for the thumbnail.
     bool ThumbnailShown() const { return thumbnailShown; }
     const QString& ThumbnailPath() const { return thumbnailPath; }
+    const std::filesystem::path& ThumbnailFile() const { return thumbnailFile; }
 
     // How the context menus (the grid's, and the window's About menu) are
     // shown and answered; tests replace it.
@@ -198,7 +199,8 @@ private:
     // platform shows the no-drop cursor. False for a drag that holds no local
     // file: the control under it handles that as usual.
     bool HandleFileDrag(QDropEvent& event);
-    // Loads what was dropped, as one batch: JPEG files (IsJpegFileName) as
+    // Loads what was dropped, as one batch: pictures and videos
+    // (IsPictureFileName) as
     // they are, folders with their sub-folders; anything else is left out.
     void OnPicturesDropped(const QMimeData& dropped);
     // Logs why a scan of `folder` could not read all of it: the folder
@@ -230,7 +232,7 @@ private:
     void RunContextCommand(std::int32_t command);
     void OnGridKeyDown(const QKeyEvent& key);
     void OnGridKeyHandled(int key);
-    void ChooseThumbnail(const QString& path);
+    void ChooseThumbnail(const PictureEntry& entry);
 
     // The operations behind the context-menu commands, the Delete key and
     // "Clear". Deleting, adjusting and clearing are refused while busy.
@@ -264,7 +266,7 @@ private:
     void ClearLoadStopRequest() override { loading.ClearStopRequest(); }
 
     Prompter& prompter;
-    ThumbnailPreview thumbnailPreview;
+    ThumbnailPreview thumbnailPreview{[this] { update(); }};
     MainDialogControls controls;
     std::unique_ptr<MessageDispatcher> dispatcher;
     std::unique_ptr<CPleaseWaitDlg> pleaseWait;
@@ -282,6 +284,7 @@ private:
     std::int32_t contextRow = 0;
     bool thumbnailShown = false;
     QString thumbnailPath;
+    std::filesystem::path thumbnailFile;
     // The grid's context menu (commands 100 to 104).
     ContextMenuTable contextMenuTable;
     MenuPresenter showContextMenu = ShowContextMenu;

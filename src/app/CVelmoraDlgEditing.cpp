@@ -103,6 +103,7 @@ void CVelmoraDlg::ClearPictures() {
     ResetProgress();
     thumbnailShown = false;
     thumbnailPath.clear();
+    thumbnailFile.clear();
     update(); // the placeholder replaces the thumbnail at once
     if (!LoadSettings()) {
         SaveSettings();

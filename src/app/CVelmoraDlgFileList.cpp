@@ -1,12 +1,12 @@
 // CVelmoraDlg: choosing pictures, the loader runs, and the file list grid.
 
 #include "app/CVelmoraDlg.h"
-#include "app/JpegFileFilters.h"
+#include "app/PictureFileFilters.h"
 #include "collection/CameraOffsets.h"
 #include "collection/FolderScan.h"
-#include "collection/PictureFileName.h"
 #include "collection/NativePath.h"
 #include "collection/PendingBatch.h"
+#include "collection/PictureFileName.h"
 #include "collection/PictureLoading.h"
 #include "metadata/CaptureTime.h"
 #include "platform/GridWidget.h"
@@ -54,10 +54,10 @@ QString NothingFromFolder(const QString& folder, SubFolders subFolders,
                           const FolderScanResult& scan) {
     const bool tree = subFolders == SubFolders::Include;
     if (scan.found == 0) {
-        return NothingAdded + QStringLiteral("no JPEG files were found in the folder ") + folder +
-               (tree ? QStringLiteral(" or its sub-folders") : QString());
+        return NothingAdded + QStringLiteral("no pictures or videos were found in the folder ") +
+               folder + (tree ? QStringLiteral(" or its sub-folders") : QString());
     }
-    return NothingAdded + QStringLiteral("the JPEG files in the folder ") + folder +
+    return NothingAdded + QStringLiteral("the pictures and videos in the folder ") + folder +
            (tree ? QStringLiteral(" and its sub-folders") : QString()) +
            QStringLiteral(" are all listed already");
 }
@@ -69,7 +69,7 @@ void CVelmoraDlg::OnAddFiles() {
         return; // a cancelled export's worker may still read the list
     }
     FileOpenRequest request;
-    request.filter = JpegFileFilters(QStringLiteral("JPEG Image files"));
+    request.filter = PictureFileFilters(QStringLiteral("JPEG Image files"));
     request.multipleFiles = true;
     const QStringList files = prompter.ChooseFilesToOpen(this, request);
     if (files.isEmpty()) {
@@ -181,7 +181,7 @@ void CVelmoraDlg::OnPicturesDropped(const QMimeData& dropped) {
                     ScanFolder(path.toStdU16String(), batch, SubFolders::Include);
                 LogFolderScanProblems(path, scan);
                 allFoldersFailed = allFoldersFailed && scan.error;
-            } else if (IsJpegFileName(path.toStdU16String())) {
+            } else if (IsPictureFileName(path.toStdU16String())) {
                 allFoldersFailed = false;
                 batch.add(path.toStdU16String());
             } else {
@@ -195,7 +195,7 @@ void CVelmoraDlg::OnPicturesDropped(const QMimeData& dropped) {
             AppendLog(NothingAdded + QStringLiteral("the dropped pictures are all listed already"));
         } else if (!allFoldersFailed) {
             AppendLog(NothingAdded +
-                      QStringLiteral("no JPEG files were found in what was dropped"));
+                      QStringLiteral("no pictures or videos were found in what was dropped"));
         }
         SetWaitCursor(false);
         return;
@@ -273,16 +273,17 @@ void CVelmoraDlg::OnGridLeftClick(int row, int /*column*/) {
         return; // a header click: the grid sorts by that column itself
     }
     if (const PictureEntry* entry = fileList.entryAt(row)) {
-        ChooseThumbnail(QString::fromStdU16String(entry->sourcePath));
+        ChooseThumbnail(*entry);
     }
 }
 
-void CVelmoraDlg::ChooseThumbnail(const QString& path) {
-    if (path.isEmpty()) {
+void CVelmoraDlg::ChooseThumbnail(const PictureEntry& entry) {
+    if (entry.sourcePath.empty()) {
         return;
     }
     thumbnailShown = true;
-    thumbnailPath = path;
+    thumbnailPath = QString::fromStdU16String(entry.sourcePath);
+    thumbnailFile = entry.file;
     update(); // the thumbnail paints over the window's own background
 }
 
@@ -362,7 +363,7 @@ void CVelmoraDlg::OnGridKeyHandled(int key) {
         return;
     }
     if (const PictureEntry* entry = fileList.firstSelectedEntry()) {
-        ChooseThumbnail(QString::fromStdU16String(entry->sourcePath));
+        ChooseThumbnail(*entry);
     }
 }
 

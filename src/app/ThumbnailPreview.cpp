@@ -1,12 +1,15 @@
 #include "app/ThumbnailPreview.h"
 
+#include "app/ThumbnailImages.h"
+#include "metadata/PictureHeader.h"
 #include "platform/DialogUnits.h"
+#include "platform/HeifThumbnail.h"
 
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
@@ -37,56 +40,103 @@ QRect ThumbnailPreview::PreviewRect(const QRect& client) {
     return {right - RightOffset, bottom - BottomOffset, Width, Height};
 }
 
+ThumbnailPreview::ThumbnailPreview(std::function<void()> onDecodedLater)
+    : decodedLater(std::move(onDecodedLater)) {}
+
 void ThumbnailPreview::Paint(QPainter& painter, const QRect& client, bool shown,
-                             const QString& path) {
-    if (shown && !path.isEmpty()) {
-        const Thumbnail& thumbnail = Lookup(path);
+                             const std::filesystem::path& file) {
+    if (shown && !file.empty()) {
+        const Thumbnail& thumbnail = Lookup(file);
         if (thumbnail.outcome == Outcome::Decoded) {
             painter.drawImage(PreviewRect(client).topLeft(), thumbnail.image);
             return;
         }
-        if (thumbnail.outcome == Outcome::Undecodable) {
-            return; // a picture by its header that gave no image: nothing this time
+        if (thumbnail.outcome == Outcome::Undecodable || thumbnail.outcome == Outcome::Decoding) {
+            return; // a picture by its header that gave no image (yet): nothing this time
         }
     }
     PaintPlaceholder(painter, client);
 }
 
-const ThumbnailPreview::Thumbnail& ThumbnailPreview::Lookup(const QString& path) {
+const ThumbnailPreview::Thumbnail& ThumbnailPreview::Lookup(const std::filesystem::path& file) {
     static const Thumbnail missing;
-    const QFileInfo file(path);
-    if (!file.isFile()) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
         return missing;
     }
-    const QDateTime modified = file.lastModified();
-    const qint64 size = file.size();
-    const auto kept = std::find_if(cache.begin(), cache.end(), [&](const Thumbnail& entry) {
-        return entry.path == path && entry.modified == modified && entry.size == size;
-    });
+    Thumbnail made{
+        file, std::filesystem::last_write_time(file, error), 0, Outcome::NotAPicture, {}};
+    made.size = std::filesystem::file_size(file, error);
+    if (error) {
+        return missing;
+    }
+    const auto kept = std::find_if(cache.begin(), cache.end(),
+                                   [&](const Thumbnail& entry) { return entry.SameFile(made); });
     if (kept != cache.end()) {
         std::rotate(cache.begin(), kept, kept + 1); // now the most recently used
         return cache.front();
     }
 
-    Thumbnail made{path, modified, size, Outcome::NotAPicture, {}};
-    QImageReader reader(path);
-    reader.setAutoTransform(false); // the stored orientation, as the file holds it
-    if (reader.canRead()) {
-        // The reader stretches to exactly this size, whatever the proportions.
-        reader.setScaledSize(QSize(Width, Height));
-        made.image = reader.read();
-        made.outcome = made.image.isNull() ? Outcome::Undecodable : Outcome::Decoded;
-        if (!made.image.isNull() && made.image.size() != QSize(Width, Height)) {
-            made.image =
-                made.image.scaled(Width, Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
-    }
-    std::erase_if(cache, [&](const Thumbnail& entry) { return entry.path == path; });
+    Make(made);
+    std::erase_if(cache, [&](const Thumbnail& entry) { return entry.file == file; });
     cache.push_front(std::move(made));
     if (cache.size() > CacheLimit) {
         cache.pop_back();
     }
     return cache.front();
+}
+
+void ThumbnailPreview::Make(Thumbnail& made) {
+    const QSize size(Width, Height);
+    ExifInfo info{};
+    ReadPictureHeader(made.file, info);
+    switch (info.kind) {
+    case FileKind::Heif:
+        // Only the latest request is answered: one still waiting never will be.
+        std::erase_if(cache,
+                      [](const Thumbnail& entry) { return entry.outcome == Outcome::Decoding; });
+        made.outcome = Outcome::Decoding;
+        decoder.request(
+            [file = made.file, size] { return Stretched(DecodeHeifThumbnail(file), size); },
+            [this, decoding = made](QImage image) { TakeDecoded(decoding, std::move(image)); });
+        return;
+    case FileKind::TiffRaw:
+    case FileKind::Cr3:
+    case FileKind::Raf:
+        if (info.previewLength == 0) {
+            return; // nothing to show: the placeholder
+        }
+        made.image = EmbeddedPreview(made.file, info.previewOffset, info.previewLength, size);
+        break;
+    case FileKind::Video:
+        made.image = VideoSymbol(info.duration, info.width, info.height, size);
+        break;
+    case FileKind::Jpeg:
+    case FileKind::Unknown: {
+        // Any picture Qt reads, as the file's name says it is.
+        QImageReader reader(QString::fromStdU16String(made.file.u16string()));
+        if (!reader.canRead()) {
+            return;
+        }
+        made.image = ReadStretched(reader, size);
+        break;
+    }
+    }
+    made.outcome = made.image.isNull() ? Outcome::Undecodable : Outcome::Decoded;
+}
+
+void ThumbnailPreview::TakeDecoded(const Thumbnail& decoding, QImage image) {
+    const auto kept = std::find_if(cache.begin(), cache.end(), [&](const Thumbnail& entry) {
+        return entry.SameFile(decoding) && entry.outcome == Outcome::Decoding;
+    });
+    if (kept == cache.end()) {
+        return; // forgotten meanwhile, or the file changed: the next paint asks again
+    }
+    kept->outcome = image.isNull() ? Outcome::Undecodable : Outcome::Decoded;
+    kept->image = std::move(image);
+    if (decodedLater) {
+        decodedLater();
+    }
 }
 
 void ThumbnailPreview::PaintPlaceholder(QPainter& painter, const QRect& client) {

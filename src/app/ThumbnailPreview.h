@@ -5,19 +5,27 @@
 // "Picture not" / "Available". The preview sits at a fixed offset from the
 // bottom-right corner of the window's client area.
 //
-// Decoding uses the JPEG decoder's scaled mode, so even a large camera file
-// costs a few milliseconds, and the last few thumbnails are kept, keyed by
-// path, modification time and size: a repaint of the same unchanged file
-// decodes nothing, a file that changed on disk is decoded again.
+// What is shown depends on what the file is (by its contents): a JPEG or
+// any picture Qt reads, decoded in the JPEG decoder's scaled mode, so even a
+// large camera file costs a few milliseconds; a RAW file's embedded preview
+// JPEG; a HEIF picture's stored thumbnail (or the picture itself when it has
+// none), decoded on the ThumbnailDecoder's thread and shown once it is
+// ready; a video's film symbol with its duration and frame size. The last
+// few thumbnails are kept, keyed by path, modification time and size: a
+// repaint of the same unchanged file decodes nothing, a file that changed on
+// disk is decoded again.
 //
 // UI thread only.
 
-#include <QDateTime>
+#include "app/ThumbnailDecoder.h"
+
 #include <QImage>
 #include <QRect>
-#include <QString>
 
+#include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <functional>
 
 class QPainter;
 
@@ -37,31 +45,48 @@ public:
     // - 135, top at bottom edge - 195, 120 x 135 pixels.
     static QRect PreviewRect(const QRect& client);
 
-    // Paints into the client area `client`: the thumbnail of `path` when
-    // `shown` is true and the file is a picture Qt can read; the placeholder
-    // when it is not (also for an empty or missing path). A file that looks
-    // like a picture but cannot be decoded leaves the rectangle unpainted.
-    void Paint(QPainter& painter, const QRect& client, bool shown, const QString& path);
+    // `decodedLater` runs on the UI thread when a thumbnail decoded on the
+    // decoder's thread is ready: the owner paints again.
+    explicit ThumbnailPreview(std::function<void()> decodedLater = {});
+
+    // Paints into the client area `client`: the thumbnail of `file` when
+    // `shown` is true and the file is a picture or video it can show; the
+    // placeholder when it is not (also for an empty or missing path). A file
+    // that looks like a picture but cannot be decoded, and one whose decoding
+    // has not finished, leave the rectangle unpainted.
+    void Paint(QPainter& painter, const QRect& client, bool shown,
+               const std::filesystem::path& file);
 
     // Forgets every kept thumbnail.
     void Clear() { cache.clear(); }
 
 private:
-    enum class Outcome { NotAPicture, Undecodable, Decoded };
+    enum class Outcome { NotAPicture, Undecodable, Decoding, Decoded };
 
     struct Thumbnail {
-        QString path;
-        QDateTime modified;
-        qint64 size = 0;
+        std::filesystem::path file;
+        std::filesystem::file_time_type modified{};
+        std::uintmax_t size = 0;
         Outcome outcome = Outcome::NotAPicture;
         QImage image;
+
+        bool SameFile(const Thumbnail& other) const {
+            return file == other.file && modified == other.modified && size == other.size;
+        }
     };
 
-    // The thumbnail of `path`, decoded now or taken from the cache.
-    const Thumbnail& Lookup(const QString& path);
+    // The thumbnail of `file`, decoded now, requested from the decoder or
+    // taken from the cache.
+    const Thumbnail& Lookup(const std::filesystem::path& file);
+    // Starts the thumbnail of the unchanged file `made` stands for.
+    void Make(Thumbnail& made);
+    // Takes a decoder's image for `decoding` when it is still kept.
+    void TakeDecoded(const Thumbnail& decoding, QImage image);
     static void PaintPlaceholder(QPainter& painter, const QRect& client);
 
+    std::function<void()> decodedLater;
     std::deque<Thumbnail> cache; // most recently used first
+    ThumbnailDecoder decoder;
 };
 
 } // namespace velmora

@@ -45,8 +45,11 @@ TEST_F(FileListTest, AddFilesLoadsOnlyNewPathsAndLogsExactSummaries) {
 
     AddFiles({a, b});
     ASSERT_EQ(prompter.Shown().size(), 1u);
-    EXPECT_EQ(prompter.Shown()[0].filter,
-              "JPEG Image files (*.jpg);;All JPEG Image Files (*.jpg *.jpeg *.jpe)");
+    EXPECT_EQ(
+        prompter.Shown()[0].filter,
+        "JPEG Image files (*.jpg);;All JPEG Image Files (*.jpg *.jpeg *.jpe);;"
+        "All Supported Files (*.jpg *.jpeg *.jpe *.heic *.heif *.hif *.avif *.cr2 *.cr3 *.nef "
+        "*.nrw *.arw *.sr2 *.dng *.pef *.srw *.orf *.rw2 *.raf *.mp4 *.mov *.m4v *.3gp)");
     const QRegularExpressionMatch first = Summary.match(window->StatusLog());
     ASSERT_TRUE(first.hasMatch()) << window->StatusLog().toStdString();
     EXPECT_EQ(window->StatusLog(), first.captured(0) + "\r\n"); // no break before, one after
@@ -165,7 +168,8 @@ TEST_F(FileListTest, FolderScanLoadsOnlyTheFolderItselfInAnyLetterCase) {
     const QString empty = MakeFolder("empty");
     BrowseFolder(empty);
     EXPECT_EQ(window->StatusLog().mid(log.size()),
-              "\r\n No pictures were added: no JPEG files were found in the folder " + empty);
+              "\r\n No pictures were added: no pictures or videos were found in the folder " +
+                  empty);
     EXPECT_TRUE(Idle());
     EXPECT_EQ(Total(), "2");
 

@@ -43,7 +43,10 @@ TEST_F(PictureInformation, ButtonAsksForAFileAndShowsItsExifWindow) {
     EXPECT_EQ(prompter.Shown()[0].kind, ShownPrompt::Kind::FilesToOpen);
     EXPECT_EQ(
         prompter.Shown()[0].filter,
-        QStringLiteral("JPEG Image Files (*.jpg);;All JPEG Image Files (*.jpg *.jpeg *.jpe)"));
+        QStringLiteral(
+            "JPEG Image Files (*.jpg);;All JPEG Image Files (*.jpg *.jpeg *.jpe);;"
+            "All Supported Files (*.jpg *.jpeg *.jpe *.heic *.heif *.hif *.avif *.cr2 *.cr3 *.nef "
+            "*.nrw *.arw *.sr2 *.dng *.pef *.srw *.orf *.rw2 *.raf *.mp4 *.mov *.m4v *.3gp)"));
     EXPECT_EQ(shownPath, path);
     EXPECT_EQ(rows, 29);
 }

@@ -237,13 +237,13 @@ TEST_F(PictureIntakeTest, ALoadThatAddsNothingSaysWhyInOneLine) {
     };
     const Case cases[] = {
         {"a folder without pictures", [&] { Browse(empty, false); },
-         none + "no JPEG files were found in the folder " + empty},
+         none + "no pictures or videos were found in the folder " + empty},
         {"a tree without pictures", [&] { Browse(empty, true); },
-         none + "no JPEG files were found in the folder " + empty + " or its sub-folders"},
+         none + "no pictures or videos were found in the folder " + empty + " or its sub-folders"},
         {"a folder listed already", [&] { Browse(card, false); },
-         none + "the JPEG files in the folder " + card + " are all listed already"},
+         none + "the pictures and videos in the folder " + card + " are all listed already"},
         {"a tree listed already", [&] { Browse(card, true); },
-         none + "the JPEG files in the folder " + card +
+         none + "the pictures and videos in the folder " + card +
              " and its sub-folders are all listed already"},
         {"files listed already",
          [&] {
@@ -259,7 +259,7 @@ TEST_F(PictureIntakeTest, ALoadThatAddsNothingSaysWhyInOneLine) {
          [&] {
              Drop({empty, text});
          },
-         none + "no JPEG files were found in what was dropped"},
+         none + "no pictures or videos were found in what was dropped"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

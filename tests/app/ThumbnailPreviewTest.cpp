@@ -4,9 +4,12 @@
 #include "app/ThumbnailPreview.h"
 
 #include "harness/WindowTest.h"
+#include "support/IsoFiles.h"
 #include "support/JpegBuilder.h"
 #include "support/PictureFiles.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -28,7 +31,7 @@ protected:
         QImage image(Client.size(), QImage::Format_RGB32);
         image.fill(Background);
         QPainter painter(&image);
-        preview.Paint(painter, Client, shown, path);
+        preview.Paint(painter, Client, shown, std::filesystem::path(path.toStdU16String()));
         return image;
     }
 
@@ -157,6 +160,79 @@ TEST_F(ThumbnailPreviewTest, PaintsNothingForAPictureThatCannotBeDecoded) {
     const QImage image = Paint(true, path);
     EXPECT_EQ(image.pixelColor(Preview.left() + 3, Preview.top() + 3), Background);
     EXPECT_EQ(image.pixelColor(Preview.center()), Background);
+}
+
+// How much of the preview rectangle differs from the background and from the
+// placeholder's fill: a picture was painted there.
+double PaintedShare(const QImage& image) {
+    int painted = 0;
+    for (int y = Preview.top(); y < Preview.bottom(); ++y) {
+        for (int x = Preview.left(); x < Preview.right(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            painted += colour != Background && colour != QColor(181, 181, 221) ? 1 : 0;
+        }
+    }
+    return static_cast<double>(painted) / (Preview.width() * Preview.height());
+}
+
+TEST_F(ThumbnailPreviewTest, ShowsRawPreviewsHeifPicturesAndAVideoSymbol) {
+    const std::filesystem::path samples = VELMORA_FORMAT_SAMPLES;
+    const QString video = QDir(WorkFolder()).filePath(QStringLiteral("clip.mp4"));
+    fixture::WriteBytes(video.toStdU16String(),
+                        fixture::VideoFile({.timescale = 600, .duration = 600 * 75}));
+    int decodedLater = 0;
+    ThumbnailPreview heifPreview([&decodedLater] { ++decodedLater; });
+
+    struct Case {
+        std::filesystem::path file;
+        bool decodedLater; // HEIF pictures are decoded on the decoder's thread
+    };
+    const Case cases[] = {
+        {samples / "Panasonic.rw2", false}, {samples / "FujiFilm.raf", false},
+        {samples / "canon-r6.cr3", false},  {video.toStdU16String(), false},
+        {samples / "pug.heic", true},       {samples / "xiaomi.heic", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        QImage image(Client.size(), QImage::Format_RGB32);
+        image.fill(Background);
+        QPainter painter(&image);
+        heifPreview.Paint(painter, Client, true, c.file);
+        if (c.decodedLater) {
+            EXPECT_EQ(PaintedShare(image), 0.0) << "nothing until the picture is decoded";
+            const int before = decodedLater;
+            QDeadlineTimer deadline(std::chrono::seconds(30));
+            while (decodedLater == before && !deadline.hasExpired()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            }
+            ASSERT_EQ(decodedLater, before + 1) << "the decoded picture was announced";
+            heifPreview.Paint(painter, Client, true, c.file);
+        }
+        EXPECT_GT(PaintedShare(image), 0.9);
+        EXPECT_EQ(image.pixelColor(Preview.left() + 120, Preview.top() + 60), Background);
+    }
+}
+
+TEST_F(ThumbnailPreviewTest, DamagedFilesOfOtherKindsShowNoPicture) {
+    const std::filesystem::path samples = VELMORA_FORMAT_SAMPLES;
+    int decodedLater = 0;
+    ThumbnailPreview heifPreview([&decodedLater] { ++decodedLater; });
+    for (const char* name : {"truncated.heic", "empty.heic", "Nikon.nef"}) {
+        SCOPED_TRACE(name);
+        QImage image(Client.size(), QImage::Format_RGB32);
+        image.fill(Background);
+        QPainter painter(&image);
+        const int before = decodedLater;
+        heifPreview.Paint(painter, Client, true, samples / name);
+        QDeadlineTimer deadline(std::chrono::seconds(10));
+        while (decodedLater == before && !deadline.hasExpired() &&
+               std::string_view(name) == "truncated.heic") {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        image.fill(Background);
+        heifPreview.Paint(painter, Client, true, samples / name);
+        EXPECT_LT(PaintedShare(image), 0.5) << "a placeholder or nothing, never a picture";
+    }
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+// The filters of the file dialogs that choose pictures.
+//
+// Any thread.
+
+#include <QString>
+
+namespace velmora {
+
+// Three filters for a file-open dialog, separated by ";;": first `usualName`
+// with "*.jpg", the dialog's default, then "All JPEG Image Files" with every
+// extension of JpegExtensions ("*.jpg *.jpeg *.jpe"), then "All Supported
+// Files" with every extension of SupportedExtensions (pictures, RAW files and
+// videos). The dialog matches them in any letter case.
+QString PictureFileFilters(const QString& usualName);
+
+} // namespace velmora
