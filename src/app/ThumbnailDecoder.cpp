@@ -70,10 +70,11 @@ void ThumbnailDecoder::Serve(std::stop_token stop) {
 }
 
 bool ThumbnailDecoder::event(QEvent* event) {
+    // Before the first look at it: an event of ours was made on another thread.
+    EventTakenOver(event);
     if (event->type() != DecodedType) {
         return QObject::event(event);
     }
-    EventTakenOver(event);
     auto* decoded = static_cast<Decoded*>(event);
     if (decoded->request == requested && onDone) {
         onDone(std::move(decoded->image));

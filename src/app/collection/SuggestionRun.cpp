@@ -57,10 +57,11 @@ void SuggestionRun::cancel() {
 }
 
 bool SuggestionRun::event(QEvent* event) {
+    // Before the first look at it: an event of ours was made on another thread.
+    EventTakenOver(event);
     if (event->type() != SuggestionDoneType) {
         return QObject::event(event);
     }
-    EventTakenOver(event);
     auto* finished = static_cast<SuggestionDone*>(event);
     if (finished->run == generation && active) {
         active = false;
