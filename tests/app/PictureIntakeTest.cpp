@@ -4,6 +4,7 @@
 
 #include "FileListTest.h"
 #include "harness/PlatformDrops.h"
+#include "support/IsoFiles.h"
 
 #include <QCheckBox>
 #include <QRegularExpression>
@@ -98,23 +99,31 @@ protected:
     QString top, first, second;
 };
 
-TEST_F(PictureIntakeTest, DroppedFoldersAreReadWithTheirTreeAndFilesOnlyWhenJpeg) {
+TEST_F(PictureIntakeTest, DroppedFoldersAreReadWithTheirTreeAndFilesOnlyWhenPicturesOrVideos) {
     const QString card = Card();
     const QString loose = Picture("loose.JPE", "2011:09:26 16:15:04");
     const QString text = QDir(WorkFolder()).filePath("readme.txt");
     fixture::WriteBytes(fs::path(text.toStdU16String()), fixture::PlainJpeg());
+    const QString sidecar = QDir(WorkFolder()).filePath("loose.xmp");
+    fixture::WriteBytes(fs::path(sidecar.toStdU16String()), fixture::PlainJpeg());
+    // A phone's clip, its creation time 2011-09-26 14:15:05 UTC.
+    const QString clip = QDir(WorkFolder()).filePath("CLIP.MOV");
+    fixture::WriteBytes(fs::path(clip.toStdU16String()),
+                        fixture::VideoFile({.brand = "qt  ", .creation = 3399891305}));
 
     // Over a control that takes text drops itself: the drop is the window's.
     QLineEdit* prefix = window->Controls().prefix;
     const QString prefixText = prefix->text();
-    const DragAnswer answer = Drop({loose, card, text}, prefix);
+    const DragAnswer answer = Drop({loose, card, text, sidecar, clip}, prefix);
 
     EXPECT_TRUE(answer.accepted);
     EXPECT_EQ(answer.action, Qt::CopyAction) << "never a move: the source keeps its pictures";
     EXPECT_EQ(prefix->text(), prefixText);
-    EXPECT_EQ(GridColumn(1), (QStringList{loose, top, first, second})); // one batch, drop order
+    // One batch, drop order.
+    EXPECT_EQ(GridColumn(1), (QStringList{loose, top, first, second, clip}));
+    EXPECT_NE(GridColumn(2).back(), QStringLiteral("Not Available")) << "the clip has its time";
     EXPECT_EQ(window->StatusLog().count("Loaded "), 1);
-    EXPECT_EQ(Summary.match(window->StatusLog()).captured(1), "4");
+    EXPECT_EQ(Summary.match(window->StatusLog()).captured(1), "5");
     EXPECT_TRUE(Idle());
     EXPECT_TRUE(window->PendingPictures().empty());
 }
