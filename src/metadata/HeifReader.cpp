@@ -96,12 +96,18 @@ bool ItemExtents(const MetaParts& parts, std::uint64_t metaFileOffset, std::uint
             error = "Unsupported Exif item location";
             return false;
         }
+        if (!wanted) {
+            // Another item's extents are passed over at once: with fields of
+            // 0 bytes, a loop over them would read nothing for a long time.
+            cursor.Skip(std::size_t{extentCount} * (indexSize + offsetSize + lengthSize));
+            continue;
+        }
         for (std::uint16_t e = 0; e < extentCount && cursor.Ok(); ++e) {
             cursor.Number(indexSize);
             const std::uint64_t offset = cursor.Number(offsetSize);
             const std::uint64_t length = cursor.Number(lengthSize);
-            if (!wanted || !cursor.Ok()) {
-                continue;
+            if (!cursor.Ok()) {
+                break;
             }
             // Construction method 0: offsets in the file; 1: in `idat`.
             std::uint64_t start = 0;
@@ -126,12 +132,10 @@ bool ItemExtents(const MetaParts& parts, std::uint64_t metaFileOffset, std::uint
             }
             extents.push_back({first, taken});
         }
-        if (wanted) {
-            if (!cursor.Ok()) {
-                break;
-            }
-            return true;
+        if (!cursor.Ok()) {
+            break;
         }
+        return true;
     }
     error = cursor.Ok() ? "No location for the Exif item" : "Malformed iloc box";
     return false;

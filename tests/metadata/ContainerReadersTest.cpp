@@ -291,6 +291,23 @@ TEST(ContainerReaders, DamagedAndHostileFilesAreNotAvailableWithAReason) {
     TiffDirectory loop;
     loop.Ascii(tag::Make, "Loop").NextOffset(8).Raw(0x014A, tiff::Long, 1, 8);
     const Bytes tiffLoop = TiffBuilder(ByteOrder::Intel).Build(loop);
+    // An iloc whose fields are all 0 bytes wide, for 100,000 items of 65,535
+    // extents each: passed over without looking at every extent.
+    Bytes iloc = {0, 0, 0xFF, 0xFF};
+    for (int i = 0; i < 100000; ++i) {
+        iloc.insert(iloc.end(), {0, 1, 0, 0, 0xFF, 0xFF});
+    }
+    Bytes infe = {0, 2, 0, 0};
+    infe.insert(infe.end(), {'E', 'x', 'i', 'f', 0});
+    const Bytes wideIloc = fixture::Concat(
+        {fixture::Box("ftyp", fixture::TextBytes("heic\0\0\0\0mif1")),
+         fixture::FullBox(
+             "meta", 0, 0,
+             fixture::Concat(
+                 {fixture::FullBox(
+                      "iinf", 0, 0,
+                      fixture::Concat({Bytes{0, 1}, fixture::FullBox("infe", 2, 0, infe)})),
+                  fixture::FullBox("iloc", 0, 0, iloc)}))});
     // A RAF whose JPEG lies past the end.
     Bytes raf = fixture::TextBytes("FUJIFILMCCD-RAW 0201FF392201FinePix");
     raf.resize(100, 0);
@@ -309,6 +326,7 @@ TEST(ContainerReaders, DamagedAndHostileFilesAreNotAvailableWithAReason) {
         {"HEIF with a meta box past the end", hugeMeta, FileKind::Heif},
         {"endless empty boxes", endlessBoxes, FileKind::Heif},
         {"only a file type box", cut(heif, 24), FileKind::Heif},
+        {"HEIF with endless empty extents", wideIloc, FileKind::Heif},
         {"TIFF directory loop", tiffLoop, FileKind::TiffRaw},
         {"TIFF header only", cut(tiffLoop, 8), FileKind::TiffRaw},
         {"RAF with its JPEG past the end", raf, FileKind::Raf},
