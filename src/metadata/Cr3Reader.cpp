@@ -20,11 +20,6 @@ constexpr std::uint64_t PreviewHeader = 16;
 // The preview uuid box holds 8 bytes in front of its PRVW box.
 constexpr std::uint64_t PreviewBoxStart = 8;
 
-bool Fail(ExifReader& reader, std::string_view text) {
-    reader.StoreError(text);
-    return false;
-}
-
 } // namespace
 
 bool ReadCr3Header(PictureFile& file, ExifReader& reader, ExifInfo& info) {
@@ -70,7 +65,7 @@ bool ReadCr3Header(PictureFile& file, ExifReader& reader, ExifInfo& info) {
         return true;
     });
     if (!cmt1 && !cmt2) {
-        return Fail(reader, walked ? "No Canon metadata boxes in the file" : boxes.Error());
+        return reader.Fail(walked ? "No Canon metadata boxes in the file" : boxes.Error());
     }
     bool decoded = false;
     for (const std::optional<IsoBox>& block : {cmt1, cmt2}) {

@@ -146,15 +146,16 @@ public:
     static constexpr int DirectoryLimit = 32;
 
     // Sets the text of the last failure; walkers of other containers report
-    // through it too, so that every file has one place for its reason.
+    // through it too, so that every file has one place for its reason. Fail
+    // does the same and returns false.
     void StoreError(std::string_view text);
+    bool Fail(std::string_view text);
 
 private:
     enum class TiffMagic { Exif, Raw };
     void StartBlock();
     bool DecodeTiffHeader(std::uint8_t* block, std::uint32_t blockLength,
                           std::uint64_t blockFileOffset, TiffMagic magic);
-    bool Fail(std::string_view text);
     void StoreFrameHeader(const JpegSection& section);
     bool DecodeDirectoryAt(std::uint32_t offset, std::uint8_t* block, std::uint32_t blockLength);
     bool DecodeEntries(std::uint32_t offset, std::uint8_t* block, std::uint32_t blockLength);

@@ -157,11 +157,6 @@ std::optional<std::uint64_t> FileOffsetOf(const std::vector<Extent>& extents,
     return std::nullopt;
 }
 
-bool Fail(ExifReader& reader, std::string_view text) {
-    reader.StoreError(text);
-    return false;
-}
-
 } // namespace
 
 bool ReadHeifHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
@@ -175,14 +170,14 @@ bool ReadHeifHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
         return true;
     });
     if (!meta) {
-        return Fail(reader, walked ? "No meta box in the file" : boxes.Error());
+        return reader.Fail(walked ? "No meta box in the file" : boxes.Error());
     }
     std::vector<std::uint8_t> bytes;
     if (!boxes.ReadBytes(meta->payload, meta->end - meta->payload, HeifMetaLimit, bytes)) {
-        return Fail(reader, boxes.Error());
+        return reader.Fail(boxes.Error());
     }
     if (bytes.size() < 4) {
-        return Fail(reader, "Malformed meta box");
+        return reader.Fail("Malformed meta box");
     }
     // `meta` is a full box: version and flags, then its children.
     MetaParts parts;
@@ -203,49 +198,49 @@ bool ReadHeifHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
                             return true;
                         });
     if (!childrenRead) {
-        return Fail(reader, "Malformed meta box");
+        return reader.Fail("Malformed meta box");
     }
     if (parts.iinf == nullptr || parts.iloc == nullptr) {
-        return Fail(reader, "No item information in the meta box");
+        return reader.Fail("No item information in the meta box");
     }
     const std::optional<std::uint32_t> exifItem = ExifItemId(parts.iinf, parts.iinfSize);
     if (!exifItem) {
-        return Fail(reader, "No Exif item in the file");
+        return reader.Fail("No Exif item in the file");
     }
     std::vector<Extent> extents;
     std::string_view error;
     if (!ItemExtents(parts, meta->payload, file.Size(), *exifItem, extents, error)) {
-        return Fail(reader, error);
+        return reader.Fail(error);
     }
     std::uint64_t total = 0;
     for (const Extent& extent : extents) {
         total += extent.length;
         if (total > HeifExifLimit) {
-            return Fail(reader, "Exif item too large");
+            return reader.Fail("Exif item too large");
         }
     }
     std::vector<std::uint8_t> item;
     try {
         item.reserve(static_cast<std::size_t>(total));
     } catch (const std::bad_alloc&) {
-        return Fail(reader, "Could not allocate memory");
+        return reader.Fail("Could not allocate memory");
     }
     for (const Extent& extent : extents) {
         const std::size_t at = item.size();
         item.resize(at + static_cast<std::size_t>(extent.length));
         if (!file.ReadAt(extent.fileOffset, item.data() + at,
                          static_cast<std::size_t>(extent.length))) {
-            return Fail(reader, "Premature end of file?");
+            return reader.Fail("Premature end of file?");
         }
     }
     // The item begins with the offset of the TIFF header behind those four
     // bytes: 6 for "Exif\0\0", 10 when an APP1 marker and length come first.
     if (item.size() < 4) {
-        return Fail(reader, "Exif item cut off");
+        return reader.Fail("Exif item cut off");
     }
     const std::uint64_t tiffStart = std::uint64_t{4} + BigEndian32(item.data());
     if (tiffStart >= item.size()) {
-        return Fail(reader, "Exif item cut off");
+        return reader.Fail("Exif item cut off");
     }
     // Offsets are counted in the joined item first, then moved into the file.
     info.hasExif = reader.DecodeTiffBlock(

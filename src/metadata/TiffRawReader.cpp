@@ -174,17 +174,12 @@ void DirectoryWalk::Walk(std::uint64_t offset, bool main, int depth) {
     }
 }
 
-bool Fail(ExifReader& reader, std::string_view text) {
-    reader.StoreError(text);
-    return false;
-}
-
 } // namespace
 
 bool ReadTiffRawHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
     std::array<std::uint8_t, 8> header{};
     if (!file.ReadAt(0, header.data(), header.size())) {
-        return Fail(reader, "Premature end of file?");
+        return reader.Fail("Premature end of file?");
     }
     const bool bigEndian = header[0] == 'M';
     DirectoryWalk walk(file, bigEndian);
@@ -200,10 +195,10 @@ bool ReadTiffRawHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
     try {
         window.resize(static_cast<std::size_t>(windowSize));
     } catch (const std::bad_alloc&) {
-        return Fail(reader, "Could not allocate memory");
+        return reader.Fail("Could not allocate memory");
     }
     if (!file.ReadAt(0, window.data(), window.size())) {
-        return Fail(reader, "Premature end of file?");
+        return reader.Fail("Premature end of file?");
     }
     const bool decoded =
         reader.DecodeTiffBlock(window.data(), static_cast<std::uint32_t>(window.size()), 0,

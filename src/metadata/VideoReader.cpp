@@ -173,11 +173,6 @@ void ReadKeys(const std::vector<std::uint8_t>& bytes, std::uint64_t fileOffset, 
         });
 }
 
-bool Fail(ExifReader& reader, std::string_view text) {
-    reader.StoreError(text);
-    return false;
-}
-
 } // namespace
 
 bool WallClockOfIsoText(std::string_view text, std::array<char, 20>& wallClock,
@@ -276,7 +271,7 @@ bool ReadVideoHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
         return false;
     });
     if (!moovFound) {
-        return Fail(reader, walked ? "No moov box in the file" : boxes.Error());
+        return reader.Fail(walked ? "No moov box in the file" : boxes.Error());
     }
     if (facts.timescale != 0) {
         info.duration = static_cast<double>(facts.duration) / static_cast<double>(facts.timescale);

@@ -24,15 +24,19 @@ namespace {
 
 const std::filesystem::path Samples = VELMORA_FORMAT_SAMPLES;
 
-// The local wall clock ("YYYY:MM:DD HH:MM:SS") at the UTC time `utc` (same
-// form), by the C library.
-std::string LocalWallClock(const std::string& utc) {
+// Seconds since 1970 of a UTC time text "YYYY:MM:DD HH:MM:SS", by the C library.
+std::time_t UtcSeconds(const std::string& utc) {
     std::tm fields{};
     std::sscanf(utc.c_str(), "%d:%d:%d %d:%d:%d", &fields.tm_year, &fields.tm_mon, &fields.tm_mday,
                 &fields.tm_hour, &fields.tm_min, &fields.tm_sec);
     fields.tm_year -= 1900;
     fields.tm_mon -= 1;
-    const std::time_t moment = timegm(&fields);
+    return timegm(&fields);
+}
+
+// The local wall clock (same form) at the UTC time `utc`.
+std::string LocalWallClock(const std::string& utc) {
+    const std::time_t moment = UtcSeconds(utc);
     std::tm local{};
     localtime_r(&moment, &local);
     char text[32];
@@ -42,12 +46,7 @@ std::string LocalWallClock(const std::string& utc) {
 
 // Seconds since 1904 of a UTC time text.
 std::uint64_t Since1904(const std::string& utc) {
-    std::tm fields{};
-    std::sscanf(utc.c_str(), "%d:%d:%d %d:%d:%d", &fields.tm_year, &fields.tm_mon, &fields.tm_mday,
-                &fields.tm_hour, &fields.tm_min, &fields.tm_sec);
-    fields.tm_year -= 1900;
-    fields.tm_mon -= 1;
-    return static_cast<std::uint64_t>(timegm(&fields)) + Seconds1904To1970;
+    return static_cast<std::uint64_t>(UtcSeconds(utc)) + Seconds1904To1970;
 }
 
 struct Read {
