@@ -30,7 +30,7 @@ struct PictureEntry {
     PictureEntry(std::u16string text, std::filesystem::path path)
         : sourcePath(std::move(text)), file(std::move(path)) {}
 
-    // Full path of the JPEG file (UTF-16), as shown. Identifies the entry.
+    // Full path of the picture or video file (UTF-16), as shown. Identifies the entry.
     std::u16string sourcePath;
     // The file-system path the picture was loaded from, in its native form:
     // every step that opens, copies or identifies the file uses it and never

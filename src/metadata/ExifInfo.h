@@ -19,15 +19,19 @@
 namespace velmora {
 
 struct ExifInfo {
-    std::array<char, 5> version{};           // ExifVersion, at most 4 characters
-    std::array<char, 32> cameraMaker{};      // Make, at most 31
-    std::array<char, 40> cameraModel{};      // Model, at most 39
-    std::array<char, 20> originalDateTime{}; // DateTimeOriginal, at most 19
+    std::array<char, 5> version{};      // ExifVersion, at most 4 characters
+    std::array<char, 32> cameraMaker{}; // Make, at most 31
+    std::array<char, 40> cameraModel{}; // Model, at most 39
+    // DateTimeOriginal, at most 19; a video's creation time as the wall-clock
+    // reading of the same form (see ReadVideoHeader).
+    std::array<char, 20> originalDateTime{};
     // Where the DateTimeOriginal value above was read: the offset of its first
-    // byte (from the start of the file when the reader read the file's
-    // sections; from the segment's "Exif" text when it decoded a segment
+    // byte (from the start of the file when the reader read the file, whatever
+    // its kind; from the segment's "Exif" text when it decoded a segment
     // alone), the number of bytes taken into originalDateTime and the value's
-    // format code (2 ASCII, 7 UNDEFINED, ...).
+    // format code (2 ASCII, 7 UNDEFINED, ...; a video's movie-header time is
+    // 4 or 16: 4 or 8 bytes of seconds since 1904). Length 0 when the value
+    // has no single place (a HEIF Exif item split where the value lies).
     std::uint64_t originalDateTimeOffset = 0;
     std::uint32_t originalDateTimeLength = 0;
     std::uint16_t originalDateTimeFormat = 0;
