@@ -1,8 +1,10 @@
 // velmora-cli and cameras: the cameras table, --offset, --write-times.
 
 #include "support/FileText.h"
+#include "support/IsoFiles.h"
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
+#include "support/TiffBuilder.h"
 #include "support/ToolRun.h"
 
 #include <gmock/gmock.h>
@@ -109,7 +111,8 @@ TEST_F(CamerasTest, ListsTheCamerasWithASuggestedOffset) {
     const auto lines = Lines(run.output);
     ASSERT_EQ(lines.size(), 4u) << run.output;
     EXPECT_EQ(lines[0], "camera\tpictures\tfirst\tlast\tzone\toffset\tsuggested\tconfidence");
-    EXPECT_EQ(lines[1], "Velmora Alpha\t90\t2023-06-10 10:00:00\t2023-06-10 12:20:04\t\t+00:00:00\t\t0.00");
+    EXPECT_EQ(lines[1],
+              "Velmora Alpha\t90\t2023-06-10 10:00:00\t2023-06-10 12:20:04\t\t+00:00:00\t\t0.00");
     EXPECT_THAT(lines[2], testing::StartsWith("Velmora Beta #99\t60\t2023-06-10 11:03:12\t"
                                               "2023-06-10 13:23:14\t+02:00\t+00:00:00\t"));
     EXPECT_THAT(lines[3], testing::StartsWith("Velmora Gamma\t20\t"));
@@ -132,7 +135,8 @@ TEST_F(CamerasTest, ListsTheCamerasWithASuggestedOffset) {
     EXPECT_LE(std::labs(suggested(lines[2]) + BFast), 5) << lines[2];
     EXPECT_LE(std::labs(suggested(lines[3]) - 0), 5) << lines[3];
 
-    const ToolRun shifted = VelmoraCli("cameras --offset 'Velmora Beta #99=-01:03:12' " + Folders());
+    const ToolRun shifted =
+        VelmoraCli("cameras --offset 'Velmora Beta #99=-01:03:12' " + Folders());
     ASSERT_EQ(shifted.status, 0);
     const auto shiftedLines = Lines(shifted.output);
     ASSERT_EQ(shiftedLines.size(), 4u);
@@ -169,9 +173,9 @@ TEST_F(CamerasTest, ExportsInTrueOrderWithCorrectedTimes) {
     for (const auto& [path, time] : times) {
         sources[path] = ReadFile(path);
     }
-    const ToolRun run = VelmoraCli("export --to " + Quoted(out) +
-                                   " --offset 'Velmora Beta #99=-01:03:12' --write-times " +
-                                   Folders());
+    const ToolRun run =
+        VelmoraCli("export --to " + Quoted(out) +
+                   " --offset 'Velmora Beta #99=-01:03:12' --write-times " + Folders());
     ASSERT_EQ(run.status, 0) << run.output;
     // The copies in name order are in true time order.
     std::vector<std::pair<std::string, std::string>> copies; // copy, source
@@ -235,6 +239,50 @@ TEST_F(CamerasTest, ExportsInTrueOrderWithCorrectedTimes) {
         const bool firstOfBurst = source.ends_with("_0.jpg");
         EXPECT_EQ(fields.ends_with("\t" + expected), firstOfBurst) << copy << " " << fields;
     }
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A phone's HEIC pictures and its videos, which are a camera of their own.
+TEST(CliVideoGroups, APhonesVideosAreACameraOfTheirOwn) {
+    fixture::TemporaryFolder folder;
+    fixture::CameraPicture picture;
+    picture.dateTimeOriginal = "2023:06:10 10:00:00";
+    picture.make = "Apple";
+    picture.model = "iPhone X";
+    fixture::WriteBytes(folder / "IMG_0001.HEIC", fixture::HeifFile(fixture::TiffBuilder().Build(
+                                                      fixture::CameraDirectory(picture))));
+    // Recorded 10:05 UTC (the tool runs under TZ=UTC); an offset for the
+    // videos alone moves it behind the second picture.
+    fixture::WriteBytes(folder / "IMG_0002.MOV",
+                        fixture::VideoFile({.moovAtEnd = true,
+                                            .creation = 2082844800ULL + 1686391500ULL,
+                                            .make = "Apple",
+                                            .model = "iPhone X"}));
+    picture.dateTimeOriginal = "2023:06:10 10:30:00";
+    fixture::WriteBytes(folder / "IMG_0003.HEIC", fixture::HeifFile(fixture::TiffBuilder().Build(
+                                                      fixture::CameraDirectory(picture))));
+    fixture::WriteBytes(folder / "IMG_0003.HEIC.xmp", fixture::TextBytes("<x:xmpmeta/>"));
+
+    const ToolRun cameras = VelmoraCli("cameras " + Quoted(folder.Path()));
+    ASSERT_EQ(cameras.status, 0) << cameras.output;
+    const auto lines = Lines(cameras.output);
+    ASSERT_EQ(lines.size(), 3u) << cameras.output;
+    EXPECT_THAT(lines[1], testing::StartsWith("Apple iPhone X\t2\t2023-06-10 10:00:00\t"));
+    EXPECT_THAT(lines[2], testing::StartsWith("Apple iPhone X (videos)\t1\t2023-06-10 10:05:00\t"));
+
+    const ToolRun list =
+        VelmoraCli("list --offset 'Apple iPhone X (videos)=+01:00:00' " + Quoted(folder.Path()));
+    ASSERT_EQ(list.status, 0) << list.output;
+    const auto listed = Lines(list.output);
+    ASSERT_EQ(listed.size(), 3u) << list.output;
+    EXPECT_THAT(listed[0], HasSubstr("2023-06-10 10:00:00\t"));
+    EXPECT_THAT(listed[1], HasSubstr("2023-06-10 10:30:00\t"));
+    EXPECT_THAT(listed[2], HasSubstr("2023-06-10 11:05:00\t" + (folder / "IMG_0002.MOV").string()));
 }
 
 } // namespace
