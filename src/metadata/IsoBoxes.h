@@ -61,7 +61,6 @@ public:
         error = text;
         return false;
     }
-    PictureFile& File() { return file; }
 
 private:
     PictureFile& file;

@@ -267,6 +267,8 @@ TEST(FileKind, IsToldByContentsNotByName) {
     EXPECT_EQ(kind({}), FileKind::Unknown);
     EXPECT_EQ(kind(fixture::TextBytes("GIF89a")), FileKind::Unknown);
     EXPECT_EQ(kind(fixture::TextBytes("II+\0")), FileKind::Unknown);
+    EXPECT_EQ(FileKindName(FileKind::Cr3), "CR3");
+    EXPECT_EQ(FileKindName(FileKind::Unknown), "Unknown");
 }
 
 // Damaged and hostile files: each is "Not Available" with a reason, and none
