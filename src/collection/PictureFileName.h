@@ -19,12 +19,13 @@ inline constexpr std::array<std::string_view, 3> JpegExtensions = {".jpg", ".jpe
 
 // Every extension Velmora loads, lower case: JPEG first, then HEIF, RAW and
 // video files. A file dialog's "all supported files" filter is built from it.
-inline constexpr std::array<std::string_view, 23> SupportedExtensions = {
-    ".jpg",  ".jpeg", ".jpe",                                                  // JPEG
-    ".heic", ".heif", ".hif", ".avif",                                         // HEIF
-    ".cr2",  ".cr3",  ".nef", ".nrw",  ".arw", ".sr2", ".dng", ".pef", ".srw", // RAW
-    ".orf",  ".rw2",  ".raf",                                                  //
-    ".mp4",  ".mov",  ".m4v", ".3gp"};                                         // video
+inline constexpr auto SupportedExtensions = std::to_array<std::string_view>({
+    ".jpg",  ".jpeg", ".jpe",                                                   // JPEG
+    ".heic", ".heif", ".hif", ".avif",                                          // HEIF
+    ".cr2",  ".cr3",  ".nef", ".nrw",  ".arw", ".sr2",  ".dng", ".pef", ".srw", // RAW
+    ".orf",  ".rw2",  ".raf",                                                   //
+    ".mp4",  ".mov",  ".m4v", ".3gp",  ".mts", ".m2ts",                         // video
+});
 
 // True when `name` (a file name or a whole path) ends in one of
 // JpegExtensions in any letter case of its ASCII letters. Only the name is

@@ -50,6 +50,11 @@ FileKind KindOfBrands(const std::uint8_t* head, std::size_t size) {
 } // namespace
 
 FileKind DetectFileKind(const std::uint8_t* head, std::size_t size) {
+    // An M2TS packet's time stamp may begin with 0xFF too; a JPEG's FF D8 wins.
+    const bool jpegStart = size >= 2 && head[0] == 0xFF && head[1] == 0xD8;
+    if (!jpegStart && IsTransportStream(head, size)) {
+        return FileKind::Video;
+    }
     if (size >= 1 && head[0] == 0xFF) {
         return FileKind::Jpeg;
     }
@@ -71,6 +76,11 @@ FileKind DetectFileKind(const std::uint8_t* head, std::size_t size) {
         }
     }
     return FileKind::Unknown;
+}
+
+bool IsTransportStream(const std::uint8_t* head, std::size_t size) {
+    return (size > 188 && head[0] == 0x47 && head[188] == 0x47) ||
+           (size > 196 && head[4] == 0x47 && head[196] == 0x47);
 }
 
 std::string_view FileKindName(FileKind kind) {

@@ -2,6 +2,7 @@
 
 #include "metadata/Cr3Reader.h"
 #include "metadata/HeifReader.h"
+#include "metadata/MtsReader.h"
 #include "metadata/PictureFile.h"
 #include "metadata/RafReader.h"
 #include "metadata/TiffRawReader.h"
@@ -13,8 +14,9 @@ namespace velmora {
 
 namespace {
 
-// Reads the file by the walker of its kind.
-bool ReadByKind(PictureFile& file, ExifReader& reader, ExifInfo& info) {
+// Reads the file by the walker of its kind; `head` holds its first bytes.
+bool ReadByKind(PictureFile& file, ExifReader& reader, ExifInfo& info, const std::uint8_t* head,
+                std::size_t headSize) {
     switch (info.kind) {
     case FileKind::Jpeg:
         // The JPEG reader's protocol: the first byte (0xFF) is consumed.
@@ -28,7 +30,8 @@ bool ReadByKind(PictureFile& file, ExifReader& reader, ExifInfo& info) {
     case FileKind::Raf:
         return ReadRafHeader(file, reader, info);
     case FileKind::Video:
-        return ReadVideoHeader(file, reader, info);
+        return IsTransportStream(head, headSize) ? ReadMtsHeader(file, reader, info)
+                                                 : ReadVideoHeader(file, reader, info);
     case FileKind::Unknown:
         break;
     }
@@ -52,7 +55,7 @@ HeaderReading ReadOpenedHeader(PictureFile& file, ExifInfo& info,
         info.kind = DetectFileKind(head.data(), got);
         if (info.kind != FileKind::Unknown) {
             reading.scanned = true;
-            reading.completed = ReadByKind(file, reader, info);
+            reading.completed = ReadByKind(file, reader, info, head.data(), got);
         } else {
             reader.StoreError(got == 0 ? "The file is empty" : "Unknown file format");
         }

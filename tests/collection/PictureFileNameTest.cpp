@@ -55,7 +55,8 @@ TEST(IsPictureFileName, TakesEverySupportedKindInAnyLetterCaseButNoSidecar) {
         {u"a.3GP", true, false},         {u"IMG_0001.XMP", false, false},
         {u"MVI_0001.THM", false, false}, {u"IMG_0001.WAV", false, false},
         {u"a.heic.xmp", false, false},   {u"a.tif", false, false},
-        {u"a.mts", false, false},        {u"heic", false, false},
+        {u"00001.MTS", true, false},     {u"heic", false, false},
+        {u"a.m2ts", true, false},        {u"a.m2ts", true, false},
     };
     for (const Case& c : cases) {
         const std::string shown(c.name.begin(), c.name.end());
@@ -71,7 +72,7 @@ TEST(SupportedExtensions, BeginWithTheJpegOnesAndAreLowerCaseAndUnique) {
         std::equal(JpegExtensions.begin(), JpegExtensions.end(), SupportedExtensions.begin()));
     for (std::size_t i = 0; i < SupportedExtensions.size(); ++i) {
         const std::string_view extension = SupportedExtensions[i];
-        EXPECT_TRUE(extension.starts_with('.')) << extension;
+        EXPECT_TRUE(extension.size() > 1 && extension.starts_with('.')) << extension;
         EXPECT_TRUE(std::none_of(extension.begin(), extension.end(), [](char c) {
             return c >= 'A' && c <= 'Z';
         })) << extension;

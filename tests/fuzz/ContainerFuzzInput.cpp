@@ -6,6 +6,7 @@
 #include "metadata/ExifPropertyList.h"
 #include "metadata/ExifReader.h"
 #include "metadata/HeifReader.h"
+#include "metadata/MtsReader.h"
 #include "metadata/PictureFile.h"
 #include "metadata/RafReader.h"
 #include "metadata/TiffRawReader.h"
@@ -36,7 +37,11 @@ bool ReadContainerInput(FileKind kind, const std::uint8_t* bytes, std::size_t si
             ReadRafHeader(file, reader, info);
             break;
         case FileKind::Video:
-            ReadVideoHeader(file, reader, info);
+            if (IsTransportStream(bytes, size)) {
+                ReadMtsHeader(file, reader, info);
+            } else {
+                ReadVideoHeader(file, reader, info);
+            }
             break;
         case FileKind::Jpeg:
         case FileKind::Unknown:

@@ -40,7 +40,7 @@ const std::vector<Walker>& Walkers() {
         {"tiffraw", FileKind::TiffRaw, {"CanonRaw.cr2", "DNG.dng", "Nikon.nef", "Panasonic.rw2"}},
         {"cr3", FileKind::Cr3, {"CanonRaw.cr3", "canon-r6.cr3"}},
         {"raf", FileKind::Raf, {"FujiFilm.raf"}},
-        {"video", FileKind::Video, {"meta.mov", "QuickTime.mov", "sony-a7-xavc.MP4"}},
+        {"video", FileKind::Video, {"meta.mov", "QuickTime.mov", "sony-a7-xavc.MP4", "M2TS.mts"}},
     };
     return walkers;
 }

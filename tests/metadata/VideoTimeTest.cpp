@@ -77,6 +77,8 @@ TEST(VideoCreationTime, RealVideosReadAsExiftoolReadsThem) {
          u"(unknown camera) (videos)", 1.44, 1920, 1080},
         {"QuickTime.mov", LocalWallClock("2005:08:11 14:03:54"), "", u"(unknown camera) (videos)",
          4.96666666666667, 320, 240},
+        // AVCHD: exiftool's DateTimeOriginal, the camcorder's wall clock.
+        {"M2TS.mts", "2008:12:31 23:16:24", "", u"(unknown camera) (videos)", 0, 0, 0},
     };
     for (const Sample& sample : samples) {
         SCOPED_TRACE(sample.file);
@@ -173,6 +175,44 @@ TEST(VideoCreationTime, AKeysTextWithItsZoneIsPreferred) {
                 EXPECT_EQ(recorded, std::string(c.text).substr(0, 19));
             }
         }
+    }
+}
+
+// An AVCHD stream of 192-byte packets whose MDPM message lies at `at`.
+fixture::Bytes TransportStream(std::size_t at, const fixture::Bytes& message) {
+    fixture::Bytes stream(300 * 1024, 0xFF);
+    for (std::size_t packet = 0; packet + 192 <= stream.size(); packet += 192) {
+        stream[packet + 4] = 0x47;
+    }
+    const fixture::Bytes mark = {0x17, 0xEE, 0x8C, 0x60, 0xF8, 0x4D, 0x11, 0xD9, 0x8C, 0xD6,
+                                 0x08, 0x00, 0x20, 0x0C, 0x9A, 0x66, 'M',  'D',  'P',  'M'};
+    const fixture::Bytes whole = fixture::Concat({mark, message});
+    std::copy(whole.begin(), whole.end(), stream.begin() + static_cast<long>(at));
+    return stream;
+}
+
+TEST(VideoCreationTime, AvchdRecordingTimesWhereverTheyLie) {
+    // Count 3; 0x18: zone, 20, 08, 12; 0x19: 31 23:16:24; a third entry.
+    const fixture::Bytes message = {3,    0x18, 0x02, 0x20, 0x08, 0x12, 0x19, 0x31,
+                                    0x23, 0x16, 0x24, 0x70, 0xCA, 0xF4, 0xFF, 0xFF};
+    for (const std::size_t at : {std::size_t{1000}, std::size_t{65536 - 12}, std::size_t{200000}}) {
+        SCOPED_TRACE(at);
+        const Read read = ReadVideo(TransportStream(at, message));
+        EXPECT_EQ(read.info.kind, FileKind::Video);
+        EXPECT_TRUE(read.info.hasExif);
+        EXPECT_EQ(TextOf(read.info.originalDateTime), "2008:12:31 23:16:24");
+        EXPECT_EQ(read.info.originalDateTimeOffset, at + 20 + 1);
+        EXPECT_EQ(read.info.originalDateTimeLength, 10U);
+    }
+    // A digit that is no BCD digit, a missing time entry: no date.
+    fixture::Bytes badDigit = message;
+    badDigit[9] = 0x6A;
+    fixture::Bytes noTime = message;
+    noTime[6] = 0x55;
+    for (const fixture::Bytes& bad : {badDigit, noTime}) {
+        const Read read = ReadVideo(TransportStream(1000, bad));
+        EXPECT_FALSE(read.info.hasExif);
+        EXPECT_EQ(read.reading.lastError, "No recording time in the file");
     }
 }
 
