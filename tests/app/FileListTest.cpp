@@ -49,7 +49,8 @@ TEST_F(FileListTest, AddFilesLoadsOnlyNewPathsAndLogsExactSummaries) {
         prompter.Shown()[0].filter,
         "JPEG Image files (*.jpg);;All JPEG Image Files (*.jpg *.jpeg *.jpe);;"
         "All Supported Files (*.jpg *.jpeg *.jpe *.heic *.heif *.hif *.avif *.cr2 *.cr3 *.nef "
-        "*.nrw *.arw *.sr2 *.dng *.pef *.srw *.orf *.rw2 *.raf *.mp4 *.mov *.m4v *.3gp)");
+        "*.nrw *.arw *.sr2 *.dng *.pef *.srw *.orf *.rw2 *.raf *.mp4 *.mov *.m4v *.3gp *.mts "
+        "*.m2ts)");
     const QRegularExpressionMatch first = Summary.match(window->StatusLog());
     ASSERT_TRUE(first.hasMatch()) << window->StatusLog().toStdString();
     EXPECT_EQ(window->StatusLog(), first.captured(0) + "\r\n"); // no break before, one after

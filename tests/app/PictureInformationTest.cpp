@@ -46,7 +46,8 @@ TEST_F(PictureInformation, ButtonAsksForAFileAndShowsItsExifWindow) {
         QStringLiteral(
             "JPEG Image Files (*.jpg);;All JPEG Image Files (*.jpg *.jpeg *.jpe);;"
             "All Supported Files (*.jpg *.jpeg *.jpe *.heic *.heif *.hif *.avif *.cr2 *.cr3 *.nef "
-            "*.nrw *.arw *.sr2 *.dng *.pef *.srw *.orf *.rw2 *.raf *.mp4 *.mov *.m4v *.3gp)"));
+            "*.nrw *.arw *.sr2 *.dng *.pef *.srw *.orf *.rw2 *.raf *.mp4 *.mov *.m4v *.3gp *.mts "
+            "*.m2ts)"));
     EXPECT_EQ(shownPath, path);
     EXPECT_EQ(rows, 29);
 }
