@@ -1,7 +1,8 @@
 #include "collection/FolderScan.h"
 
-#include "collection/NativePath.h"
 #include "collection/PictureFileName.h"
+#include "collection/NativePath.h"
+#include "filesystem/FileSystem.h"
 #include "metadata/FileNameBytes.h"
 
 #include <algorithm>
@@ -13,13 +14,6 @@
 #include <utility>
 #include <vector>
 
-#ifndef _WIN32
-#include <cerrno>
-#include <dirent.h>
-#include <string_view>
-#include <sys/stat.h>
-#endif
-
 namespace velmora {
 
 namespace {
@@ -27,30 +21,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // What makes a folder the same folder, whichever way it was reached.
-#ifdef _WIN32
-// The standard library gives no file index; the path with every link and
-// junction resolved serves instead.
-using FolderIdentity = fs::path::string_type;
+using FolderIdentity = std::pair<std::uint64_t, std::uint64_t>;
 
 std::optional<FolderIdentity> IdentityOf(const fs::path& folder, std::error_code& error) {
-    const fs::path resolved = fs::canonical(folder, error);
-    if (error) {
+    const auto status = StatusOf(folder, true, error);
+    if (!status) {
         return std::nullopt;
     }
-    return resolved.native();
+    return FolderIdentity(status->identity.device, status->identity.file);
 }
-#else
-using FolderIdentity = std::pair<dev_t, ino_t>;
-
-std::optional<FolderIdentity> IdentityOf(const fs::path& folder, std::error_code& error) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) {
-        error = std::error_code(errno, std::generic_category());
-        return std::nullopt;
-    }
-    return FolderIdentity(info.st_dev, info.st_ino);
-}
-#endif
 
 // A folder to be read: its text as Velmora shows it and its file-system path.
 struct FolderToRead {
@@ -70,100 +49,37 @@ struct FolderListing {
 // the folder, in the system's order.
 using PictureFound = std::function<void(std::u16string, fs::path)>;
 
-void SortSubFolders(FolderListing& listing) {
+// The text of a name the system listed.
+std::u16string TextOfName(FileNameView name) {
+#ifdef _WIN32
+    return std::u16string(name.begin(), name.end());
+#else
+    return TextOfFileNameBytes(name);
+#endif
+}
+
+FolderListing ReadFolder(const fs::path& folder, SubFolders subFolders,
+                         const PictureFound& pictureFound) {
+    FolderListing listing;
+    const auto folderWanted = [subFolders](FileNameView name) {
+        return subFolders == SubFolders::Include && !name.starts_with('.');
+    };
+    listing.error = ListFolder(
+        folder, [&](FileNameView name) { return IsPictureFileName(name) || folderWanted(name); },
+        [&](FileNameView name, FileStatus::Type type) {
+            const bool picture = type == FileStatus::Type::Regular && IsPictureFileName(name);
+            const bool subFolder =
+                !picture && type == FileStatus::Type::Folder && folderWanted(name);
+            if (picture) {
+                pictureFound(TextOfName(name), folder / name);
+            } else if (subFolder) {
+                listing.subFolders.emplace_back(TextOfName(name), folder / name);
+            }
+        });
     std::sort(listing.subFolders.begin(), listing.subFolders.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-}
-
-#ifdef _WIN32
-bool IsHiddenName(const fs::path& name) {
-    return !name.native().empty() && name.native().front() == '.';
-}
-
-FolderListing ListFolder(const fs::path& folder, SubFolders subFolders,
-                         const PictureFound& pictureFound) {
-    FolderListing listing;
-    for (fs::directory_iterator item(folder, listing.error);
-         !listing.error && item != fs::directory_iterator(); item.increment(listing.error)) {
-        const fs::path fileName = item->path().filename();
-        std::error_code statusError;
-        // The status follows links: a link to a picture counts, a dangling
-        // link does not; a link to a folder is a folder.
-        const bool picture =
-            IsPictureFileName(fileName.native()) && item->is_regular_file(statusError);
-        const bool subFolder = !picture && subFolders == SubFolders::Include &&
-                               !IsHiddenName(fileName) && item->is_directory(statusError);
-        if (!picture && !subFolder) {
-            continue;
-        }
-        std::u16string name = TextOfFileSystemPath(fileName);
-        if (picture) {
-            pictureFound(std::move(name), item->path());
-        } else {
-            listing.subFolders.emplace_back(std::move(name), item->path());
-        }
-    }
-    SortSubFolders(listing);
     return listing;
 }
-#else
-// The folder's entries come straight from the system with their types, so a
-// folder of thousands of pictures costs one pass without a path object or a
-// status call per file; only links and entries of unknown type are looked at.
-FolderListing ListFolder(const fs::path& folder, SubFolders subFolders,
-                         const PictureFound& pictureFound) {
-    FolderListing listing;
-    DIR* const stream = ::opendir(folder.c_str());
-    if (stream == nullptr) {
-        listing.error = std::error_code(errno, std::generic_category());
-        return listing;
-    }
-    const int descriptor = ::dirfd(stream);
-    for (;;) {
-        errno = 0;
-        const struct dirent* const item = ::readdir(stream);
-        if (item == nullptr) {
-            if (errno != 0) {
-                listing.error = std::error_code(errno, std::generic_category());
-            }
-            break;
-        }
-        const std::string_view fileName = item->d_name;
-        if (fileName == "." || fileName == "..") {
-            continue;
-        }
-        const bool pictureName = IsPictureFileName(fileName);
-        const bool folderWanted = subFolders == SubFolders::Include && !fileName.starts_with('.');
-        if (!pictureName && !folderWanted) {
-            continue;
-        }
-        unsigned char type = item->d_type;
-        if (type == DT_LNK || type == DT_UNKNOWN) {
-            // The status follows links: a link to a picture counts, a
-            // dangling link does not; a link to a folder is a folder.
-            struct stat status {};
-            type = ::fstatat(descriptor, item->d_name, &status, 0) != 0 ? DT_UNKNOWN
-                   : S_ISREG(status.st_mode)                            ? DT_REG
-                   : S_ISDIR(status.st_mode)                            ? DT_DIR
-                                                                        : DT_UNKNOWN;
-        }
-        const bool picture = pictureName && type == DT_REG;
-        const bool subFolder = !picture && folderWanted && type == DT_DIR;
-        if (!picture && !subFolder) {
-            continue;
-        }
-        std::u16string name = TextOfFileNameBytes(fileName);
-        if (picture) {
-            pictureFound(std::move(name), folder / fileName);
-        } else {
-            listing.subFolders.emplace_back(std::move(name), folder / fileName);
-        }
-    }
-    ::closedir(stream);
-    SortSubFolders(listing);
-    return listing;
-}
-#endif
 
 } // namespace
 
@@ -201,7 +117,7 @@ FolderScanResult ScanFolder(const std::u16string& folder, PendingBatch& batch,
         const std::u16string prefix = WithTrailingSeparator(current.text);
         const std::size_t addedBefore = batch.addedCount();
         if (!error) {
-            listing = ListFolder(current.path, subFolders, [&](std::u16string name, fs::path file) {
+            listing = ReadFolder(current.path, subFolders, [&](std::u16string name, fs::path file) {
                 ++result.found;
                 if (batch.add(prefix + name, std::move(file))) {
                     ++result.added;

@@ -1,7 +1,6 @@
 #include "export/CaptureTimeRewrite.h"
 
 #include "export/DateText.h"
-#include "export/SystemError.h"
 #include "export/XmpDateTexts.h"
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifReader.h"
@@ -9,11 +8,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -37,35 +34,27 @@ public:
     }
 };
 
-// Moves `size` bytes at file offset `offset` with `transfer` (a pread or
-// pwrite of `count` bytes at `done` bytes in); false after an I/O error or
-// when nothing more moves (the end of the file).
-template <typename Transfer>
-bool TransferAll(std::size_t size, std::uint64_t offset, Transfer transfer) {
+// Reads all `size` bytes at `offset` of `file`: the error of a failure, an
+// I/O error when the file ends before them.
+std::error_code ReadAt(const SystemFile& file, char* bytes, std::size_t size,
+                       std::uint64_t offset) {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t count = transfer(done, size - done, static_cast<off_t>(offset + done));
-        if (count < 0 && errno == EINTR) {
-            continue;
+        std::error_code error;
+        const std::size_t count = file.ReadAt(bytes + done, size - done, offset + done, error);
+        if (error) {
+            return error;
         }
-        if (count <= 0) {
-            return false;
+        if (count == 0) {
+            return std::make_error_code(std::errc::io_error);
         }
-        done += static_cast<std::size_t>(count);
+        done += count;
     }
-    return true;
+    return {};
 }
 
-bool ReadAt(int file, char* bytes, std::size_t size, std::uint64_t offset) {
-    return TransferAll(size, offset, [&](std::size_t done, std::size_t count, off_t at) {
-        return ::pread(file, bytes + done, count, at);
-    });
-}
-
-bool WriteAt(int file, std::string_view bytes, std::uint64_t offset) {
-    return TransferAll(bytes.size(), offset, [&](std::size_t done, std::size_t count, off_t at) {
-        return ::pwrite(file, bytes.data() + done, count, at);
-    });
+std::error_code WriteAt(const SystemFile& file, std::string_view bytes, std::uint64_t offset) {
+    return file.WriteAt(bytes.data(), bytes.size(), offset);
 }
 
 // What one reading of the file found: the reader's record, the EXIF date
@@ -76,8 +65,8 @@ struct FileReading {
     std::vector<std::pair<std::uint64_t, std::size_t>> xmpPackets;
 };
 
-void ReadFile(int file, FileReading& reading) {
-    PictureFile picture(PictureFile::OpenDescriptor{file});
+void ReadFile(const SystemFile& file, FileReading& reading) {
+    PictureFile picture(file);
     ExifReader reader(reading.info);
     reader.WatchDateTexts([&reading](const ExifReader::DateText& text) {
         if (text.byteCount >= DateTextLength && reading.exifDates.size() < RewrittenTextLimit) {
@@ -137,7 +126,7 @@ void Take(std::vector<DateTextEdit>& edits, DateTextEdit edit) {
     edits.push_back(std::move(edit));
 }
 
-std::vector<DateTextEdit> EditsOf(int file, const FileReading& reading,
+std::vector<DateTextEdit> EditsOf(const SystemFile& file, const FileReading& reading,
                                   const DateTimeFields& recorded, const DateTimeFields& corrected,
                                   std::error_code& error) {
     std::vector<DateTextEdit> edits;
@@ -157,8 +146,8 @@ std::vector<DateTextEdit> EditsOf(int file, const FileReading& reading,
     std::vector<DateTextEdit> found;
     for (const auto& [offset, size] : reading.xmpPackets) {
         packet.resize(size);
-        if (!ReadAt(file, packet.data(), size, offset)) {
-            error = LastSystemError();
+        error = ReadAt(file, packet.data(), size, offset);
+        if (error) {
             return {};
         }
         found.clear();
@@ -173,16 +162,15 @@ std::vector<DateTextEdit> EditsOf(int file, const FileReading& reading,
 }
 
 // Puts back the bytes of every edit; best effort after a failure.
-void Restore(int file, const std::vector<DateTextEdit>& edits) {
+void Restore(const SystemFile& file, const std::vector<DateTextEdit>& edits) {
     for (const DateTextEdit& edit : edits) {
         WriteAt(file, edit.before, edit.offset);
     }
 }
 
-std::error_code WriteAndCheck(int file, const std::vector<DateTextEdit>& edits) {
+std::error_code WriteAndCheck(const SystemFile& file, const std::vector<DateTextEdit>& edits) {
     for (const DateTextEdit& edit : edits) {
-        if (!WriteAt(file, edit.after, edit.offset)) {
-            const std::error_code error = LastSystemError();
+        if (const std::error_code error = WriteAt(file, edit.after, edit.offset)) {
             Restore(file, edits);
             return error;
         }
@@ -190,8 +178,8 @@ std::error_code WriteAndCheck(int file, const std::vector<DateTextEdit>& edits) 
     std::string check;
     for (const DateTextEdit& edit : edits) {
         check.resize(edit.after.size());
-        if (!ReadAt(file, check.data(), check.size(), edit.offset)) {
-            return LastSystemError();
+        if (const std::error_code error = ReadAt(file, check.data(), check.size(), edit.offset)) {
+            return error;
         }
         if (check != edit.after) {
             Restore(file, edits);
@@ -217,7 +205,7 @@ std::error_code CaptureTimeReadBackError() {
     return {1, category};
 }
 
-CaptureTimeRewrite RewriteCaptureTime(int file, const TimeCorrection& correction) {
+CaptureTimeRewrite RewriteCaptureTime(const SystemFile& file, const TimeCorrection& correction) {
     CaptureTimeRewrite rewrite;
     FileReading reading;
     ReadFile(file, reading);

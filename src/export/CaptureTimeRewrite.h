@@ -12,6 +12,7 @@
 // RewrittenTextLimit texts are rewritten in one file; a file with more keeps
 // the rest.
 
+#include "filesystem/SystemFile.h"
 #include "metadata/CaptureTime.h"
 
 #include <cstddef>
@@ -48,12 +49,12 @@ inline constexpr std::size_t RewrittenTextLimit = 256;
 
 // Rewrites the capture time of the JPEG file open for reading and writing as
 // `file` by `correction`, reading the file as the ExifReader reads any picture
-// (positional reads and writes: the descriptor's offset is not used, and it
+// (positional reads and writes: the file's position is not used, and it
 // stays open). Nothing is written unless the outcome is Rewritten. After
 // writing, every written place is read back and the file is read again: when
 // either differs from what was meant, the original bytes are put back and
 // `error` is set. Any thread; calls on different files share nothing.
-CaptureTimeRewrite RewriteCaptureTime(int file, const TimeCorrection& correction);
+CaptureTimeRewrite RewriteCaptureTime(const SystemFile& file, const TimeCorrection& correction);
 
 // The error of a rewrite whose texts did not read back as written.
 std::error_code CaptureTimeReadBackError();

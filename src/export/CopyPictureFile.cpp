@@ -2,14 +2,11 @@
 
 #include "collection/NativePath.h"
 #include "export/PartFile.h"
-#include "export/SystemError.h"
+#include "filesystem/FileSystem.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace velmora {
@@ -44,42 +41,8 @@ const CopyProblemCategory& CopyProblems() {
     return category;
 }
 
-// An open file descriptor, closed with the object.
-class Descriptor {
-public:
-    explicit Descriptor(int opened) : file(opened) {}
-    ~Descriptor() {
-        if (file >= 0) {
-            ::close(file);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return file; }
-
-private:
-    int file;
-};
-
-// Writes all `size` bytes of `bytes` to `file`; the error of a failed write.
-std::error_code WriteAll(int file, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(file, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return LastSystemError();
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return {};
-}
-
-bool SameSizeAndTime(const struct ::stat& a, const struct ::stat& b) {
-    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+bool SameSizeAndTime(const FileStatus& a, const FileStatus& b) {
+    return a.size == b.size && a.modified == b.modified;
 }
 
 // Copies up to `count` bytes from `source` into `target` inside the kernel, at
@@ -89,28 +52,25 @@ bool SameSizeAndTime(const struct ::stat& a, const struct ::stat& b) {
 // goes on by reading and writing, which tells whose fault a failure is), and
 // sets `spaceError` only for a full or over-quota destination, which reading
 // and writing could not mend.
-bool KernelCopy(int source, int target, std::uintmax_t count, std::uintmax_t& copied,
-                std::error_code& spaceError) {
+bool KernelCopy(const SystemFile& source, const SystemFile& target, std::uintmax_t count,
+                std::uintmax_t& copied, std::error_code& spaceError) {
     constexpr std::size_t Chunk = 1 << 30;
     while (copied < count) {
         const auto wanted =
             static_cast<std::size_t>(std::min<std::uintmax_t>(count - copied, Chunk));
-        const ssize_t done = ::copy_file_range(source, nullptr, target, nullptr, wanted, 0);
-        if (done < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const std::error_code error = LastSystemError();
+        std::error_code error;
+        const std::optional<std::size_t> done = CopyInKernel(source, target, wanted, error);
+        if (!done) {
             if (error == std::errc::no_space_on_device || error == std::errc::file_too_large ||
                 IsQuotaExceeded(error)) {
                 spaceError = error;
             }
             return false;
         }
-        if (done == 0) {
+        if (*done == 0) {
             return true; // the source ended early: shrunk
         }
-        copied += static_cast<std::uintmax_t>(done);
+        copied += *done;
     }
     return true;
 }
@@ -122,11 +82,11 @@ bool KernelCopy(int source, int target, std::uintmax_t count, std::uintmax_t& co
 // the source's, a failed write the destination's, and a source whose size or
 // time changed, or that gave more or fewer bytes than its size, is reported as
 // a changed source.
-CopyResult CopyContents(int source, const struct ::stat& sourceStatus, const PartFile& part,
-                        std::error_code& reason) {
-    const auto expected = static_cast<std::uintmax_t>(sourceStatus.st_size);
+CopyResult CopyContents(const SystemFile& source, const FileStatus& sourceStatus,
+                        const PartFile& part, std::error_code& reason) {
+    const std::uintmax_t expected = sourceStatus.size;
     std::uintmax_t copied = 0;
-    if (!KernelCopy(source, part.descriptor(), expected, copied, reason) && reason) {
+    if (!KernelCopy(source, part.file(), expected, copied, reason) && reason) {
         return CopyResultOfDestinationError(reason);
     }
 
@@ -136,28 +96,25 @@ CopyResult CopyContents(int source, const struct ::stat& sourceStatus, const Par
     constexpr std::size_t BufferSize = 256 << 10;
     std::vector<char> buffer(copied == expected ? 1 : BufferSize);
     for (;;) {
-        const ssize_t count = ::read(source, buffer.data(), buffer.size());
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            reason = LastSystemError();
+        const std::size_t count = source.Read(buffer.data(), buffer.size(), reason);
+        if (reason) {
             return CopyResultOfSourceError(reason);
         }
         if (count == 0) {
             break;
         }
-        copied += static_cast<std::uintmax_t>(count);
+        copied += count;
         if (copied > expected) {
             break; // grown: no need to read on
         }
-        reason = WriteAll(part.descriptor(), buffer.data(), static_cast<std::size_t>(count));
+        reason = part.file().Write(buffer.data(), count);
         if (reason) {
             return CopyResultOfDestinationError(reason);
         }
     }
-    struct ::stat now {};
-    if (copied != expected || ::fstat(source, &now) != 0 || !SameSizeAndTime(sourceStatus, now)) {
+    std::error_code statusError;
+    const std::optional<FileStatus> now = StatusOf(source, statusError);
+    if (copied != expected || !now || !SameSizeAndTime(sourceStatus, *now)) {
         reason = SourceChangedError();
         return CopyResult::UnknownFailure;
     }
@@ -262,14 +219,18 @@ CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_
         return CopyResult::DestinationIsFile;
     }
 
-    const Descriptor input(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct ::stat opened {};
-    if (input.get() < 0 || ::fstat(input.get(), &opened) != 0) {
-        error = LastSystemError();
-        return CopyResultOfSourceError(error);
-    }
-    if (!S_ISREG(opened.st_mode)) {
+    SystemFile input;
+    error = OpenForReading(from, input);
+    if (error == NotRegularFileError()) {
+        error.clear();
         return CopyResult::InvalidPath;
+    }
+    std::optional<FileStatus> opened;
+    if (!error) {
+        opened = StatusOf(input, error);
+    }
+    if (error) {
+        return CopyResultOfSourceError(error);
     }
 
     const fs::path folder = to.parent_path();
@@ -286,14 +247,13 @@ CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_
     if (error) {
         return CopyResultOfDestinationError(error);
     }
-    const CopyResult copied = CopyContents(input.get(), opened, part, error);
+    const CopyResult copied = CopyContents(input, *opened, part, error);
     if (copied != CopyResult::Success) {
         return copied;
     }
     std::optional<RewriteOutcome> rewritten;
     if (options.correction) {
-        const CaptureTimeRewrite result =
-            RewriteCaptureTime(part.descriptor(), *options.correction);
+        const CaptureTimeRewrite result = RewriteCaptureTime(part.file(), *options.correction);
         if (result.error) {
             error = result.error;
             return CopyResult::DestinationFailure;
@@ -304,9 +264,7 @@ CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_
     // Permission bits and modification time are kept where the file system
     // allows it; a copy whose bytes are complete is not discarded for want of
     // them.
-    ::fchmod(part.descriptor(), opened.st_mode & 0777);
-    const struct ::timespec times[2] = {{0, UTIME_OMIT}, opened.st_mtim};
-    ::futimens(part.descriptor(), times);
+    CopyPermissionsAndTime(part.file(), *opened);
 
     error = part.commit(to, options.existing);
     if (error == std::errc::file_exists && options.existing == PartFile::Existing::Keep) {

@@ -1,65 +1,57 @@
 #include "export/DiskFlush.h"
 
-#include "export/SystemError.h"
+#include "filesystem/FileSystem.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdint>
 
 namespace velmora {
 
 namespace {
 
-int OpenFolder(const std::filesystem::path& path) {
-    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+SystemFile Open(const std::filesystem::path& path) {
+    SystemFile folder;
+    OpenFolder(path, folder);
+    return folder;
 }
 
 } // namespace
-
-DiskFlush::~DiskFlush() {
-    for (const Folder& folder : folders) {
-        if (folder.descriptor >= 0) {
-            ::close(folder.descriptor);
-        }
-    }
-}
 
 void DiskFlush::watch(const std::u16string& folder, const std::filesystem::path& path) {
     const auto known =
         std::ranges::find_if(folders, [&](const Folder& f) { return f.text == folder; });
     if (known == folders.end()) {
-        folders.push_back({folder, path, OpenFolder(path)});
-    } else if (known->descriptor < 0) {
-        known->descriptor = OpenFolder(path);
+        folders.push_back({folder, path, Open(path)});
+    } else if (!known->opened.IsOpen()) {
+        known->opened = Open(path);
     }
 }
 
 std::vector<DiskFlush::Failure> DiskFlush::flush() {
     std::vector<Failure> failures;
-    std::vector<dev_t> flushedDevices;
+    std::vector<std::uint64_t> flushedDevices;
     for (Folder& folder : folders) {
-        if (folder.descriptor < 0) {
-            folder.descriptor = OpenFolder(folder.path);
+        std::error_code error;
+        if (!folder.opened.IsOpen()) {
+            error = OpenFolder(folder.path, folder.opened);
         }
-        struct ::stat status {};
-        if (folder.descriptor < 0 || ::fstat(folder.descriptor, &status) != 0) {
-            failures.push_back({folder.text, LastSystemError()});
+        std::optional<FileStatus> status;
+        if (!error) {
+            status = StatusOf(folder.opened, error);
+        }
+        if (error) {
+            failures.push_back({folder.text, error});
             continue;
         }
-        // The file system's data once, then the folder's entries. Some file
-        // systems have nothing to flush for a folder and say so.
-        std::error_code error;
-        if (std::ranges::find(flushedDevices, status.st_dev) == flushedDevices.end()) {
-            if (::syncfs(folder.descriptor) != 0) {
-                error = LastSystemError();
-            } else {
-                flushedDevices.push_back(status.st_dev);
+        // The file system's data once, then the folder's entries.
+        if (std::ranges::find(flushedDevices, status->identity.device) == flushedDevices.end()) {
+            error = FlushFileSystem(folder.opened);
+            if (!error) {
+                flushedDevices.push_back(status->identity.device);
             }
         }
-        if (!error && ::fsync(folder.descriptor) != 0 && errno != EINVAL && errno != EROFS) {
-            error = LastSystemError();
+        if (!error) {
+            error = FlushFolder(folder.opened);
         }
         if (error) {
             failures.push_back({folder.text, error});

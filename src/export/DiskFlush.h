@@ -7,10 +7,12 @@
 // that a write-back error of the file system from then on (a network share, a
 // full disk with delayed allocation) is reported by flush() even when the
 // copy's own close did not see it. flush() then waits for each file system
-// once (syncfs) and for each folder's new names (fsync): one wait for the
-// whole export instead of one per copy.
+// once (FlushFileSystem) and for each folder's new names (FlushFolder): one
+// wait for the whole export instead of one per copy.
 //
 // One thread at a time (the export's thread).
+
+#include "filesystem/SystemFile.h"
 
 #include <filesystem>
 #include <string>
@@ -22,7 +24,6 @@ namespace velmora {
 class DiskFlush {
 public:
     DiskFlush() = default;
-    ~DiskFlush();
     DiskFlush(const DiskFlush&) = delete;
     DiskFlush& operator=(const DiskFlush&) = delete;
 
@@ -45,7 +46,7 @@ private:
     struct Folder {
         std::u16string text;
         std::filesystem::path path;
-        int descriptor = -1;
+        SystemFile opened;
     };
     std::vector<Folder> folders;
 };

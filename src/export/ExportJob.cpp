@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <sys/stat.h>
 #include <utility>
 
 namespace velmora {
@@ -150,18 +149,17 @@ std::vector<std::u16string> ExportJob::finish() {
 }
 
 std::size_t ExportJob::FileIdentityHash::operator()(const FileIdentity& identity) const {
-    return std::hash<std::uintmax_t>()(identity.inode) ^
-           (std::hash<std::uintmax_t>()(identity.device) << 1);
+    return std::hash<std::uint64_t>()(identity.file) ^
+           (std::hash<std::uint64_t>()(identity.device) << 1);
 }
 
-std::optional<ExportJob::FileIdentity>
-ExportJob::RegularFileIdentity(const std::filesystem::path& path) {
-    struct ::stat status {};
-    if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+std::optional<FileIdentity> ExportJob::RegularFileIdentity(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = path.empty() ? std::nullopt : StatusOf(path, true, error);
+    if (!status || status->type != FileStatus::Type::Regular) {
         return std::nullopt;
     }
-    return FileIdentity{static_cast<std::uintmax_t>(status.st_dev),
-                        static_cast<std::uintmax_t>(status.st_ino)};
+    return status->identity;
 }
 
 bool ExportJob::isOtherPictureSource(const std::filesystem::path& newPath,

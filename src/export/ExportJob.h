@@ -27,6 +27,7 @@
 #include "export/DiskFlush.h"
 #include "export/ExportLog.h"
 #include "export/ExportPlan.h"
+#include "filesystem/FileSystem.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -89,12 +90,6 @@ public:
     long timeKeptCount() const { return timeKept; }
 
 private:
-    // A file as the file system knows it, whatever path names it.
-    struct FileIdentity {
-        std::uintmax_t device = 0;
-        std::uintmax_t inode = 0;
-        friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-    };
     struct FileIdentityHash {
         std::size_t operator()(const FileIdentity& identity) const;
     };

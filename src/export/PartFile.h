@@ -10,13 +10,15 @@
 // own folder.
 //
 // While a PartFile object lives, its named file is held under an exclusive
-// advisory lock (flock). A file of that name pattern that nobody holds locked
-// is therefore the leftover of a copy that was killed, and RemoveAbandoned may
-// take it away; one that is locked is being written right now, by this or by
-// another Velmora process.
+// lock (LockPartFile: flock on Linux, a byte past the end on Windows). A file of that name pattern
+// that nobody holds locked is therefore the leftover of a copy that was killed, and RemoveAbandoned
+// may take it away; one that is locked is being written right now, by this or by another Velmora
+// process.
 //
 // One object is used by one thread at a time; different objects (and
 // RemoveAbandoned) may be used on any threads at once.
+
+#include "filesystem/SystemFile.h"
 
 #include <filesystem>
 #include <string_view>
@@ -43,8 +45,8 @@ public:
     std::error_code create(const std::filesystem::path& folder,
                            Naming naming = Naming::UnnamedIfPossible);
 
-    // The open descriptor of the file (reading and writing); -1 before create.
-    int descriptor() const { return file; }
+    // The open file (reading and writing); not open before create.
+    const SystemFile& file() const { return part; }
     // The file's name in its folder; empty while it has none.
     const std::filesystem::path& path() const { return location; }
 
@@ -90,7 +92,7 @@ private:
     std::error_code close();
     void discard();
 
-    int file = -1;
+    SystemFile part;
     bool committed = false;
     std::filesystem::path location;
 };

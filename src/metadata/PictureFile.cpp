@@ -1,25 +1,29 @@
 #include "metadata/PictureFile.h"
 
+#include "filesystem/FileSystem.h"
 #include "metadata/FileNameBytes.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
-#include <system_error>
+#include <optional>
 #include <utility>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace velmora {
+
+namespace {
+
+// The size of an open regular file; 0 when it is none or unknown.
+std::uint64_t SizeOf(const SystemFile& file) {
+    if (!file.IsOpen()) {
+        return 0;
+    }
+    std::error_code error;
+    const std::optional<FileStatus> status = StatusOf(file, error);
+    return status && status->type == FileStatus::Type::Regular ? status->size : 0;
+}
+
+} // namespace
 
 PictureFile::PictureFile(const std::u16string& path)
     : PictureFile(FileSystemPathOf(path).value_or(std::filesystem::path())) {}
@@ -27,55 +31,19 @@ PictureFile::PictureFile(const std::u16string& path)
 PictureFile::PictureFile(const std::filesystem::path& path) {
     const auto& name = path.native();
     if (name.empty() || name.find(std::filesystem::path::value_type{}) != name.npos) {
-        openError = ENOENT; // such a path names no file
-        return;
+        openError = std::make_error_code(std::errc::no_such_file_or_directory);
+        return; // such a path names no file
     }
-#ifdef _WIN32
-    descriptor = _wopen(name.c_str(), _O_RDONLY | _O_BINARY);
-    struct _stat64 status {};
-    const bool regular = descriptor >= 0 && _fstat64(descriptor, &status) == 0 &&
-                         (status.st_mode & _S_IFMT) == _S_IFREG;
-#else
-    // Without O_NONBLOCK, opening a FIFO waits for a writer; reading a regular
-    // file is not affected by the flag, so it stays set.
-    do {
-        descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (descriptor < 0 && errno == EINTR);
-    struct stat status {};
-    const bool regular =
-        descriptor >= 0 && ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-#endif
-    if (descriptor < 0) {
-        openError = errno;
-    } else if (regular) {
-        size = static_cast<std::uint64_t>(status.st_size);
-    } else {
-        // A folder, FIFO, socket or device is no picture, and reading it could
-        // wait for ever.
-        Close();
-        notRegular = true;
-    }
+    // A folder, FIFO, socket or device is no picture, and reading it could
+    // wait for ever: the seam opens regular files only, without waiting.
+    openError = OpenForReading(path, file);
+    size = SizeOf(file);
 }
 
-PictureFile::PictureFile(OpenDescriptor file) : descriptor(file.descriptor), borrowed(true) {
-#ifdef _WIN32
-    struct _stat64 status {};
-    if (_fstat64(descriptor, &status) == 0) {
-        size = static_cast<std::uint64_t>(status.st_size);
-    }
-#else
-    struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
-        size = static_cast<std::uint64_t>(status.st_size);
-    }
-#endif
-}
+PictureFile::PictureFile(const SystemFile& open) : borrowed(&open), size(SizeOf(open)) {}
 
 std::string PictureFile::OpenFailure() const {
-    if (notRegular) {
-        return "not a regular file";
-    }
-    return openError != 0 ? std::generic_category().message(openError) : std::string();
+    return openError ? openError.message() : std::string();
 }
 
 PictureFile::~PictureFile() {
@@ -83,48 +51,29 @@ PictureFile::~PictureFile() {
 }
 
 void PictureFile::Close() {
-    if (descriptor >= 0 && !borrowed) {
-#ifdef _WIN32
-        _close(descriptor);
-#else
-        ::close(descriptor);
-#endif
-    }
-    descriptor = -1;
+    file = SystemFile();
+    borrowed = nullptr;
     next = end = 0;
 }
 
 std::size_t PictureFile::ReadFromFile(std::uint8_t* bytes, std::size_t count) {
-    if (descriptor < 0) {
-        return 0;
+    // A read error ends the file for its reader.
+    std::error_code error;
+    if (borrowed != nullptr || repositioned) {
+        const SystemFile& source = borrowed != nullptr ? *borrowed : file;
+        const std::size_t got =
+            source.IsOpen() ? source.ReadAt(bytes, count, readOffset, error) : 0;
+        readOffset += got;
+        return got;
     }
-    for (;;) {
-#ifdef _WIN32
-        if ((borrowed || repositioned) &&
-            _lseeki64(descriptor, static_cast<__int64>(readOffset), SEEK_SET) < 0) {
-            return 0;
-        }
-        repositioned = false;
-        const int got =
-            _read(descriptor, bytes, static_cast<unsigned>(std::min<std::size_t>(count, 1u << 30)));
-#else
-        const ssize_t got = borrowed || repositioned
-                                ? ::pread(descriptor, bytes, count, static_cast<off_t>(readOffset))
-                                : ::read(descriptor, bytes, count);
-#endif
-        if (got >= 0) {
-            readOffset += static_cast<std::uint64_t>(got);
-            return static_cast<std::size_t>(got);
-        }
-        if (errno != EINTR) {
-            return 0; // a read error ends the file for its reader
-        }
-    }
+    const std::size_t got = file.IsOpen() ? file.Read(bytes, count, error) : 0;
+    readOffset += got;
+    return got;
 }
 
 bool PictureFile::Refill() {
     next = end = 0;
-    if (descriptor < 0) {
+    if (!IsOpen()) {
         return false;
     }
     if (!block || block.use_count() > 1) {
@@ -154,7 +103,7 @@ std::uint8_t* PictureFile::Share(std::size_t back, std::size_t count,
 }
 
 bool PictureFile::Seek(std::uint64_t offset) {
-    if (descriptor < 0 || offset > size) {
+    if (!IsOpen() || offset > size) {
         return false;
     }
     // The block holds the bytes from position - next to position + (end - next).

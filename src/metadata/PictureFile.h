@@ -10,12 +10,15 @@
 //
 // An object belongs to one thread; objects on different threads share nothing.
 
+#include "filesystem/SystemFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace velmora {
 
@@ -38,18 +41,15 @@ public:
     explicit PictureFile(const std::filesystem::path& path);
 
     // A file the caller has open (for reading, maybe also for writing), read
-    // from its start at positions of this object's own: the descriptor's file
-    // offset is neither used nor moved (POSIX), and the descriptor is not
-    // closed; it must stay open while this object reads.
-    struct OpenDescriptor {
-        int descriptor = -1;
-    };
-    explicit PictureFile(OpenDescriptor file);
+    // from its start at positions of this object's own: the file's position
+    // is neither used nor moved, and the file is not closed; it must stay
+    // open while this object reads.
+    explicit PictureFile(const SystemFile& open);
     ~PictureFile();
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
 
-    bool IsOpen() const { return descriptor >= 0; }
+    bool IsOpen() const { return borrowed != nullptr || file.IsOpen(); }
 
     // Why the constructor left the file closed: "not a regular file", or the
     // system's text for the failure of opening it ("Permission denied"). Empty
@@ -103,12 +103,11 @@ private:
     bool Refill();
     std::size_t ReadFromFile(std::uint8_t* bytes, std::size_t count);
 
-    int descriptor = -1;
-    bool borrowed = false;        // the caller's descriptor: read by position, never closed
-    std::uint64_t readOffset = 0; // where a borrowed or repositioned descriptor is read next
-    bool repositioned = false;    // Seek left the block: read by position from now on
-    int openError = 0;            // errno of a failed open
-    bool notRegular = false;      // opened, but not a regular file
+    SystemFile file;
+    const SystemFile* borrowed = nullptr; // the caller's file: read by position, never closed
+    std::uint64_t readOffset = 0;         // where a borrowed or repositioned file is read next
+    bool repositioned = false;            // Seek left the block: read by position from now on
+    std::error_code openError;            // why the file was not opened
     std::size_t next = 0;
     std::size_t end = 0;
     std::uint64_t position = 0;

@@ -4,6 +4,7 @@
 
 #include "export/CaptureTimeRewrite.h"
 
+#include "filesystem/FileSystem.h"
 #include "metadata/ExifInfo.h"
 #include "metadata/PictureHeader.h"
 #include "support/FileText.h"
@@ -43,16 +44,17 @@ struct Rewritten {
 };
 
 Rewritten Rewrite(const std::vector<std::uint8_t>& bytes, const TimeCorrection& correction,
-                  int flags = O_RDWR) {
+                  bool writable = true) {
     const fixture::TemporaryFolder folder;
     const auto path = folder / "copy.jpg";
     fixture::WriteBytes(path, bytes);
     Rewritten rewritten;
     rewritten.before = fixture::ReadFile(path);
-    const int file = ::open(path.c_str(), flags | O_CLOEXEC);
-    EXPECT_GE(file, 0);
-    rewritten.result = RewriteCaptureTime(file, correction);
-    ::close(file);
+    {
+        SystemFile file;
+        EXPECT_FALSE(writable ? OpenForReadingAndWriting(path, file) : OpenForReading(path, file));
+        rewritten.result = RewriteCaptureTime(file, correction);
+    }
     rewritten.after = fixture::ReadFile(path);
     ExifInfo info{};
     ReadPictureHeader(path.u16string(), info);
@@ -302,7 +304,7 @@ TEST(CaptureTimeRewrite, LeavesTheFileAsItWasWhenThereIsNothingToWrite) {
 }
 
 TEST(CaptureTimeRewrite, AFileThatCannotBeWrittenFailsUnchanged) {
-    const Rewritten rewritten = Rewrite(fixture::CameraJpeg(), Shift(Hour), O_RDONLY);
+    const Rewritten rewritten = Rewrite(fixture::CameraJpeg(), Shift(Hour), false);
     EXPECT_EQ(rewritten.result.outcome, RewriteOutcome::Rewritten);
     EXPECT_TRUE(rewritten.result.error);
     EXPECT_EQ(rewritten.after, rewritten.before);

@@ -34,8 +34,7 @@ void KillWhileWriting(const fs::path& folder, PartFile::Naming naming) {
     const pid_t child = ::fork();
     if (child == 0) {
         PartFile part;
-        if (!part.create(folder, naming) &&
-            ::write(part.descriptor(), "half a picture", 14) == 14) {
+        if (!part.create(folder, naming) && !part.file().Write("half a picture", 14)) {
             ::raise(SIGKILL);
         }
         ::_exit(1);
@@ -53,13 +52,13 @@ TEST(PartFile, PutsTheCopyInPlaceAndLeavesNothingElse) {
         {
             PartFile dropped;
             ASSERT_FALSE(dropped.create(folder.Path(), naming));
-            ASSERT_EQ(::write(dropped.descriptor(), "dropped", 7), 7);
+            ASSERT_FALSE(dropped.file().Write("dropped", 7));
         }
         EXPECT_TRUE(NamesIn(folder.Path()).empty());
 
         PartFile fresh;
         ASSERT_FALSE(fresh.create(folder.Path(), naming));
-        ASSERT_EQ(::write(fresh.descriptor(), "first", 5), 5);
+        ASSERT_FALSE(fresh.file().Write("first", 5));
         EXPECT_FALSE(fresh.commit(folder / "a.jpg", PartFile::Existing::Keep));
         EXPECT_EQ(ReadFile(folder / "a.jpg"), "first");
 
@@ -68,7 +67,7 @@ TEST(PartFile, PutsTheCopyInPlaceAndLeavesNothingElse) {
         WriteFile(folder / "b.jpg", "an older copy");
         PartFile replacing;
         ASSERT_FALSE(replacing.create(folder.Path(), naming));
-        ASSERT_EQ(::write(replacing.descriptor(), "new", 3), 3);
+        ASSERT_FALSE(replacing.file().Write("new", 3));
         EXPECT_EQ(replacing.commit(folder / "b.jpg", PartFile::Existing::Keep),
                   std::errc::file_exists);
         EXPECT_EQ(ReadFile(folder / "b.jpg"), "an older copy");
@@ -99,7 +98,7 @@ TEST(PartFile, AnUnnamedFileIsSeenOnlyOnceItIsInPlace) {
     if (!part.path().empty()) {
         GTEST_SKIP() << "this file system has no unnamed files";
     }
-    ASSERT_EQ(::write(part.descriptor(), "being written", 13), 13);
+    ASSERT_FALSE(part.file().Write("being written", 13));
     EXPECT_TRUE(NamesIn(folder.Path()).empty());
     EXPECT_EQ(PartFile::RemoveAbandoned(folder.Path()), 0);
 

@@ -19,7 +19,7 @@ namespace velmora::fuzz {
 bool ReadContainerInput(FileKind kind, const std::uint8_t* bytes, std::size_t size) {
     static MemoryFile memory;
     memory.Hold(bytes, size);
-    PictureFile file(PictureFile::OpenDescriptor{memory.Descriptor()});
+    PictureFile file(memory.File());
     ExifInfo info{};
     {
         ExifReader reader(info);

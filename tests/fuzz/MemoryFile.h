@@ -4,6 +4,8 @@
 // again by its /proc path as the reader opens any picture, or used through
 // its descriptor. One per purpose and thread.
 
+#include "filesystem/SystemFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,7 +15,6 @@ namespace velmora::fuzz {
 class MemoryFile {
 public:
     MemoryFile(); // aborts without a memfd: no input would reach the code
-    ~MemoryFile();
     MemoryFile(const MemoryFile&) = delete;
     MemoryFile& operator=(const MemoryFile&) = delete;
 
@@ -21,11 +22,11 @@ public:
     const std::u16string& Hold(const std::uint8_t* bytes, std::size_t size);
     // The file's whole contents.
     std::string Contents() const;
-    int Descriptor() const { return descriptor; }
+    const SystemFile& File() const { return file; }
     const std::u16string& Path() const { return path; }
 
 private:
-    int descriptor;
+    SystemFile file;
     std::u16string path;
 };
 

@@ -83,7 +83,7 @@ RewriteCheck CheckRewriteInput(const std::uint8_t* bytes, std::size_t size) {
     copy.Hold(bytes, size);
     const std::int64_t shift = ShiftOfInput(bytes, size);
     const CaptureTimeRewrite done =
-        RewriteCaptureTime(copy.Descriptor(), {.calendarShift = shift, .setTo = std::nullopt});
+        RewriteCaptureTime(copy.File(), {.calendarShift = shift, .setTo = std::nullopt});
     check.outcome = done.outcome;
     check.failed = static_cast<bool>(done.error);
 

@@ -3,6 +3,7 @@
 
 #include "metadata/PictureFile.h"
 
+#include "filesystem/FileSystem.h"
 #include "metadata/CaptureTime.h"
 #include "metadata/PictureHeader.h"
 #include "support/PictureFiles.h"
@@ -132,15 +133,17 @@ TEST(PictureFile, OpensOnlyRegularFilesAndNeverWaitsForAWriter) {
 }
 
 // The export reads a copy it holds open for writing: from the start, leaving
-// the descriptor where it was and open.
-TEST(PictureFile, ReadsAnOpenDescriptorWithoutMovingOrClosingIt) {
+// the file's position where it was and the file open.
+TEST(PictureFile, ReadsAnOpenFileWithoutMovingOrClosingIt) {
     fixture::TemporaryFolder folder;
     const auto picture = fixture::WritePicture(folder.Path(), "open.jpg", "2011:09:26 16:15:09");
-    const int descriptor = ::open(picture.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(descriptor, 0);
-    ASSERT_EQ(::lseek(descriptor, 5, SEEK_SET), 5);
+    SystemFile open;
+    ASSERT_FALSE(OpenForReadingAndWriting(picture, open));
+    std::error_code error;
+    char skipped[5];
+    ASSERT_EQ(open.Read(skipped, sizeof skipped, error), sizeof skipped);
     {
-        PictureFile file(PictureFile::OpenDescriptor{descriptor});
+        PictureFile file(open);
         EXPECT_TRUE(file.IsOpen());
         ExifInfo info{};
         ExifReader reader(info);
@@ -148,8 +151,11 @@ TEST(PictureFile, ReadsAnOpenDescriptorWithoutMovingOrClosingIt) {
         EXPECT_TRUE(reader.ReadSections(file));
         EXPECT_EQ(TextOf(info.originalDateTime), "2011:09:26 16:15:09");
     }
-    EXPECT_EQ(::lseek(descriptor, 0, SEEK_CUR), 5);
-    EXPECT_EQ(::close(descriptor), 0); // still open
+    // Still open, and read on from where it was.
+    char next = 0;
+    ASSERT_EQ(open.Read(&next, 1, error), 1U);
+    EXPECT_EQ(static_cast<std::uint8_t>(next), fixture::CameraJpeg()[5]);
+    EXPECT_FALSE(open.Close());
 }
 
 } // namespace
