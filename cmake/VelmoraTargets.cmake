@@ -99,3 +99,9 @@ endfunction()
 # saving ahead of UTC, one without ahead of UTC, one with daylight saving behind UTC.
 set(VELMORA_TEST_TIME_ZONES "UTC" "Europe/Berlin" "Asia/Tokyo" "America/Los_Angeles"
     CACHE INTERNAL "")
+if(WIN32)
+    # A Windows build's zone is the system's; under wine it is the Windows zone
+    # that matches TZ when the program starts. Two zones with daylight saving,
+    # one on either side of UTC.
+    set(VELMORA_TEST_TIME_ZONES "Europe/Berlin" "America/Los_Angeles" CACHE INTERNAL "")
+endif()

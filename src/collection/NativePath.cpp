@@ -6,12 +6,6 @@
 
 namespace velmora {
 
-namespace {
-
-using NativeChar = std::filesystem::path::value_type;
-
-} // namespace
-
 std::optional<std::u16string> TextOfUtf8(std::string_view bytes) {
     // Valid UTF-8 never gives a lone surrogate: one in the text marks a byte
     // outside valid UTF-8.
@@ -31,11 +25,11 @@ std::u16string WithTrailingSeparator(std::u16string folder) {
 
 std::u16string TextOfFileSystemPath(const std::filesystem::path& path) {
     const auto& native = path.native();
-    if constexpr (sizeof(NativeChar) == sizeof(char16_t)) {
-        return std::u16string(native.begin(), native.end());
-    } else {
-        return TextOfFileNameBytes(native);
-    }
+#ifdef _WIN32
+    return std::u16string(native.begin(), native.end());
+#else
+    return TextOfFileNameBytes(native);
+#endif
 }
 
 } // namespace velmora

@@ -190,31 +190,32 @@ CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_
         return CopyResult::InvalidPath;
     }
 
-    const fs::file_status sourceStatus = fs::status(from, error);
+    const std::optional<FileStatus> sourceStatus = StatusOf(from, true, error);
     if (error) {
         return CopyResultOfSourceError(error);
     }
-    if (!fs::is_regular_file(sourceStatus)) {
+    if (sourceStatus->type != FileStatus::Type::Regular) {
         return CopyResult::InvalidPath;
     }
 
-    const fs::file_status targetStatus = fs::status(to, error);
-    if (error && targetStatus.type() != fs::file_type::not_found) {
+    // A target that is missing, or below a name that is no folder, is none.
+    const std::optional<FileStatus> targetStatus = StatusOf(to, true, error);
+    if (error && error != std::errc::no_such_file_or_directory &&
+        error != std::errc::not_a_directory) {
         return CopyResultOfDestinationError(error);
     }
     error.clear();
-    if (fs::is_directory(targetStatus)) {
+    if (targetStatus && targetStatus->type == FileStatus::Type::Folder) {
         return CopyResult::DestinationIsFolder;
     }
-    if (fs::exists(targetStatus) && fs::equivalent(from, to, error)) {
+    if (targetStatus && targetStatus->identity == sourceStatus->identity) {
         return CopyResult::SameFile;
     }
-    error.clear();
     // Only a file is ever replaced: never a device, a pipe or a socket.
-    if (fs::exists(targetStatus) && !fs::is_regular_file(targetStatus)) {
+    if (targetStatus && targetStatus->type != FileStatus::Type::Regular) {
         return CopyResult::InvalidPath;
     }
-    if (fs::exists(targetStatus) && options.existing == PartFile::Existing::Keep) {
+    if (targetStatus && options.existing == PartFile::Existing::Keep) {
         error = NameTakenError();
         return CopyResult::DestinationIsFile;
     }
@@ -235,7 +236,7 @@ CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_
 
     const fs::path folder = to.parent_path();
     if (!folder.empty()) {
-        fs::create_directories(folder, error);
+        error = CreateFolders(folder);
         if (error) {
             return CopyResultOfDestinationError(error);
         }

@@ -12,7 +12,8 @@ namespace {
 
 bool LocalFields(std::time_t moment, std::tm& fields) {
 #ifdef _WIN32
-    return ::localtime_s(&fields, &moment) == 0;
+    // The system's zone, as the capture times read it.
+    return BreakDownCaptureTime(moment, fields);
 #else
     return ::localtime_r(&moment, &fields) != nullptr;
 #endif
@@ -45,11 +46,16 @@ CaptureTime DayStartOf(CaptureTime time) {
     if (!LocalFields(static_cast<std::time_t>(time), fields)) {
         return -1;
     }
+#ifdef _WIN32
+    const CaptureTime dayStart =
+        LocalCaptureTime(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, 0, 0, 0);
+#else
     fields.tm_hour = 0;
     fields.tm_min = 0;
     fields.tm_sec = 0;
     fields.tm_isdst = -1;
     const std::time_t dayStart = std::mktime(&fields);
+#endif
     if (dayStart < 0 || dayStart > LatestCaptureTime) {
         return -1;
     }

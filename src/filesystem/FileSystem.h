@@ -4,8 +4,8 @@
 // standard library does not do alike on Linux and Windows goes through here,
 // and nothing else in the core calls the system for files. FileSystemPosix.cpp
 // and FileSystemWin32.cpp are the two sides; the build takes the one of its
-// target. (std::filesystem serves the rest: statuses, creating folders,
-// listing the names of a folder.)
+// target. (std::filesystem serves the rest where paths stay short: the
+// names in a folder, a name's existence.)
 //
 // Paths are std::filesystem paths in their native form: bytes on Linux, UTF-16
 // on Windows, where every path is given to the system as a long path (\\?\).
@@ -62,6 +62,10 @@ std::optional<FileStatus> StatusOf(const SystemFile& file, std::error_code& erro
 // `followLinks`, of the link itself otherwise.
 std::optional<FileStatus> StatusOf(const std::filesystem::path& path, bool followLinks,
                                    std::error_code& error);
+
+// Creates the folder `path` and every folder above it that is missing; none
+// when it is a folder already. A file in its place fails (not a folder).
+std::error_code CreateFolders(const std::filesystem::path& path);
 
 // Part files (export/PartFile.h says how they are used).
 //

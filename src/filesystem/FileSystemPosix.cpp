@@ -197,6 +197,12 @@ std::optional<FileStatus> StatusOf(const fs::path& path, bool followLinks, std::
     return StatusFrom(info);
 }
 
+std::error_code CreateFolders(const fs::path& path) {
+    std::error_code error;
+    fs::create_directories(path, error);
+    return error;
+}
+
 bool CanCreateUnnamedFiles() {
     static const bool can = ::access("/proc/self/fd", X_OK) == 0;
     return can;

@@ -9,6 +9,10 @@
 #include <limits>
 #include <optional>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace velmora {
 
 namespace {
@@ -123,7 +127,48 @@ std::array<std::int64_t, 3> CivilFromDays(std::int64_t days) {
     return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Seconds from 1601-01-01, where FILETIME counts from, to 1970-01-01.
+constexpr std::int64_t SecondsBefore1970 = 11644473600;
+
+std::optional<std::uint64_t> TicksOf(const SYSTEMTIME& time) {
+    FILETIME file{};
+    if (!SystemTimeToFileTime(&time, &file)) {
+        return std::nullopt;
+    }
+    return (std::uint64_t{file.dwHighDateTime} << 32) | file.dwLowDateTime;
+}
+
+// The local zone's offset from UTC at `time`, in seconds east: the rules of
+// the system's zone for that year (the C library's own zone follows TZ texts
+// of another form and other rules). The rules of the last year asked for are
+// kept.
+std::optional<std::int64_t> UtcOffset(std::int64_t time) {
+    const auto ticks = static_cast<std::uint64_t>(time + SecondsBefore1970) * 10000000;
+    const FILETIME file{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME utc{};
+    if (!FileTimeToSystemTime(&file, &utc)) {
+        return std::nullopt;
+    }
+    thread_local WORD rulesYear = 0;
+    thread_local TIME_ZONE_INFORMATION rules{};
+    if (rulesYear != utc.wYear) {
+        if (!GetTimeZoneInformationForYear(utc.wYear, nullptr, &rules)) {
+            return std::nullopt;
+        }
+        rulesYear = utc.wYear;
+    }
+    SYSTEMTIME local{};
+    if (!SystemTimeToTzSpecificLocalTime(&rules, &utc, &local)) {
+        return std::nullopt;
+    }
+    const auto localTicks = TicksOf(local);
+    if (!localTicks) {
+        return std::nullopt;
+    }
+    return (static_cast<std::int64_t>(*localTicks) - static_cast<std::int64_t>(ticks)) / 10000000;
+}
+#else
 // The local zone's offset from UTC at `time`, in seconds east.
 std::optional<std::int64_t> UtcOffset(std::int64_t time) {
     const auto value = static_cast<std::time_t>(time);
@@ -147,16 +192,6 @@ std::optional<std::int64_t> UtcOffset(std::int64_t time) {
 // cost: glibc's mktime looks at /etc/localtime again on every call (a
 // file-system call per picture), localtime_r does not.
 std::optional<CaptureTime> WallClockToTime(std::int64_t wall) {
-#ifdef _WIN32
-    std::tm fields{};
-    const std::int64_t days = wall >= 0 ? wall / 86400 : (wall - 86399) / 86400;
-    fields.tm_year = 70;
-    fields.tm_mday = 1 + static_cast<int>(days);
-    fields.tm_sec = static_cast<int>(wall - days * 86400);
-    fields.tm_isdst = -1;
-    const std::time_t time = _mktime64(&fields);
-    return time == -1 ? std::nullopt : std::optional<CaptureTime>(time);
-#else
     constexpr std::int64_t Day = 86400;
     const auto before = UtcOffset(wall - Day);
     const auto after = UtcOffset(wall + Day);
@@ -173,7 +208,6 @@ std::optional<CaptureTime> WallClockToTime(std::int64_t wall) {
         return std::min(wall - *before, wall - *after);
     }
     return late ? wall - *after : wall - *before;
-#endif
 }
 
 } // namespace
@@ -226,13 +260,28 @@ bool BreakDownCaptureTime(CaptureTime time, std::tm& fields) {
     if (time < 0 || time > LatestCaptureTime) {
         return false;
     }
-    const auto value = static_cast<std::time_t>(time);
     std::tm local{};
 #ifdef _WIN32
-    if (localtime_s(&local, &value) != 0) {
+    // The fields of the local reading, as localtime gives them.
+    const auto offset = UtcOffset(time);
+    if (!offset) {
         return false;
     }
+    const std::int64_t reading = time + *offset;
+    const std::int64_t days = reading >= 0 ? reading / 86400 : (reading - 86399) / 86400;
+    const std::int64_t seconds = reading - days * 86400;
+    const auto [year, month, day] = CivilFromDays(days);
+    local.tm_year = static_cast<int>(year - 1900);
+    local.tm_mon = static_cast<int>(month - 1);
+    local.tm_mday = static_cast<int>(day);
+    local.tm_hour = static_cast<int>(seconds / 3600);
+    local.tm_min = static_cast<int>(seconds / 60 % 60);
+    local.tm_sec = static_cast<int>(seconds % 60);
+    local.tm_wday = static_cast<int>(((days % 7) + 11) % 7); // 1970-01-01 was a Thursday
+    local.tm_yday = static_cast<int>(days - DaysFromCivil(year, 1));
+    local.tm_isdst = -1;
 #else
+    const auto value = static_cast<std::time_t>(time);
     if (localtime_r(&value, &local) == nullptr) {
         return false;
     }

@@ -12,7 +12,11 @@ namespace velmora::cli {
 namespace {
 
 std::u16string TextArgument(const char* argument) {
+#ifdef _WIN32
+    return TextOfFileNameBytes(argument); // UTF-8 (ToolConsole)
+#else
     return TextOfFileSystemPath(std::filesystem::path(argument));
+#endif
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "tools/CliCollection.h"
 #include "tools/CliCommands.h"
 #include "tools/CliOutput.h"
+#include "tools/ToolConsole.h"
 
 #include <iostream>
 
@@ -20,8 +21,9 @@ using namespace velmora;
 using namespace velmora::cli;
 
 int main(int argc, char** argv) {
+    const ToolConsole console(argc, argv);
     Arguments arguments;
-    if (const auto problem = ReadArguments(argc, argv, arguments)) {
+    if (const auto problem = ReadArguments(console.argc(), console.argv(), arguments)) {
         return UsageError(*problem);
     }
     if (arguments.command == "export" && !PrefixAccepted(arguments.prefix)) {

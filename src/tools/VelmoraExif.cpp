@@ -16,8 +16,10 @@
 #include "metadata/CaptureTime.h"
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifPropertyList.h"
+#include "metadata/FileNameBytes.h"
 #include "metadata/PictureHeader.h"
 #include "metadata/Utf8ToWide.h"
+#include "tools/ToolConsole.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -78,9 +80,18 @@ std::optional<std::u16string> WidePath(const fs::path& path) {
     }
 }
 
+// The path as the tool prints it: its bytes on Linux, UTF-8 on Windows.
+std::string Shown(const fs::path& path) {
+#ifdef _WIN32
+    return velmora::WideToUtf8(path.u16string());
+#else
+    return path.string();
+#endif
+}
+
 // Prints the block of one file; false when it could not be opened.
 bool PrintFile(const fs::path& path) {
-    const std::string shown = path.string();
+    const std::string shown = Shown(path);
     velmora::ExifInfo info{};
     velmora::HeaderReading reading;
     if (const auto wide = WidePath(path)) {
@@ -138,14 +149,23 @@ std::optional<std::vector<fs::path>> PictureFiles(const fs::path& folder) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int programArgc, char** programArgv) {
+    const velmora::cli::ToolConsole console(programArgc, programArgv);
+    const int argc = console.argc();
+    const char* const* argv = console.argv();
     if (argc < 2) {
         std::cerr << "usage: velmora-exif FILE_OR_FOLDER...\n";
         return 2;
     }
     bool allRead = true;
     for (int i = 1; i < argc; ++i) {
+#ifdef _WIN32
+        // UTF-8 (ToolConsole), whatever the code page.
+        const fs::path argument =
+            velmora::FileSystemPathOf(velmora::TextOfFileNameBytes(argv[i])).value_or(fs::path());
+#else
         const fs::path argument(argv[i]);
+#endif
         std::error_code error;
         if (!fs::is_directory(argument, error)) {
             allRead = PrintFile(argument) && allRead;
@@ -153,7 +173,7 @@ int main(int argc, char** argv) {
         }
         const auto files = PictureFiles(argument);
         if (!files) {
-            std::cerr << "velmora-exif: " << argument.string() << ": cannot read the folder\n";
+            std::cerr << "velmora-exif: " << Shown(argument) << ": cannot read the folder\n";
             allRead = false;
             continue;
         }

@@ -6,33 +6,59 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
 
+// The file-system path of the UTF-8 name `name`.
+fs::path Utf8Name(const std::string& name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+// `path` with each '/' as the native separator.
+std::u16string Native(std::u16string path) {
+    std::replace(path.begin(), path.end(), u'/', NativeSeparator);
+    return path;
+}
+
+// Links and names that are not UTF-8 are Linux's: a Windows build sees only
+// the other entries.
+#ifdef _WIN32
+constexpr std::size_t LinuxOnlyPictures = 0;
+#else
+constexpr std::size_t LinuxOnlyPictures = 3; // back\slash.jpg, link.jpg, \xff.jpg
+#endif
+
 class FolderScanTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name :
-             {"c.Jpg", "a.jpg", "B.JPG", ".jpg", "d.jpeg", "h.JPE", "e.jpg.txt", "f_jpg",
-              "sub/g.jpg", "back\\slash.jpg", "\xc3\xa9t\xc3\xa9.jpg"}) {
-            fs::create_directories((folder / name).parent_path());
-            std::ofstream(folder / name) << name;
+        for (const char* name : {"c.Jpg", "a.jpg", "B.JPG", ".jpg", "d.jpeg", "h.JPE", "e.jpg.txt",
+                                 "f_jpg", "sub/g.jpg", "\xc3\xa9t\xc3\xa9.jpg"}) {
+            const fs::path path = folder / Utf8Name(name);
+            fs::create_directories(path.parent_path());
+            std::ofstream(path) << name;
         }
         fs::create_directory(folder / "folder.jpg");
+#ifndef _WIN32
+        std::ofstream(folder / "back\\slash.jpg") << "a backslash is a name's character here";
         fs::create_symlink(folder / "a.jpg", folder / "link.jpg");
         fs::create_symlink(folder / "missing.jpg", folder / "dangling.jpg");
         fs::create_directory_symlink(folder / "sub", folder / "dirlink.jpg");
         // Not UTF-8: Linux allows any bytes in a name.
         std::ofstream(folder / "\xff.jpg") << "x";
+#endif
     }
 
     std::vector<std::u16string> PendingPaths() const {
@@ -58,13 +84,19 @@ TEST_F(FolderScanTest, TakesTheJpegFilesDirectlyInsideInCodeUnitOrder) {
         root + sep + u".jpg",
         root + sep + u"B.JPG",
         root + sep + u"a.jpg",
+#ifndef _WIN32
         root + sep + u"back\\slash.jpg",
+#endif
         root + sep + u"c.Jpg",
         root + sep + u"d.jpeg",
         root + sep + u"h.JPE",
+#ifndef _WIN32
         root + sep + u"link.jpg",
+#endif
         root + sep + u"\u00e9t\u00e9.jpg",
+#ifndef _WIN32
         root + sep + u"\xDCFF.jpg",
+#endif
     };
     EXPECT_EQ(PendingPaths(), expected);
     EXPECT_EQ(result.found, expected.size());
@@ -81,7 +113,7 @@ TEST_F(FolderScanTest, TakesTheJpegFilesDirectlyInsideInCodeUnitOrder) {
 std::vector<std::u16string> ScannedNames(const std::vector<std::string>& names) {
     fixture::TemporaryFolder folder;
     for (const std::string& name : names) {
-        std::ofstream(folder / name) << name;
+        std::ofstream(folder / Utf8Name(name)) << name;
     }
     PictureList loaded;
     PictureList pending;
@@ -117,17 +149,18 @@ TEST_F(FolderScanTest, AddsOnlyUnknownPathsAndNeverDoublesTheSeparator) {
     PendingBatch batch(pictureList, pendingList);
 
     // A folder text ending with the separator gives the same paths.
+    const std::size_t pictures = 7 + LinuxOnlyPictures;
     const FolderScanResult first = ScanFolder(root + sep, batch);
-    EXPECT_EQ(first.found, 10u);
-    EXPECT_EQ(first.added, 8u);
+    EXPECT_EQ(first.found, pictures);
+    EXPECT_EQ(first.added, pictures - 2);
     // All found, none new: the folder was listed already.
     const FolderScanResult again = ScanFolder(root, batch);
-    EXPECT_EQ(again.found, 10u);
+    EXPECT_EQ(again.found, pictures);
     EXPECT_EQ(again.added, 0u);
-    EXPECT_EQ(pendingList.size(), 9u);
+    EXPECT_EQ(pendingList.size(), pictures - 1);
     EXPECT_EQ(PendingPaths()[1], root + sep + u".jpg");
-    EXPECT_EQ(batch.offeredCount(), 20u);
-    EXPECT_EQ(batch.addedCount(), 8u);
+    EXPECT_EQ(batch.offeredCount(), 2 * pictures);
+    EXPECT_EQ(batch.addedCount(), pictures - 2);
 
     // Nothing found: a folder without JPEG files.
     fs::create_directory(folder / "empty");
@@ -201,12 +234,14 @@ protected:
             std::ofstream(folder / name) << name;
         }
         std::ofstream(outside / "o.jpg") << "o";
+#ifndef _WIN32
         // A loop back to the top, a second way into a folder walked before,
         // a link that leaves the tree and a link that points at itself.
         fs::create_directory_symlink(folder.Path(), folder / "A" / "deep" / "up");
         fs::create_directory_symlink(folder / "A", folder / "a" / "again");
         fs::create_directory_symlink(outside.Path(), folder / "outside");
         fs::create_directory_symlink(folder / "a" / "self", folder / "a" / "self");
+#endif
     }
 
     std::vector<std::u16string> Scan(const std::u16string& path, SubFolders subFolders) {
@@ -228,24 +263,37 @@ protected:
 };
 
 TEST_F(FolderTreeScanTest, WalksDepthFirstEnteringEveryFolderOnceAndNoHiddenOne) {
+#ifdef _WIN32
+    // Names differing in case only name one folder, and there are no links.
+    const std::vector<std::u16string> tree = {
+        u"/Z.jpg", u"/b.jpg", u"/A/x.jpg", u"/A/z.jpe", u"/A/deep/y.JPEG", u"/c.jpg/w.jpg",
+    };
+#else
     const std::vector<std::u16string> tree = {
         u"/Z.jpg",   u"/b.jpg",       u"/A/x.jpg",       u"/A/deep/y.JPEG",
         u"/a/z.jpe", u"/c.jpg/w.jpg", u"/outside/o.jpg",
     };
-    EXPECT_EQ(Scan(root, SubFolders::Include), tree);
+#endif
+    std::vector<std::u16string> nativeTree;
+    for (const std::u16string& path : tree) {
+        nativeTree.push_back(Native(path));
+    }
+    EXPECT_EQ(Scan(root, SubFolders::Include), nativeTree);
     EXPECT_EQ(last.found, tree.size());
     EXPECT_EQ(last.added, tree.size());
     EXPECT_FALSE(last.error);
     EXPECT_TRUE(last.unreadableFolders.empty());
 
     // Without sub-folders only the top folder's own pictures.
-    EXPECT_EQ(Scan(root, SubFolders::Skip), std::vector<std::u16string>({u"/Z.jpg", u"/b.jpg"}));
+    EXPECT_EQ(Scan(root, SubFolders::Skip),
+              std::vector<std::u16string>({Native(u"/Z.jpg"), Native(u"/b.jpg")}));
 
     // A hidden folder that was chosen itself is read.
-    EXPECT_EQ(Scan(root + u"/.thumbnails", SubFolders::Include),
-              std::vector<std::u16string>({u"/.thumbnails/t.jpg"}));
+    EXPECT_EQ(Scan(root + Native(u"/.thumbnails"), SubFolders::Include),
+              std::vector<std::u16string>({Native(u"/.thumbnails/t.jpg")}));
 }
 
+#ifndef _WIN32
 // Reading a folder without permission needs a user that permissions bind, so
 // the scan runs in a child process that gives up root first when it has it.
 TEST_F(FolderTreeScanTest, ReportsUnreadableFoldersAndScansTheRest) {
@@ -275,6 +323,7 @@ TEST_F(FolderTreeScanTest, ReportsUnreadableFoldersAndScansTheRest) {
         ::testing::ExitedWithCode(0), "");
     fs::permissions(folder / "b-locked", fs::perms::owner_all);
 }
+#endif
 
 } // namespace
 } // namespace velmora

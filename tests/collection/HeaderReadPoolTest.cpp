@@ -10,8 +10,11 @@
 #include <iterator>
 #include <list>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace velmora {
 namespace {
@@ -32,8 +35,12 @@ protected:
                 path = folder / "folder.jpg";
                 fs::create_directory(path);
             } else if (i == 299) {
+#ifdef _WIN32
+                path = LR"(\\.\NUL)"; // a device: Windows has no FIFOs in folders
+#else
                 path = folder / "pipe.jpg";
                 ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+#endif
             } else {
                 fixture::CameraPicture picture;
                 const std::string date = "2011:05:0" + std::to_string(1 + i % 9) + " 1" +

@@ -9,6 +9,27 @@
 namespace velmora {
 namespace {
 
+#ifdef _WIN32
+// Windows keeps names as UTF-16: the text is the name, code unit for code
+// unit, and any unpaired surrogate names no file.
+TEST(NativePath, EveryNameMakesTheRoundTripExactly) {
+    for (const std::u16string text : {u"C:\\pics\\a.jpg", u"\u00e9t\u00e9.JPG", u"\u65e5\u672c",
+                                      u"\xD83D\xDE00.jpg", u"\xDBFF\xDFFF", u"\\\\?\\C:\\x"}) {
+        const auto path = FileSystemPathOf(text);
+        ASSERT_TRUE(path.has_value());
+        EXPECT_EQ(path->native(), std::wstring(text.begin(), text.end()));
+        EXPECT_EQ(TextOfFileSystemPath(*path), text);
+    }
+    for (const std::u16string text : {u"\xD800", u"a\xDC00", u"\xDC7F", u"\xDC80", u"\xDCFF.jpg",
+                                      u"\xDC00\xD800", u"\xD83D.jpg"}) {
+        EXPECT_FALSE(FileSystemPathOf(text).has_value());
+        EXPECT_FALSE(PictureFile(text).IsOpen());
+    }
+    // UTF-8 texts that are not names (strict).
+    EXPECT_EQ(TextOfUtf8("\xc3\xa9t\xc3\xa9"), u"\u00e9t\u00e9");
+    EXPECT_FALSE(TextOfUtf8("a\xff").has_value());
+}
+#else
 TEST(NativePath, EveryNameMakesTheRoundTripExactly) {
     struct Name {
         std::string bytes;
@@ -48,6 +69,7 @@ TEST(NativePath, EveryNameMakesTheRoundTripExactly) {
         EXPECT_FALSE(PictureFile(text).IsOpen());
     }
 }
+#endif
 
 TEST(NativePath, AppendsTheSeparatorOnlyWhereItIsMissing) {
     const std::u16string sep(1, NativeSeparator);

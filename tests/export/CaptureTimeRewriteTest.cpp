@@ -12,7 +12,9 @@
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
 #include "support/TiffBuilder.h"
+#ifndef _WIN32
 #include "support/ToolRun.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -323,6 +325,7 @@ TEST(CaptureTimeRewrite, ARealCameraPictureReadsCorrected) {
     EXPECT_EQ(rewritten.readBack, "2003:11:22 17:07:37");
     EXPECT_EQ(rewritten.after, Replaced(bytes, {{"2003:11:23 18:07:37", "2003:11:22 17:07:37"}}));
 
+#ifndef _WIN32 // exiftool is a Linux program here
     const fixture::TemporaryFolder folder;
     fixture::WriteFile(folder / "copy.jpg", rewritten.after);
     const fixture::ToolRun exiftool =
@@ -331,6 +334,7 @@ TEST(CaptureTimeRewrite, ARealCameraPictureReadsCorrected) {
     if (exiftool.status == 0) {
         EXPECT_EQ(exiftool.output, "2003:11:22 17:07:37\n");
     }
+#endif
 }
 
 } // namespace

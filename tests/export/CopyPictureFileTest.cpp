@@ -13,10 +13,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#endif
 
 namespace velmora {
 namespace {
@@ -45,6 +48,7 @@ struct Outcome {
     int reason = 0;
 };
 
+#ifndef _WIN32
 // A copy that may replace a file at its target.
 Outcome CopyWithReason(const fs::path& source, const fs::path& target) {
     std::error_code reason;
@@ -96,6 +100,14 @@ Outcome AsOrdinaryUser(const std::function<Outcome()>& copy) {
         },
         copy);
 }
+#endif
+
+// A device, which is never copied nor replaced.
+#ifdef _WIN32
+const char16_t* const Device = u"\\\\.\\NUL";
+#else
+const char16_t* const Device = u"/dev/null";
+#endif
 
 class CopyPictureFileTest : public ::testing::Test {
 protected:
@@ -117,7 +129,9 @@ TEST_F(CopyPictureFileTest, CreatesFoldersAndKeepsTheModificationTime) {
 
     EXPECT_EQ(CopyPictureFile(TextOf(source), TextOf(target)), CopyResult::Success);
     EXPECT_EQ(ReadFile(target), "picture bytes");
-    EXPECT_EQ(fs::last_write_time(target), taken);
+    // The time as the file system keeps it (in steps of 100 ns on Windows).
+    EXPECT_EQ(fs::last_write_time(target), fs::last_write_time(source));
+    EXPECT_LT(fs::last_write_time(target) - taken, std::chrono::microseconds(1));
     EXPECT_EQ(NamesIn(target.parent_path()), "Trip_000001.JPG ");
     EXPECT_EQ(ReadFile(source), "picture bytes");
 }
@@ -171,7 +185,9 @@ TEST_F(CopyPictureFileTest, RefusesTargetsItMustNotReplace) {
     fs::create_directories(folder / "out" / "folder.jpg");
     WriteFile(folder / "out" / "folder.jpg" / "inside.jpg", "kept");
     fs::create_hard_link(source, folder / "hardlink.jpg");
+#ifndef _WIN32
     fs::create_symlink(source, folder / "symlink.jpg");
+#endif
     WriteFile(folder / "plain-file", "kept");
 
     struct Case {
@@ -184,9 +200,11 @@ TEST_F(CopyPictureFileTest, RefusesTargetsItMustNotReplace) {
         {"the source by another spelling", folder / "cam" / "." / "IMG_0001.JPG",
          CopyResult::SameFile},
         {"a hard link of the source", folder / "hardlink.jpg", CopyResult::SameFile},
+#ifndef _WIN32
         {"a symbolic link to the source", folder / "symlink.jpg", CopyResult::SameFile},
+#endif
         {"a folder", folder / "out" / "folder.jpg", CopyResult::DestinationIsFolder},
-        {"a device", "/dev/null", CopyResult::InvalidPath},
+        {"a device", fs::path(Device), CopyResult::InvalidPath},
         {"below a file", folder / "plain-file" / "a.jpg", CopyResult::InvalidPath},
     };
     for (const Case& c : cases) {
@@ -195,7 +213,6 @@ TEST_F(CopyPictureFileTest, RefusesTargetsItMustNotReplace) {
     EXPECT_EQ(ReadFile(source), "picture bytes");
     EXPECT_EQ(ReadFile(folder / "out" / "folder.jpg" / "inside.jpg"), "kept");
     EXPECT_EQ(ReadFile(folder / "plain-file"), "kept");
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST_F(CopyPictureFileTest, ReportsSourcesThatCannotBeRead) {
@@ -209,7 +226,7 @@ TEST_F(CopyPictureFileTest, ReportsSourcesThatCannotBeRead) {
     const Case cases[] = {
         {"missing", TextOf(folder / "cam" / "missing.jpg"), CopyResult::InvalidPath},
         {"a folder", TextOf(folder / "cam"), CopyResult::InvalidPath},
-        {"a device", u"/dev/zero", CopyResult::InvalidPath},
+        {"a device", Device, CopyResult::InvalidPath},
         {"empty", u"", CopyResult::InvalidPath},
         {"an unpaired surrogate", TextOf(folder / "cam") + u"/\xD800.jpg", CopyResult::InvalidPath},
     };
@@ -218,13 +235,16 @@ TEST_F(CopyPictureFileTest, ReportsSourcesThatCannotBeRead) {
     }
     EXPECT_FALSE(fs::exists(folder / "out"));
 
+#ifndef _WIN32
     fs::permissions(source, fs::perms::none);
     const Outcome denied = AsOrdinaryUser([&] { return CopyWithReason(source, target); });
     EXPECT_EQ(denied.result, CopyResult::SourceAccessDenied);
     EXPECT_EQ(denied.reason, EACCES);
     EXPECT_FALSE(fs::exists(target));
+#endif
 }
 
+#ifndef _WIN32
 TEST_F(CopyPictureFileTest, AFailedCopyKeepsTheFileThatStoodThere) {
     const fs::path out = folder / "out";
     WriteFile(out / "a.jpg", "the good copy");
@@ -277,7 +297,25 @@ TEST_F(CopyPictureFileTest, BlamesASourceThatChangesWhileItIsCopied) {
         EXPECT_EQ(NamesIn(out), "") << changing;
     }
 }
+#endif
 
+#ifdef _WIN32
+// Paths are long paths (\\?\) for the system: only a name longer than the file
+// system takes is too long.
+TEST_F(CopyPictureFileTest, CopiesAlongPathsLongerThanMaxPath) {
+    fs::path longPath = folder.Path();
+    for (int i = 0; i < 6; ++i) {
+        longPath /= std::string(100, 'd');
+    }
+    longPath /= "a.jpg";
+    ASSERT_GT(longPath.native().size(), 600u);
+    EXPECT_EQ(CopyPictureFile(TextOf(source), TextOf(longPath)), CopyResult::Success);
+    EXPECT_EQ(CopyPictureFile(TextOf(longPath), TextOf(folder / "b.jpg")), CopyResult::Success);
+    EXPECT_EQ(ReadFile(folder / "b.jpg"), "picture bytes");
+    const fs::path longName = folder / "out" / (std::string(300, 'n') + ".jpg");
+    EXPECT_NE(CopyPictureFile(TextOf(source), TextOf(longName)), CopyResult::Success);
+}
+#else
 TEST_F(CopyPictureFileTest, ReportsPathsTheFileSystemRefusesAsTooLong) {
     const fs::path longName = folder / "out" / (std::string(300, 'n') + ".jpg");
     fs::path longPath = folder.Path();
@@ -293,6 +331,7 @@ TEST_F(CopyPictureFileTest, ReportsPathsTheFileSystemRefusesAsTooLong) {
     const fs::path fits = folder / "out" / (std::string(250, 'n') + ".jpg");
     EXPECT_EQ(CopyPictureFile(TextOf(source), TextOf(fits)), CopyResult::Success);
 }
+#endif
 
 // A corrected capture time changes the copy's date texts that hold the
 // recorded reading and nothing else; a copy with nothing to correct is made
@@ -372,8 +411,10 @@ TEST(CopyResultMapping, MapsEveryOperatingSystemFailureToTheClosestCode) {
         EXPECT_EQ(CopyResultOfSourceError(error), c.fromSource) << error.message();
         EXPECT_EQ(CopyResultOfDestinationError(error), c.fromDestination) << error.message();
     }
+#ifdef EDQUOT
     const std::error_code quota(EDQUOT, std::generic_category());
     EXPECT_EQ(CopyResultOfDestinationError(quota), CopyResult::TooLarge);
+#endif
 }
 
 TEST(CopyErrorText, GivesTheTextOfEachResult) {

@@ -19,9 +19,8 @@ std::string Zone() {
 }
 
 std::tm LocalFieldsOf(CaptureTime time) {
-    const auto moment = static_cast<std::time_t>(time);
     std::tm fields{};
-    localtime_r(&moment, &fields);
+    EXPECT_TRUE(BreakDownCaptureTime(time, fields));
     return fields;
 }
 

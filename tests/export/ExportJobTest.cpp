@@ -254,7 +254,7 @@ TEST(PictureFilePath, ReadsAndCopiesThroughThePathTheScanFound) {
         fixture::WritePicture(camera, "a.jpg", "2011:09:26 16:15:09", fixture::ByteOrder::Intel);
     const fs::path motorola =
         fixture::WritePicture(camera, "b.jpg", "2011:09:26 16:15:10", fixture::ByteOrder::Motorola);
-    std::set<std::string> listed;
+    std::set<fs::path::string_type> listed;
     for (const fs::directory_entry& item : fs::directory_iterator(camera)) {
         listed.insert(item.path().native());
     }

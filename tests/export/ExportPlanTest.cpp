@@ -55,12 +55,16 @@ TEST(ExistingCopies, TakesExactlyTheNamesAnExportWrites) {
         {"my_image_000042.jpg", {}},
         {"image", {}},
     };
+    // The names as the system lists them (UTF-8 on Linux, UTF-16 on Windows).
+    const auto native = [](const std::string& name) {
+        return fs::path(std::u8string(name.begin(), name.end())).native();
+    };
     for (const Case& c : cases) {
-        EXPECT_EQ(CopyIndexOfName(c.name, "image_"), c.index) << c.name;
+        EXPECT_EQ(CopyIndexOfName(native(c.name), native("image_")), c.index) << c.name;
     }
     // A prefix that ends in digits is taken whole before the index.
-    EXPECT_EQ(CopyIndexOfName("2011_000007.jpg", "2011_"), 7);
-    EXPECT_EQ(CopyIndexOfName("a1000007.jpg", "a1"), 7);
+    EXPECT_EQ(CopyIndexOfName(native("2011_000007.jpg"), native("2011_")), 7);
+    EXPECT_EQ(CopyIndexOfName(native("a1000007.jpg"), native("a1")), 7);
 }
 
 class ExportPlanTest : public ::testing::Test {

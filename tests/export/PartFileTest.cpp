@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <set>
 #include <string>
+
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace velmora {
 namespace {
@@ -28,6 +31,7 @@ std::set<std::string> NamesIn(const fs::path& folder) {
     return names;
 }
 
+#ifndef _WIN32
 // A copy killed while it writes its part file: the child process ends
 // without any clean-up.
 void KillWhileWriting(const fs::path& folder, PartFile::Naming naming) {
@@ -43,6 +47,8 @@ void KillWhileWriting(const fs::path& folder, PartFile::Naming naming) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
 }
+
+#endif
 
 TEST(PartFile, PutsTheCopyInPlaceAndLeavesNothingElse) {
     for (const PartFile::Naming naming :
@@ -91,6 +97,7 @@ TEST(PartFile, ANamedFileIsLockedWhileItLives) {
     EXPECT_TRUE(fs::exists(part.path()));
 }
 
+#ifndef _WIN32
 TEST(PartFile, AnUnnamedFileIsSeenOnlyOnceItIsInPlace) {
     fixture::TemporaryFolder folder;
     PartFile part;
@@ -140,6 +147,7 @@ TEST(PartFile, RemovesWhatAKilledCopyLeftAndNothingElse) {
     EXPECT_EQ(ReadFile(folder / "target.jpg"), "not ours");
     EXPECT_EQ(PartFile::RemoveAbandoned(folder / "missing"), 0);
 }
+#endif
 
 } // namespace
 } // namespace velmora

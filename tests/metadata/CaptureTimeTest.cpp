@@ -165,6 +165,9 @@ TEST(CaptureTimeText, DaylightSavingGapsAndRepeatsStayUsable) {
     EXPECT_EQ(LocalText(twice + 3600), expected);
 }
 
+// The C library of Windows reads TZ in a form and with rules of its own, while
+// the capture times follow the system's zone: this comparison is for POSIX.
+#ifndef _WIN32
 TEST(CaptureTimeText, AgreesWithMktimeOnEveryReadingTheClockShowsOnce) {
     int compared = 0;
     for (const int year : {1970, 1990, 2011, 2024, 2038, 2100, 2999}) {
@@ -193,6 +196,7 @@ TEST(CaptureTimeText, AgreesWithMktimeOnEveryReadingTheClockShowsOnce) {
     }
     EXPECT_GT(compared, 7 * 365 * 24 - 100);
 }
+#endif
 
 TEST(CaptureTimeThreshold, IsTheFirstSecondOf1990PlusOneHourLocal) {
     const CaptureTime threshold = CaptureTimeThreshold();

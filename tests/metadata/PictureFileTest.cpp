@@ -11,16 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
+#ifndef _WIN32
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace velmora {
 namespace {
@@ -72,7 +74,9 @@ TEST(PictureFile, RefusesNamesThatNameNoFile) {
     fixture::WriteBytes(folder / "\xff.jpg", std::vector<std::uint8_t>{4});
     EXPECT_TRUE(PictureFile(folder / "\xff.jpg").IsOpen());
     EXPECT_FALSE(PictureFile(std::filesystem::path()).IsOpen());
-    EXPECT_FALSE(PictureFile(std::filesystem::path((folder / "a.jpg").native() + '\0')).IsOpen());
+    auto withZero = (folder / "a.jpg").native();
+    withZero += std::filesystem::path::value_type{};
+    EXPECT_FALSE(PictureFile(std::filesystem::path(withZero)).IsOpen());
 
     PictureFile empty((folder / "a.jpg").u16string());
     std::uint8_t byte = 0;
@@ -80,6 +84,32 @@ TEST(PictureFile, RefusesNamesThatNameNoFile) {
     EXPECT_EQ(byte, 1);
 }
 
+#ifdef _WIN32
+TEST(PictureFile, OpensOnlyRegularFiles) {
+    fixture::TemporaryFolder folder;
+    struct Case {
+        std::u16string path;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {u"\\\\.\\NUL", "not a regular file"}, // a device
+        {folder.Path().u16string(), "not a regular file"},
+        {(folder / "missing.jpg").u16string(), "No such file or directory"},
+        {u"\\\\.\\pipe\\velmora-nobody-serves-this", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+        PictureFile file(c.path);
+        ExifInfo info{};
+        const HeaderReading reading = ReadPictureHeader(c.path, info);
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(file.Get(), EOF);
+        EXPECT_EQ(file.OpenFailure(), c.failure);
+        EXPECT_FALSE(reading.opened);
+        EXPECT_EQ(reading.openFailure, c.failure);
+        EXPECT_EQ(ReadCaptureTime(c.path), 0);
+    }
+#else
 // Runs `check` in a child process and waits at most 20 seconds for it, so
 // that a read that blocks fails the test instead of hanging it. True when the
 // child returned and `check` held.
@@ -126,6 +156,7 @@ TEST(PictureFile, OpensOnlyRegularFilesAndNeverWaitsForAWriter) {
                    ReadCaptureTime(c.path) == 0;
         })) << std::string(c.path.begin(), c.path.end());
     }
+#endif
     fixture::WriteBytes(folder / "a.jpg", std::vector<std::uint8_t>{1});
     PictureFile regular((folder / "a.jpg").u16string());
     EXPECT_TRUE(regular.IsOpen());

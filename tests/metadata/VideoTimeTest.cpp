@@ -31,14 +31,24 @@ std::time_t UtcSeconds(const std::string& utc) {
                 &fields.tm_hour, &fields.tm_min, &fields.tm_sec);
     fields.tm_year -= 1900;
     fields.tm_mon -= 1;
+#ifdef _WIN32
+    return _mkgmtime(&fields);
+#else
     return timegm(&fields);
+#endif
 }
 
-// The local wall clock (same form) at the UTC time `utc`.
+// The local wall clock (same form) at the UTC time `utc`: by the C library;
+// on Windows, whose C library does not follow the zone rules of a TZ value,
+// by the conversion that is checked against the system's own there.
 std::string LocalWallClock(const std::string& utc) {
     const std::time_t moment = UtcSeconds(utc);
     std::tm local{};
+#ifdef _WIN32
+    BreakDownCaptureTime(moment, local);
+#else
     localtime_r(&moment, &local);
+#endif
     char text[32];
     std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
     return text;

@@ -5,21 +5,33 @@
 
 namespace velmora::fixture {
 
-TimeZoneOverride::TimeZoneOverride(const char* zone) {
-    if (const char* old = std::getenv("TZ")) {
-        previous = old;
-    }
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-}
+namespace {
 
-TimeZoneOverride::~TimeZoneOverride() {
-    if (previous) {
-        ::setenv("TZ", previous->c_str(), 1);
+void SetZone(const char* zone) {
+#ifdef _WIN32
+    ::_putenv_s("TZ", zone != nullptr ? zone : "");
+    ::_tzset();
+#else
+    if (zone != nullptr) {
+        ::setenv("TZ", zone, 1);
     } else {
         ::unsetenv("TZ");
     }
     ::tzset();
+#endif
+}
+
+} // namespace
+
+TimeZoneOverride::TimeZoneOverride(const char* zone) {
+    if (const char* old = std::getenv("TZ")) {
+        previous = old;
+    }
+    SetZone(zone);
+}
+
+TimeZoneOverride::~TimeZoneOverride() {
+    SetZone(previous ? previous->c_str() : nullptr);
 }
 
 } // namespace velmora::fixture

@@ -1,7 +1,9 @@
 #pragma once
 
 // The machine's time zone (TZ) set for the life of an object, for tests that
-// run one case under several zones. The thread that creates it; no other
+// run one case under several zones. A Windows build reads local times in the
+// system's zone, which this does not change: there the cases run in the zone
+// the test program started in. The thread that creates it; no other
 // thread may read local times meanwhile.
 
 #include <optional>
