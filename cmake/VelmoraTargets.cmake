@@ -4,6 +4,14 @@ include(GoogleTest)
 
 # Warnings every target gets; VELMORA_WARNINGS_AS_ERRORS turns them into errors.
 function(velmora_warnings target)
+    if(MSVC)
+        # Not tried: the flags an MSVC build would take in place of GCC's.
+        target_compile_options(${target} PRIVATE /W4 /utf-8)
+        if(VELMORA_WARNINGS_AS_ERRORS)
+            target_compile_options(${target} PRIVATE /WX)
+        endif()
+        return()
+    endif()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
                                              -Wnon-virtual-dtor -Wold-style-cast)
     if(VELMORA_WARNINGS_AS_ERRORS)
@@ -35,8 +43,10 @@ function(velmora_core_library target)
     velmora_warnings(${target})
     # Bytes, counts and offsets from files are this code's daily work: every
     # narrowing or change of sign is written out.
-    target_compile_options(${target} PRIVATE -Wconversion -Wsign-conversion
-                                             -Wimplicit-fallthrough)
+    if(NOT MSVC)
+        target_compile_options(${target} PRIVATE -Wconversion -Wsign-conversion
+                                                 -Wimplicit-fallthrough)
+    endif()
 endfunction()
 
 # The command that runs a program with more variables in its environment:
