@@ -112,10 +112,16 @@ TEST(PartFile, AnUnnamedFileIsSeenOnlyOnceItIsInPlace) {
     KillWhileWriting(folder.Path(), PartFile::Naming::UnnamedIfPossible);
     EXPECT_TRUE(NamesIn(folder.Path()).empty()) << "a killed copy leaves nothing behind";
 }
+#endif
 
 TEST(PartFile, RemovesWhatAKilledCopyLeftAndNothingElse) {
     fixture::TemporaryFolder folder;
+#ifdef _WIN32
+    // What a killed copy leaves: a part file that nobody holds.
+    WriteFile(folder / ".velmora-00000000000000aa.part", "half a picture");
+#else
     KillWhileWriting(folder.Path(), PartFile::Naming::Named);
+#endif
     const std::set<std::string> leftover = NamesIn(folder.Path());
     ASSERT_EQ(leftover.size(), 1u);
     ASSERT_TRUE(PartFile::IsPartFileName(*leftover.begin()));
@@ -124,15 +130,22 @@ TEST(PartFile, RemovesWhatAKilledCopyLeftAndNothingElse) {
     const std::set<std::string> notOurs = {
         ".velmora-0123456789ABCDEF.part", // upper-case digits
         ".velmora-0123456789abcde.part",  // fifteen digits
-        ".velmora-0123456789abcdef0.part", ".velmora-0123456789abcdeg.part",
-        "velmora-0123456789abcdef.part",   ".velmora-0123456789abcdef.part.jpg",
-        ".velmora-0123456789abcdef.PART",  "target.jpg",
+        ".velmora-0123456789abcdef0.part",
+        ".velmora-0123456789abcdeg.part",
+        "velmora-0123456789abcdef.part",
+        ".velmora-0123456789abcdef.part.jpg",
+        "target.jpg",
+#ifndef _WIN32 // one name with the one above where case does not count
+        ".velmora-0123456789abcdef.PART",
+#endif
     };
     for (const std::string& name : notOurs) {
         WriteFile(folder / name, "not ours");
     }
     fs::create_directory(folder / ".velmora-000000000000000d.part");
+#ifndef _WIN32
     fs::create_symlink(folder / "target.jpg", folder / ".velmora-000000000000000e.part");
+#endif
     WriteFile(folder / "sub" / ".velmora-00000000000000ff.part", "below the folder");
     PartFile writing;
     ASSERT_FALSE(writing.create(folder.Path(), PartFile::Naming::Named));
@@ -140,14 +153,15 @@ TEST(PartFile, RemovesWhatAKilledCopyLeftAndNothingElse) {
     EXPECT_EQ(PartFile::RemoveAbandoned(folder.Path()), 1);
 
     std::set<std::string> expected = notOurs;
-    expected.insert({".velmora-000000000000000d.part", ".velmora-000000000000000e.part", "sub",
-                     writing.path().filename().string()});
+    expected.insert({".velmora-000000000000000d.part", "sub", writing.path().filename().string()});
+#ifndef _WIN32
+    expected.insert(".velmora-000000000000000e.part");
+#endif
     EXPECT_EQ(NamesIn(folder.Path()), expected);
     EXPECT_TRUE(fs::exists(folder / "sub" / ".velmora-00000000000000ff.part"));
     EXPECT_EQ(ReadFile(folder / "target.jpg"), "not ours");
     EXPECT_EQ(PartFile::RemoveAbandoned(folder / "missing"), 0);
 }
-#endif
 
 } // namespace
 } // namespace velmora
