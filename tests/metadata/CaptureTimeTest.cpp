@@ -15,9 +15,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace velmora {
 namespace {
@@ -165,9 +170,66 @@ TEST(CaptureTimeText, DaylightSavingGapsAndRepeatsStayUsable) {
     EXPECT_EQ(LocalText(twice + 3600), expected);
 }
 
-// The C library of Windows reads TZ in a form and with rules of its own, while
-// the capture times follow the system's zone: this comparison is for POSIX.
-#ifndef _WIN32
+#ifdef _WIN32
+// Windows' own conversion of the local reading `wall` (counted like UTC
+// seconds) in the system's zone, by that year's rules: the moment, or nothing
+// for a reading the clock skips or shows twice.
+std::optional<CaptureTime> SystemMomentOf(std::int64_t wall) {
+    constexpr std::int64_t SecondsBefore1970 = 11644473600;
+    const auto toSystemTime = [&](std::int64_t seconds, SYSTEMTIME& time) {
+        const auto ticks = static_cast<std::uint64_t>(seconds + SecondsBefore1970) * 10000000;
+        const FILETIME file{static_cast<DWORD>(ticks & 0xFFFFFFFF),
+                            static_cast<DWORD>(ticks >> 32)};
+        return FileTimeToSystemTime(&file, &time) != 0;
+    };
+    const auto toSeconds = [&](const SYSTEMTIME& time) {
+        FILETIME file{};
+        SystemTimeToFileTime(&time, &file);
+        const std::uint64_t ticks = (std::uint64_t{file.dwHighDateTime} << 32) | file.dwLowDateTime;
+        return static_cast<std::int64_t>(ticks / 10000000) - SecondsBefore1970;
+    };
+    SYSTEMTIME local{};
+    SYSTEMTIME utc{};
+    TIME_ZONE_INFORMATION rules{};
+    if (!toSystemTime(wall, local) ||
+        !GetTimeZoneInformationForYear(local.wYear, nullptr, &rules) ||
+        !TzSpecificLocalTimeToSystemTime(&rules, &local, &utc)) {
+        return std::nullopt;
+    }
+    const std::int64_t moment = toSeconds(utc);
+    // Shown once: the moment shows this reading, and an hour on either side
+    // does not show it as well.
+    for (const std::int64_t other : {moment, moment - 3600, moment + 3600}) {
+        SYSTEMTIME shown{};
+        if (!toSystemTime(other, utc) || !SystemTimeToTzSpecificLocalTime(&rules, &utc, &shown)) {
+            return std::nullopt;
+        }
+        if ((toSeconds(shown) == wall) != (other == moment)) {
+            return std::nullopt;
+        }
+    }
+    return moment;
+}
+
+// The reference on Windows is the system's own conversion (the C library
+// reads TZ in a form and with rules of its own; the capture times follow the
+// system's zone).
+TEST(CaptureTimeText, AgreesWithTheSystemOnEveryReadingTheClockShowsOnce) {
+    int compared = 0;
+    for (const int year : {1970, 1990, 2011, 2024, 2038, 2100, 2999}) {
+        for (int hour = 0; hour < 365 * 24; hour += 1) {
+            const std::int64_t wall = WallClockSeconds({year, 1, 1, 0, 30, 0}) + hour * 3600;
+            const std::optional<CaptureTime> reference = SystemMomentOf(wall);
+            if (!reference || *reference < 0) {
+                continue;
+            }
+            EXPECT_EQ(LocalCaptureTime(year, 1, 1, hour, 30, 0), *reference) << year << " " << hour;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 7 * 365 * 24 - 100);
+}
+#else
 TEST(CaptureTimeText, AgreesWithMktimeOnEveryReadingTheClockShowsOnce) {
     int compared = 0;
     for (const int year : {1970, 1990, 2011, 2024, 2038, 2100, 2999}) {
