@@ -1,6 +1,7 @@
 #include "export/ExistingCopies.h"
 
 #include "collection/NativePath.h"
+#include "filesystem/FileSystem.h"
 
 #include <algorithm>
 #include <system_error>
@@ -53,20 +54,13 @@ std::optional<std::int64_t> HighestCopyIndex(const std::u16string& folder,
         return std::nullopt;
     }
     const fs::path::string_type& prefixName = prefixPath->native();
-    std::error_code error;
-    fs::directory_iterator entries(*folderPath, error);
     std::optional<std::int64_t> highest;
-    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        const fs::path::string_type& path = entries->path().native();
-        const std::size_t nameStart = path.rfind(fs::path::preferred_separator);
-        const auto index =
-            CopyIndexOfName(std::basic_string_view<fs::path::value_type>(path).substr(
-                                nameStart == fs::path::string_type::npos ? 0 : nameStart + 1),
-                            prefixName);
+    ListNames(*folderPath, [&](FileNameView name) {
+        const auto index = CopyIndexOfName(name, prefixName);
         if (index && (!highest || *index > *highest)) {
             highest = index;
         }
-    }
+    });
     return highest;
 }
 

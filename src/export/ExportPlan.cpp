@@ -5,6 +5,7 @@
 #include "export/ExistingCopies.h"
 #include "export/ExportNaming.h"
 #include "export/ExportNumbering.h"
+#include "filesystem/FileSystem.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -20,7 +21,7 @@ namespace {
 bool Taken(const std::u16string& path) {
     const auto fileSystemPath = FileSystemPathOf(path);
     std::error_code error;
-    return fileSystemPath && fs::exists(fs::symlink_status(*fileSystemPath, error));
+    return fileSystemPath && StatusOf(*fileSystemPath, false, error).has_value();
 }
 
 std::vector<const PictureEntry*> InExportOrder(const PictureList& pictureList) {

@@ -27,9 +27,9 @@ std::string RandomName() {
 
 // The name `name` as bytes when it is ASCII, as every part file's name is;
 // empty otherwise.
-std::string AsciiName(const fs::path& name) {
+std::string AsciiName(FileNameView name) {
     std::string bytes;
-    for (const auto unit : name.native()) {
+    for (const auto unit : name) {
         if (unit < 0x20 || unit > 0x7e) {
             return {};
         }
@@ -187,14 +187,11 @@ bool PartFile::IsPartFileName(std::string_view name) {
 
 int PartFile::RemoveAbandoned(const fs::path& folder) {
     int removed = 0;
-    std::error_code error;
-    fs::directory_iterator item(folder, error);
-    for (; !error && item != fs::directory_iterator(); item.increment(error)) {
-        const fs::path path = item->path();
-        if (IsPartFileName(AsciiName(path.filename())) && RemoveUnlockedPartFile(path)) {
+    ListNames(folder, [&](FileNameView name) {
+        if (IsPartFileName(AsciiName(name)) && RemoveUnlockedPartFile(folder / name)) {
             ++removed;
         }
-    }
+    });
     return removed;
 }
 

@@ -4,8 +4,7 @@
 // standard library does not do alike on Linux and Windows goes through here,
 // and nothing else in the core calls the system for files. FileSystemPosix.cpp
 // and FileSystemWin32.cpp are the two sides; the build takes the one of its
-// target. (std::filesystem serves the rest where paths stay short: the
-// names in a folder, a name's existence.)
+// target.
 //
 // Paths are std::filesystem paths in their native form: bytes on Linux, UTF-16
 // on Windows, where every path is given to the system as a long path (\\?\).
@@ -137,5 +136,10 @@ using FileNameView = std::basic_string_view<std::filesystem::path::value_type>;
 std::error_code ListFolder(const std::filesystem::path& folder,
                            const std::function<bool(FileNameView)>& wanted,
                            const std::function<void(FileNameView, FileStatus::Type)>& found);
+// Calls `found` with the name of each entry of `folder` (but "." and "..");
+// no entry's type is looked at. Returns why the folder could not be listed
+// (to its end).
+std::error_code ListNames(const std::filesystem::path& folder,
+                          const std::function<void(FileNameView)>& found);
 
 } // namespace velmora

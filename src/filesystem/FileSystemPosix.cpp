@@ -401,4 +401,28 @@ std::error_code ListFolder(const fs::path& folder, const std::function<bool(File
     return error;
 }
 
+std::error_code ListNames(const fs::path& folder, const std::function<void(FileNameView)>& found) {
+    DIR* const stream = ::opendir(folder.c_str());
+    if (stream == nullptr) {
+        return LastError();
+    }
+    std::error_code error;
+    for (;;) {
+        errno = 0;
+        const struct dirent* const item = ::readdir(stream);
+        if (item == nullptr) {
+            if (errno != 0) {
+                error = LastError();
+            }
+            break;
+        }
+        const FileNameView name = item->d_name;
+        if (name != "." && name != "..") {
+            found(name);
+        }
+    }
+    ::closedir(stream);
+    return error;
+}
+
 } // namespace velmora

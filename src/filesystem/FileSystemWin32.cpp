@@ -495,8 +495,12 @@ std::error_code FlushFolder(const SystemFile& folder) {
     return {};
 }
 
-std::error_code ListFolder(const fs::path& folder, const std::function<bool(FileNameView)>& wanted,
-                           const std::function<void(FileNameView, FileStatus::Type)>& found) {
+namespace {
+
+// Calls `found` with each entry of `folder` but "." and ".." as the search
+// gives it; the reason the folder could not be listed (to its end).
+std::error_code Search(const fs::path& folder,
+                       const std::function<void(const WIN32_FIND_DATAW&)>& found) {
     if (folder.empty()) {
         return std::make_error_code(std::errc::no_such_file_or_directory);
     }
@@ -521,11 +525,28 @@ std::error_code ListFolder(const fs::path& folder, const std::function<bool(File
                    ? std::make_error_code(std::errc::not_a_directory)
                    : ErrorOf(code);
     }
-    std::error_code error;
     do {
         const FileNameView name = item.cFileName;
-        if (name == L"." || name == L".." || !wanted(name)) {
-            continue;
+        if (name != L"." && name != L"..") {
+            found(item);
+        }
+    } while (FindNextFileW(search, &item));
+    std::error_code error;
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
+        error = LastError();
+    }
+    FindClose(search);
+    return error;
+}
+
+} // namespace
+
+std::error_code ListFolder(const fs::path& folder, const std::function<bool(FileNameView)>& wanted,
+                           const std::function<void(FileNameView, FileStatus::Type)>& found) {
+    return Search(folder, [&](const WIN32_FIND_DATAW& item) {
+        const FileNameView name = item.cFileName;
+        if (!wanted(name)) {
+            return;
         }
         FileStatus::Type type = (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
                                     ? FileStatus::Type::Folder
@@ -540,12 +561,11 @@ std::error_code ListFolder(const fs::path& folder, const std::function<bool(File
             type = FileStatus::Type::Other;
         }
         found(name, type);
-    } while (FindNextFileW(search, &item));
-    if (GetLastError() != ERROR_NO_MORE_FILES) {
-        error = LastError();
-    }
-    FindClose(search);
-    return error;
+    });
+}
+
+std::error_code ListNames(const fs::path& folder, const std::function<void(FileNameView)>& found) {
+    return Search(folder, [&](const WIN32_FIND_DATAW& item) { found(item.cFileName); });
 }
 
 } // namespace velmora
