@@ -359,11 +359,13 @@ std::error_code FlushFolder(const SystemFile& folder) {
     return {};
 }
 
-// The folder's entries come straight from the system with their types, so a
-// folder of thousands of pictures costs one pass without a path object or a
-// status call per file; only links and entries of unknown type are looked at.
-std::error_code ListFolder(const fs::path& folder, const std::function<bool(FileNameView)>& wanted,
-                           const std::function<void(FileNameView, FileStatus::Type)>& found) {
+namespace {
+
+// Calls `found` with each entry of `folder` but "." and ".." as the system
+// lists it, and the descriptor of the folder; the reason the folder could not
+// be listed (to its end).
+std::error_code ReadEntries(const fs::path& folder,
+                            const std::function<void(const struct dirent&, int)>& found) {
     DIR* const stream = ::opendir(folder.c_str());
     if (stream == nullptr) {
         return LastError();
@@ -380,49 +382,44 @@ std::error_code ListFolder(const fs::path& folder, const std::function<bool(File
             break;
         }
         const FileNameView name = item->d_name;
-        if (name == "." || name == ".." || !wanted(name)) {
-            continue;
+        if (name != "." && name != "..") {
+            found(*item, descriptor);
         }
-        unsigned char type = item->d_type;
-        if (type == DT_LNK || type == DT_UNKNOWN) {
-            // The status follows links: a link to a file counts as the file,
-            // a dangling link as neither.
-            struct ::stat status {};
-            type = ::fstatat(descriptor, item->d_name, &status, 0) != 0 ? DT_UNKNOWN
-                   : S_ISREG(status.st_mode)                            ? DT_REG
-                   : S_ISDIR(status.st_mode)                            ? DT_DIR
-                                                                        : DT_UNKNOWN;
-        }
-        found(name, type == DT_REG   ? FileStatus::Type::Regular
-                    : type == DT_DIR ? FileStatus::Type::Folder
-                                     : FileStatus::Type::Other);
     }
     ::closedir(stream);
     return error;
 }
 
+} // namespace
+
+// The folder's entries come straight from the system with their types, so a
+// folder of thousands of pictures costs one pass without a path object or a
+// status call per file; only links and entries of unknown type are looked at.
+std::error_code ListFolder(const fs::path& folder, const std::function<bool(FileNameView)>& wanted,
+                           const std::function<void(FileNameView, FileStatus::Type)>& found) {
+    return ReadEntries(folder, [&](const struct dirent& item, int descriptor) {
+        const FileNameView name = item.d_name;
+        if (!wanted(name)) {
+            return;
+        }
+        unsigned char type = item.d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            // The status follows links: a link to a file counts as the file,
+            // a dangling link as neither.
+            struct ::stat status {};
+            type = ::fstatat(descriptor, item.d_name, &status, 0) != 0 ? DT_UNKNOWN
+                   : S_ISREG(status.st_mode)                           ? DT_REG
+                   : S_ISDIR(status.st_mode)                           ? DT_DIR
+                                                                       : DT_UNKNOWN;
+        }
+        found(name, type == DT_REG   ? FileStatus::Type::Regular
+                    : type == DT_DIR ? FileStatus::Type::Folder
+                                     : FileStatus::Type::Other);
+    });
+}
+
 std::error_code ListNames(const fs::path& folder, const std::function<void(FileNameView)>& found) {
-    DIR* const stream = ::opendir(folder.c_str());
-    if (stream == nullptr) {
-        return LastError();
-    }
-    std::error_code error;
-    for (;;) {
-        errno = 0;
-        const struct dirent* const item = ::readdir(stream);
-        if (item == nullptr) {
-            if (errno != 0) {
-                error = LastError();
-            }
-            break;
-        }
-        const FileNameView name = item->d_name;
-        if (name != "." && name != "..") {
-            found(name);
-        }
-    }
-    ::closedir(stream);
-    return error;
+    return ReadEntries(folder, [&](const struct dirent& item, int) { found(item.d_name); });
 }
 
 } // namespace velmora
