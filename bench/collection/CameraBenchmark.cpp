@@ -1,14 +1,17 @@
 // Every camera on one clock, at scale: grouping 50,000 pictures into cameras
 // with their effective times (goal: under 50 ms), and suggesting the offsets
-// of 3 cameras of 20,000 pictures each (goal: under 200 ms).
+// of 3 cameras of 20,000 pictures each, over ten busy hours and over a
+// three-day festival (goal: under 200 ms each).
 
 #include "collection/CameraOffsets.h"
 #include "collection/OffsetSuggestion.h"
+#include "support/SuggestionShares.h"
 #include "support/SyntheticEvent.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,29 @@ void BM_SuggestOffsets3x20000(benchmark::State& state) {
     state.counters["fewest_per_camera"] = static_cast<double>(fewest);
 }
 BENCHMARK(BM_SuggestOffsets3x20000)->Unit(benchmark::kMillisecond);
+
+void BM_SuggestOffsetsFestival(benchmark::State& state) {
+    const fixture::SyntheticEvent event = fixture::GenerateEvent(7, fixture::FestivalEvent());
+    const PictureList list = EventPictures(event);
+    std::size_t found = 0;
+    std::size_t right = 0;
+    for (auto _ : state) {
+        for (const CameraSuggestion& suggestion : SuggestCameraOffsets(list, u"Camera 0")) {
+            found += suggestion.source == SuggestionSource::Activity ? 1 : 0;
+            const auto c = static_cast<std::size_t>(suggestion.camera.back() - u'0');
+            right += suggestion.source == SuggestionSource::Activity &&
+                             std::llabs(suggestion.offset + event.cameras[c].clockOffset) <= 15
+                         ? 1
+                         : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    const auto rounds = static_cast<double>(state.iterations());
+    state.counters["pictures"] = static_cast<double>(list.size());
+    state.counters["found"] = static_cast<double>(found) / rounds;
+    state.counters["within15"] = static_cast<double>(right) / rounds;
+}
+BENCHMARK(BM_SuggestOffsetsFestival)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velmora

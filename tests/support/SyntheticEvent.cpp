@@ -30,14 +30,22 @@ SyntheticEvent GenerateEvent(std::uint64_t seed, const EventShape& shape) {
     };
 
     SyntheticEvent event;
-    const double start = shape.start != 0 ? static_cast<double>(shape.start)
-                                          : static_cast<double>(June2023) + uniform(0, 30 * 86400.0);
+    const double start = shape.start != 0
+                             ? static_cast<double>(shape.start)
+                             : static_cast<double>(June2023) + uniform(0, 30 * 86400.0);
     const double length = uniform(shape.shortestHours, shape.longestHours) * 3600;
-    const auto momentCount = std::uniform_int_distribution<std::size_t>(
-        shape.fewestMoments, shape.mostMoments)(random);
+    const auto momentCount =
+        std::uniform_int_distribution<std::size_t>(shape.fewestMoments, shape.mostMoments)(random);
+    const auto daytime = [&](double time) {
+        return shape.dayHours <= 0 || std::fmod(time - start, 86400.0) < shape.dayHours * 3600;
+    };
     std::vector<double> intensity;
     for (std::size_t m = 0; m < momentCount; ++m) {
-        event.moments.push_back(start + uniform(0, length));
+        double moment = start + uniform(0, length);
+        while (!daytime(moment)) {
+            moment = start + uniform(0, length);
+        }
+        event.moments.push_back(moment);
         intensity.push_back(uniform(1, 6));
     }
 
@@ -46,24 +54,30 @@ SyntheticEvent GenerateEvent(std::uint64_t seed, const EventShape& shape) {
         if (c > 0) {
             camera.clockOffset = std::uniform_int_distribution<std::int64_t>(
                 -shape.largestOffset, shape.largestOffset)(random);
+            if (c - 1 < shape.offsetRanges.size()) {
+                const auto [least, most] = shape.offsetRanges[c - 1];
+                camera.clockOffset =
+                    std::uniform_int_distribution<std::int64_t>(least, most)(random);
+            }
         }
-        const double participation = uniform(0.4, 0.95);
+        const double participation = uniform(shape.leastParticipation, shape.mostParticipation);
         const double jitter = uniform(0.5, 4);
         const double burstScale = uniform(0.5, 2) * shape.pictureScale;
         const double backgroundPerSecond =
-            uniform(shape.leastBackgroundPerHour, shape.mostBackgroundPerHour) / 3600 * shape.pictureScale;
+            uniform(shape.leastBackgroundPerHour, shape.mostBackgroundPerHour) / 3600 *
+            shape.pictureScale;
         const double arrives = start + uniform(0, 0.15) * length;
         const double leaves = start + length - uniform(0, 0.15) * length;
-        std::vector<Gap> gaps(static_cast<std::size_t>(std::uniform_int_distribution<int>(0, 3)(random)));
+        std::vector<Gap> gaps(
+            static_cast<std::size_t>(std::uniform_int_distribution<int>(0, 3)(random)));
         for (Gap& gap : gaps) {
             gap.from = uniform(arrives, leaves);
             gap.to = gap.from + uniform(5, 45) * 60;
         }
         const auto present = [&](double time) {
-            return time >= arrives && time <= leaves &&
-                   std::none_of(gaps.begin(), gaps.end(), [&](const Gap& gap) {
-                       return time >= gap.from && time < gap.to;
-                   });
+            return time >= arrives && time <= leaves && daytime(time) &&
+                   std::none_of(gaps.begin(), gaps.end(),
+                                [&](const Gap& gap) { return time >= gap.from && time < gap.to; });
         };
 
         std::vector<double> trueTimes;
@@ -72,7 +86,10 @@ SyntheticEvent GenerateEvent(std::uint64_t seed, const EventShape& shape) {
                 continue;
             }
             camera.moments.push_back(m);
-            double shot = event.moments[m] + std::normal_distribution<double>(0, jitter)(random);
+            double shot =
+                shape.longestReaction > 0
+                    ? event.moments[m] + uniform(0, shape.longestReaction)
+                    : event.moments[m] + std::normal_distribution<double>(0, jitter)(random);
             const int burst = 1 + poisson(intensity[m] * burstScale);
             for (int i = 0; i < burst; ++i) {
                 trueTimes.push_back(shot);
@@ -82,6 +99,15 @@ SyntheticEvent GenerateEvent(std::uint64_t seed, const EventShape& shape) {
         const int background = poisson(backgroundPerSecond * (leaves - arrives));
         for (int i = 0; i < background; ++i) {
             const double time = uniform(arrives, leaves);
+            if (present(time)) {
+                trueTimes.push_back(time);
+            }
+        }
+        for (std::size_t i = 0; i < shape.strayShots; ++i) {
+            double time = uniform(arrives, leaves);
+            for (int attempt = 0; attempt < 100 && !present(time); ++attempt) {
+                time = uniform(arrives, leaves);
+            }
             if (present(time)) {
                 trueTimes.push_back(time);
             }

@@ -2,13 +2,15 @@
 
 // Synthetic events for the offset suggestion: key moments that draw bursts of
 // pictures, cameras that sample them with their own clock offset, reaction
-// jitter, background pictures and gaps (a flat battery, a lunch break).
+// jitter or reaction time, background pictures, stray shots, gaps (a flat
+// battery, a lunch break) and nights (an event of several days).
 //
 // Deterministic for a seed (std::mt19937_64 and the library's distributions);
 // a plain value type for tests and benchmarks; any thread.
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace velmora::fixture {
@@ -49,6 +51,22 @@ struct EventShape {
     std::int64_t start = 0;
     // Multiplies every camera's picture counts (benchmarks ask for many).
     double pictureScale = 1;
+    // Each camera photographs a moment it is there for with a chance drawn
+    // per camera from [leastParticipation, mostParticipation].
+    double leastParticipation = 0.4;
+    double mostParticipation = 0.95;
+    // When not 0, a camera's burst starts a time drawn from [0,
+    // longestReaction] seconds after its moment (a photographer needs a
+    // moment to react); otherwise it starts a few seconds around it.
+    double longestReaction = 0;
+    // Single pictures per camera at random times while it is there.
+    std::size_t strayShots = 0;
+    // When not empty, the clock offsets of cameras 1, 2, ... (drawn from
+    // [first, second] seconds) in place of those drawn from largestOffset.
+    std::vector<std::pair<std::int64_t, std::int64_t>> offsetRanges;
+    // When not 0, the event has nights: moments and pictures only fall into
+    // the first dayHours of every 24 hours from its start.
+    double dayHours = 0;
 };
 
 SyntheticEvent GenerateEvent(std::uint64_t seed, const EventShape& shape = {});
