@@ -13,7 +13,7 @@ namespace {
 fixture::EstimatedOffset Estimate(std::span<const std::int64_t> reference,
                                   std::span<const std::int64_t> camera) {
     const OffsetEstimate estimate = EstimateClockOffset(reference, camera);
-    return {estimate.found, estimate.offset, -1};
+    return {estimate.found, estimate.offset, estimate.uncertainty};
 }
 
 void Report(benchmark::State& state, const fixture::SuggestionShares& shares) {

@@ -2,47 +2,75 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <numbers>
+#include <random>
 #include <unordered_map>
 
 namespace velmora {
 
 namespace {
 
+// Pictures at most BurstGap seconds apart form a burst.
+constexpr std::int64_t BurstGap = 2;
 // Coarse pass: 10-second bins, every offset of the range.
 constexpr std::int64_t CoarseWidth = 10;
 constexpr std::int64_t CoarseLags = SuggestionRange / CoarseWidth;
-// A bin counts at most this many pictures (times the camera's median count
-// of a bin that holds any), so that one long burst of one camera does not
+// A burst counts at most this many pictures, so that a few long bursts do not
 // outweigh the many moments the cameras share.
 constexpr double CoarseClip = 3;
+// A camera's usual rate around a bin: its mean count over this many bins
+// either way.
+constexpr std::int64_t RateReach = 30;
+// The correlation is smoothed with a triangle `reach` bins either way: tight
+// for cameras that take a moment within seconds of each other, loose for
+// photographers who take it up to a minute apart. The peak of an alignment
+// then reaches 2 x reach + 1 bins either way, and a rival lies further away
+// than 2 x reach + 4. A score is an alignment's excess over its
+// surroundings in standard deviations that chance gives there, less the
+// median score; the best is taken when it leads the best rival by
+// `leastLead` and the rival reaches at most `rivalRatio` of it (tuned on the
+// synthetic events of tests/support, see the camera benchmarks: the loose
+// pass lets more through, as its peaks are wider and fewer).
+struct CoarsePass {
+    std::int64_t reach = 0;
+    double leastLead = 0;
+    double rivalRatio = 0;
+};
+constexpr CoarsePass CoarsePasses[] = {{1, 4.0, 0.6}, {6, 2.6, 0.7}};
 // Each offset is set against the offsets within 15 minutes around it (its
-// own neighbourhood of 30 seconds left out): the amount of activity that
-// overlaps changes slowly with the offset, a shared moment lines up sharply.
+// own peak left out): the amount of activity that overlaps changes slowly
+// with the offset, a shared moment lines up sharply.
 constexpr std::int64_t BaselineReach = 90;
-constexpr std::int64_t PeakReach = 3;
-// The second-best alignment is looked for at least a minute away.
-constexpr std::int64_t RivalDistance = 6;
-// Fine pass: seconds, within this reach of the coarse offset.
-constexpr std::int64_t FineReach = 40;
-constexpr std::int64_t FineSearch = 25;
-constexpr double FineClip = 2;
-constexpr double FineSigma = 1.5;
 constexpr std::size_t MinimumPictures = 10;
 // The scores' denominators never go below this rank of the variances.
 constexpr double VarianceFloorRank = 0.8;
-// A score is the coarse alignment's excess over its surroundings in standard
-// deviations that chance gives there, less the median score. The best
-// alignment is suggested when it leads the best rival (a minute or more
-// away) by LeastLead and the rival reaches at most RivalRatio of it. Tuned on
-// the synthetic events of tests/support: events sharing 20 or more moments
-// lead by 4.5 or more in 99 % of cases, unrelated events by less than 2.2 in
-// 99 % (by 5.5 at the very most in 2,000 of them, always with a rival of
-// more than 0.6).
-constexpr double LeastLead = 4.0;
-constexpr double SureLead = 10.0;
-constexpr double RivalRatio = 0.6;
-// The confidence of a suggestion that just passes; a lead of SureLead gives 1.
+// The confidence of an alignment that just passes; it grows with the lead,
+// to 1 at SureLead.
 constexpr double LeastConfidence = 0.3;
+constexpr double SureLead = 10.0;
+// The correlation is worked out by FFT over at most this many bins, and
+// only where that costs less than visiting the pairs of busy bins.
+constexpr std::size_t LargestTransform = std::size_t{1} << 21;
+
+// Fine pass: bursts whose first times differ by at most FineReach from the
+// coarse offset are candidates, and those within MatchSeconds of the centre
+// are matched.
+constexpr std::int64_t FineReach = 150;
+constexpr std::int64_t MatchSeconds = 60;
+// Bursts of several pictures are used when at least this many pairs of them
+// lie within MatchSeconds of the offset they give; the uncertainty comes from
+// this many resamples.
+constexpr std::size_t LeastMatches = 5;
+// ... and when they exceed what chance gives there by this many of its
+// standard deviations.
+constexpr double LeastExcess = 3;
+// Where chance gives more than BusyPairs pairs around the offset, the best
+// coarse alignment's rival may reach at most BusyRivalRatio of it.
+constexpr double BusyPairs = 100;
+constexpr double BusyRivalRatio = 0.5;
+constexpr int Resamples = 100;
 
 struct Bin {
     std::int64_t index = 0;
@@ -54,47 +82,186 @@ std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
     return quotient * divisor > value ? quotient - 1 : quotient;
 }
 
-std::vector<Bin> Binned(const std::vector<CaptureTime>& sorted, std::int64_t width, double clip) {
-    std::vector<Bin> bins;
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+struct Burst {
+    CaptureTime start = 0;
+    std::size_t size = 0;
+};
+
+std::vector<Burst> Bursts(const std::vector<CaptureTime>& sorted) {
+    std::vector<Burst> bursts;
+    CaptureTime last = 0;
     for (const CaptureTime time : sorted) {
-        const std::int64_t index = FloorDivide(time, width);
+        if (bursts.empty() || time - last > BurstGap) {
+            bursts.push_back({time, 0});
+        }
+        ++bursts.back().size;
+        last = time;
+    }
+    return bursts;
+}
+
+// The camera's bursts per bin, each at its first picture and counting its
+// pictures up to CoarseClip, less the camera's usual rate around each bin
+// (never below 0): the bins where it shot more than it usually does.
+std::vector<Bin> ActivityBins(const std::vector<Burst>& bursts) {
+    std::vector<Bin> bins;
+    for (const Burst& burst : bursts) {
+        const std::int64_t index = FloorDivide(burst.start, CoarseWidth);
         if (bins.empty() || bins.back().index != index) {
             bins.push_back({index, 0});
         }
-        bins.back().weight += 1;
+        bins.back().weight += std::min(static_cast<double>(burst.size), CoarseClip);
     }
-    // A camera that shoots all the time fills most bins: the clip follows its
-    // usual count, so that its bursts still stand out.
-    std::vector<double> counts;
-    counts.reserve(bins.size());
+    // The rate: a sliding sum over [index - RateReach, index + RateReach].
+    std::vector<Bin> excess;
+    excess.reserve(bins.size());
+    std::size_t low = 0;
+    std::size_t high = 0;
+    double window = 0;
     for (const Bin& bin : bins) {
-        counts.push_back(bin.weight);
+        while (high < bins.size() && bins[high].index <= bin.index + RateReach) {
+            window += bins[high++].weight;
+        }
+        while (bins[low].index < bin.index - RateReach) {
+            window -= bins[low++].weight;
+        }
+        const double weight = bin.weight - window / (2 * RateReach + 1);
+        if (weight > 0) {
+            excess.push_back({bin.index, weight});
+        }
     }
-    if (!counts.empty()) {
-        const auto middle = counts.begin() + static_cast<std::ptrdiff_t>(counts.size() / 2);
-        std::nth_element(counts.begin(), middle, counts.end());
-        clip = std::max(clip, clip * *middle);
-    }
-    for (Bin& bin : bins) {
-        bin.weight = std::min(bin.weight, clip);
-    }
-    return bins;
+    return excess;
 }
 
-// For every lag from -reach to reach (slot lag + reach): the sum over pairs of
-// bins with reference index - camera index = lag of the product of their
-// weights, and of the squared products. Both bin lists are sorted.
-void Correlate(const std::vector<Bin>& reference, const std::vector<Bin>& camera,
-               std::int64_t centre, std::int64_t reach, std::vector<double>& sums,
-               std::vector<double>* squares) {
-    sums.assign(static_cast<std::size_t>(2 * reach + 1), 0.0);
-    if (squares != nullptr) {
-        squares->assign(sums.size(), 0.0);
+using Complex = std::complex<double>;
+
+// In-place FFT of a power-of-two length (inverse: unscaled).
+void Transform(std::vector<Complex>& values, bool inverse) {
+    const std::size_t size = values.size();
+    for (std::size_t i = 1, j = 0; i < size; ++i) {
+        std::size_t bit = size >> 1;
+        for (; (j & bit) != 0; bit >>= 1) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(values[i], values[j]);
+        }
     }
+    std::vector<Complex> roots(size / 2);
+    const double turn = (inverse ? 2 : -2) * std::numbers::pi / static_cast<double>(size);
+    for (std::size_t k = 0; k < roots.size(); ++k) {
+        roots[k] = std::polar(1.0, turn * static_cast<double>(k));
+    }
+    for (std::size_t length = 2; length <= size; length <<= 1) {
+        const std::size_t half = length / 2;
+        const std::size_t stride = size / length;
+        for (std::size_t i = 0; i < size; i += length) {
+            for (std::size_t k = 0; k < half; ++k) {
+                const Complex u = values[i + k];
+                const Complex v = values[i + k + half] * roots[k * stride];
+                values[i + k] = u + v;
+                values[i + k + half] = u - v;
+            }
+        }
+    }
+}
+
+// For every lag from -CoarseLags to CoarseLags (slot lag + CoarseLags): the
+// sum over pairs of bins with reference index - camera index = lag of the
+// product of their weights, and of the squared products. Both bin lists are
+// sorted; the bins that no lag of the range pairs are left out beforehand.
+void Correlate(const std::vector<Bin>& reference, const std::vector<Bin>& camera,
+               std::vector<double>& sums, std::vector<double>& squares) {
+    const auto slots = static_cast<std::size_t>(2 * CoarseLags + 1);
+    sums.assign(slots, 0.0);
+    squares.assign(slots, 0.0);
+    if (reference.empty() || camera.empty()) {
+        return;
+    }
+    // The pairs of busy bins within the range of each other.
+    std::size_t pairs = 0;
     std::size_t low = 0;
+    std::size_t high = 0;
     for (const Bin& bin : camera) {
-        const std::int64_t from = bin.index + centre - reach;
-        const std::int64_t to = bin.index + centre + reach;
+        while (low < reference.size() && reference[low].index < bin.index - CoarseLags) {
+            ++low;
+        }
+        while (high < reference.size() && reference[high].index <= bin.index + CoarseLags) {
+            ++high;
+        }
+        pairs += high - low;
+    }
+    const std::int64_t referenceFirst = reference.front().index;
+    const std::int64_t cameraFirst = camera.front().index;
+    const auto referenceSpan =
+        static_cast<std::size_t>(reference.back().index - referenceFirst + 1);
+    const auto cameraSpan = static_cast<std::size_t>(camera.back().index - cameraFirst + 1);
+    std::size_t size = 1;
+    while (size < referenceSpan + cameraSpan && size <= LargestTransform) {
+        size <<= 1;
+    }
+    const double transformCost =
+        3.0 * static_cast<double>(size) * std::log2(static_cast<double>(size));
+    if (size <= LargestTransform && transformCost < static_cast<double>(pairs)) {
+        // Both correlations at once: the weights as real parts, their squares
+        // as imaginary parts.
+        std::vector<Complex> a(size);
+        std::vector<Complex> b(size);
+        for (const Bin& bin : reference) {
+            a[static_cast<std::size_t>(bin.index - referenceFirst)] = {bin.weight,
+                                                                       bin.weight * bin.weight};
+        }
+        for (const Bin& bin : camera) {
+            b[static_cast<std::size_t>(bin.index - cameraFirst)] = {bin.weight,
+                                                                    bin.weight * bin.weight};
+        }
+        Transform(a, false);
+        Transform(b, false);
+        std::vector<Complex> product(size);
+        for (std::size_t k = 0; k < size; ++k) {
+            const std::size_t mirror = (size - k) % size;
+            const Complex a1 = (a[k] + std::conj(a[mirror])) * 0.5;
+            const Complex a2 = (a[k] - std::conj(a[mirror])) * Complex(0, -0.5);
+            const Complex b1 = (b[k] + std::conj(b[mirror])) * 0.5;
+            const Complex b2 = (b[k] - std::conj(b[mirror])) * Complex(0, -0.5);
+            product[k] = a1 * std::conj(b1) + Complex(0, 1) * a2 * std::conj(b2);
+        }
+        Transform(product, true);
+        // product[d] (d taken round the size) sums reference[k + d] x camera[k]
+        // over the dense arrays, so lag = d + referenceFirst - cameraFirst.
+        const double scale = 1.0 / static_cast<double>(size);
+        for (std::size_t slot = 0; slot < slots; ++slot) {
+            const std::int64_t lag = static_cast<std::int64_t>(slot) - CoarseLags;
+            const std::int64_t d = lag - referenceFirst + cameraFirst;
+            if (d <= -static_cast<std::int64_t>(cameraSpan) ||
+                d >= static_cast<std::int64_t>(referenceSpan)) {
+                continue;
+            }
+            const Complex value =
+                product[static_cast<std::size_t>(
+                    (d % static_cast<std::int64_t>(size) + static_cast<std::int64_t>(size)) %
+                    static_cast<std::int64_t>(size))] *
+                scale;
+            // What rounding leaves where nothing pairs is far below one product.
+            sums[slot] = std::max(value.real(), 0.0);
+            squares[slot] = std::max(value.imag(), 0.0);
+        }
+        return;
+    }
+    low = 0;
+    for (const Bin& bin : camera) {
+        const std::int64_t from = bin.index - CoarseLags;
+        const std::int64_t to = bin.index + CoarseLags;
         while (low < reference.size() && reference[low].index < from) {
             ++low;
         }
@@ -102,9 +269,7 @@ void Correlate(const std::vector<Bin>& reference, const std::vector<Bin>& camera
             const auto slot = static_cast<std::size_t>(reference[r].index - from);
             const double product = bin.weight * reference[r].weight;
             sums[slot] += product;
-            if (squares != nullptr) {
-                (*squares)[slot] += product * product;
-            }
+            squares[slot] += product * product;
         }
     }
 }
@@ -158,52 +323,107 @@ std::vector<double> Surroundings(const std::vector<double>& values, std::int64_t
     return result;
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 std::vector<CaptureTime> SortedCopy(std::span<const CaptureTime> times) {
     std::vector<CaptureTime> sorted(times.begin(), times.end());
     std::sort(sorted.begin(), sorted.end());
     return sorted;
 }
 
-} // namespace
+struct CoarseResult {
+    bool found = false;
+    std::int64_t offset = 0; // seconds
+    double score = 0;
+    double rivalShare = 1;
+    double lead = 0;
+    double confidence = 0;
+};
 
-OffsetEstimate EstimateClockOffset(std::span<const CaptureTime> reference,
-                                   std::span<const CaptureTime> camera) {
-    OffsetEstimate estimate;
-    if (reference.size() < MinimumPictures || camera.size() < MinimumPictures) {
-        return estimate;
+// The best of the coarse alignments (CoarseOffset), the correlation `sums`
+// smoothed with a triangle `reach` bins either way and set against its
+// surroundings in units of the spread chance gives there (`variance`, never
+// below `varianceFloor`).
+CoarseResult ScoreAlignments(const std::vector<double>& sums, const std::vector<double>& variance,
+                             double varianceFloor, const CoarsePass& pass) {
+    const std::int64_t reach = pass.reach;
+    CoarseResult result;
+    std::vector<double> kernel;
+    double kernelSquares = 0;
+    for (std::int64_t k = -reach; k <= reach; ++k) {
+        const double weight = static_cast<double>(reach + 1 - std::llabs(k)) /
+                              static_cast<double>((reach + 1) * (reach + 1));
+        kernel.push_back(weight);
+        kernelSquares += weight * weight;
     }
-    const std::vector<CaptureTime> referenceTimes = SortedCopy(reference);
-    const std::vector<CaptureTime> cameraTimes = SortedCopy(camera);
+    const std::vector<double> smooth = Smoothed(sums, kernel);
+    const std::vector<double> baseline = Surroundings(smooth, BaselineReach, 2 * reach + 1);
+    std::vector<double> scores(sums.size(), 0.0);
+    std::vector<double> overlapping;
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        if (variance[i] > 0) {
+            scores[i] = (smooth[i] - baseline[i]) /
+                        std::sqrt(kernelSquares * std::max(variance[i], varianceFloor));
+            overlapping.push_back(scores[i]);
+        }
+    }
+    if (overlapping.size() < 2 * BaselineReach) {
+        return result;
+    }
+    const double centre = Median(overlapping);
+    const auto best =
+        static_cast<std::size_t>(std::max_element(scores.begin(), scores.end()) - scores.begin());
+    double rival = 0;
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        const auto distance = static_cast<std::int64_t>(i > best ? i - best : best - i);
+        if (distance > 2 * reach + 4) {
+            rival = std::max(rival, scores[i] - centre);
+        }
+    }
+    result.score = scores[best] - centre;
+    result.rivalShare = result.score > 0 ? rival / result.score : 1.0;
+    result.lead = result.score - rival;
+    result.offset = (static_cast<std::int64_t>(best) - CoarseLags) * CoarseWidth;
+    result.found = result.lead >= pass.leastLead && result.rivalShare <= pass.rivalRatio;
+    result.confidence =
+        std::clamp(LeastConfidence + (1 - LeastConfidence) * (result.lead - pass.leastLead) /
+                                         (SureLead - pass.leastLead),
+                   0.0, 1.0);
+    return result;
+}
 
-    // Coarse: every lag of the range, each scored against its surroundings
-    // in units of the spread that chance alone gives there.
-    const std::vector<Bin> referenceBins = Binned(referenceTimes, CoarseWidth, CoarseClip);
-    const std::vector<Bin> cameraBins = Binned(cameraTimes, CoarseWidth, CoarseClip);
+CoarseResult CoarseOffset(const std::vector<Burst>& referenceBursts,
+                          const std::vector<Burst>& cameraBursts) {
+    std::vector<Bin> referenceBins = ActivityBins(referenceBursts);
+    std::vector<Bin> cameraBins = ActivityBins(cameraBursts);
+    if (referenceBins.empty() || cameraBins.empty()) {
+        return {};
+    }
+    // Only bins that some lag of the range pairs count; the spans follow.
+    const auto within = [](std::vector<Bin>& bins, std::int64_t from, std::int64_t to) {
+        std::erase_if(bins, [&](const Bin& bin) { return bin.index < from || bin.index > to; });
+    };
+    const std::int64_t referenceFirst = referenceBins.front().index;
+    const std::int64_t referenceLast = referenceBins.back().index;
+    within(cameraBins, referenceFirst - CoarseLags, referenceLast + CoarseLags);
+    if (cameraBins.empty()) {
+        return {};
+    }
+    within(referenceBins, cameraBins.front().index - CoarseLags,
+           cameraBins.back().index + CoarseLags);
+
     std::vector<double> sums;
     std::vector<double> squares;
-    Correlate(referenceBins, cameraBins, 0, CoarseLags, sums, &squares);
-    const std::vector<double> smooth = Smoothed(sums, {0.25, 0.5, 0.25});
-    const std::vector<double> baseline = Surroundings(smooth, BaselineReach, PeakReach);
+    Correlate(referenceBins, cameraBins, sums, squares);
     // The variance that chance gives a lag's sum of products: the products'
     // variance times the number of overlapping bins (empty ones included), so
     // that a camera that shoots all the time is not taken for noisier than it is.
-    const std::int64_t referenceFirst = referenceBins.front().index;
-    const std::int64_t referenceLast = referenceBins.back().index;
+    const std::int64_t first = referenceBins.front().index;
+    const std::int64_t last = referenceBins.back().index;
     const std::int64_t cameraFirst = cameraBins.front().index;
     const std::int64_t cameraLast = cameraBins.back().index;
     for (std::size_t i = 0; i < sums.size(); ++i) {
         const std::int64_t lag = static_cast<std::int64_t>(i) - CoarseLags;
-        const std::int64_t overlap = std::min(referenceLast, cameraLast + lag) -
-                                     std::max(referenceFirst, cameraFirst + lag) + 1;
+        const std::int64_t overlap =
+            std::min(last, cameraLast + lag) - std::max(first, cameraFirst + lag) + 1;
         if (overlap > 0) {
             squares[i] =
                 std::max(squares[i] - sums[i] * sums[i] / static_cast<double>(overlap), 0.0);
@@ -226,61 +446,215 @@ OffsetEstimate EstimateClockOffset(std::span<const CaptureTime> reference,
         std::nth_element(positive.begin(), rank, positive.end());
         varianceFloor = *rank;
     }
-    std::vector<double> scores(sums.size(), 0.0);
-    std::vector<double> overlapping;
-    for (std::size_t i = 0; i < sums.size(); ++i) {
-        if (variance[i] > 0) {
-            // [1 2 1] / 4 smoothing keeps 6 / 16 of the variance.
-            scores[i] =
-                (smooth[i] - baseline[i]) / std::sqrt(0.375 * std::max(variance[i], varianceFloor));
-            overlapping.push_back(scores[i]);
+    // Tight first (cameras that take a moment within seconds of each other),
+    // then loose (up to a minute apart).
+    CoarseResult result;
+    for (const CoarsePass& pass : CoarsePasses) {
+        result = ScoreAlignments(sums, variance, varianceFloor, pass);
+        if (result.found) {
+            break;
         }
     }
-    if (overlapping.size() < 2 * BaselineReach) {
+    return result;
+}
+
+// The differences (reference first time - camera first time) of the pairs
+// of bursts within FineReach of the coarse offset, as slots from
+// coarse - FineReach on, grouped by camera burst.
+struct Candidates {
+    std::vector<std::size_t> first; // per camera burst with any, where its slots start
+    std::vector<std::uint16_t> slots;
+    std::vector<std::pair<std::size_t, std::size_t>> bursts; // reference and camera burst
+};
+
+constexpr std::size_t FineSlots = 2 * FineReach + 1;
+
+Candidates PairsAround(const std::vector<Burst>& referenceBursts,
+                       const std::vector<Burst>& cameraBursts, std::int64_t coarse,
+                       std::size_t smallest) {
+    Candidates candidates;
+    std::size_t low = 0;
+    for (std::size_t c = 0; c < cameraBursts.size(); ++c) {
+        if (cameraBursts[c].size < smallest) {
+            continue;
+        }
+        const CaptureTime from = cameraBursts[c].start + coarse - FineReach;
+        while (low < referenceBursts.size() && referenceBursts[low].start < from) {
+            ++low;
+        }
+        const std::size_t before = candidates.slots.size();
+        for (std::size_t r = low;
+             r < referenceBursts.size() && referenceBursts[r].start <= from + 2 * FineReach; ++r) {
+            if (referenceBursts[r].size >= smallest) {
+                candidates.slots.push_back(
+                    static_cast<std::uint16_t>(referenceBursts[r].start - from));
+                candidates.bursts.emplace_back(r, c);
+            }
+        }
+        if (candidates.slots.size() > before) {
+            candidates.first.push_back(before);
+        }
+    }
+    candidates.first.push_back(candidates.slots.size());
+    return candidates;
+}
+
+// The slot where as many differences lie within MatchSeconds above it as
+// below it, among such balance points the one with the most within
+// MatchSeconds either way: the centre of the pairs that chance does not
+// explain (those are spread evenly, and cancel out). -1 when there is none.
+std::int64_t BalancePoint(const std::vector<double>& counts) {
+    std::vector<double> prefix(counts.size() + 1, 0.0);
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        prefix[i + 1] = prefix[i] + counts[i];
+    }
+    const auto sum = [&](std::int64_t from, std::int64_t to) { // [from, to], inside
+        return prefix[static_cast<std::size_t>(to + 1)] - prefix[static_cast<std::size_t>(from)];
+    };
+    const auto imbalance = [&](std::int64_t c) {
+        return sum(c + 1, c + MatchSeconds) - sum(c - MatchSeconds, c - 1);
+    };
+    std::int64_t best = -1;
+    double most = 0;
+    const auto last = static_cast<std::int64_t>(counts.size()) - 1 - MatchSeconds;
+    for (std::int64_t c = MatchSeconds; c < last; ++c) {
+        const double here = imbalance(c);
+        const double next = imbalance(c + 1);
+        if (here >= 0 && next <= 0 && (here > 0 || next < 0 || c + 1 == last)) {
+            const std::int64_t point = here <= -next ? c : c + 1;
+            const double within = sum(point - MatchSeconds, point + MatchSeconds);
+            if (within > most) {
+                most = within;
+                best = point;
+            }
+        }
+    }
+    return best;
+}
+
+struct FineResult {
+    std::int64_t offset = 0;
+    std::int64_t uncertainty = 0;
+    std::size_t pairs = 0;  // pairs of bursts within MatchSeconds of the offset
+    double chancePairs = 0; // of them, what chance alone gives
+    std::pair<std::size_t, std::size_t> shown{0, 0};
+    bool found = false;
+};
+
+// The offset around `coarse` from the pairs of bursts of at least `smallest`
+// pictures (BalancePoint), and its uncertainty: how far it moves when the
+// camera's bursts are drawn again with replacement (Resamples times, from a
+// fixed seed), at the rate UncertaintyCoverage, plus a second for whole
+// seconds.
+FineResult FineOffset(const std::vector<Burst>& referenceBursts,
+                      const std::vector<Burst>& cameraBursts, std::int64_t coarse,
+                      std::size_t smallest, std::stop_token stop) {
+    FineResult result;
+    const Candidates candidates = PairsAround(referenceBursts, cameraBursts, coarse, smallest);
+    const std::size_t groups = candidates.first.size() - 1;
+    std::vector<double> counts(FineSlots, 0.0);
+    for (const std::uint16_t slot : candidates.slots) {
+        counts[slot] += 1;
+    }
+    const std::int64_t centre = BalancePoint(counts);
+    if (centre < 0) {
+        return result;
+    }
+    for (std::size_t i = 0; i < candidates.slots.size(); ++i) {
+        const std::int64_t distance = std::llabs(candidates.slots[i] - centre);
+        result.pairs += distance <= MatchSeconds ? 1 : 0;
+    }
+    // The pairs around the offset must stand out from those further out,
+    // which chance alone gives.
+    const auto outside = static_cast<double>(candidates.slots.size() - result.pairs);
+    const double expected =
+        outside * (2 * MatchSeconds + 1) / static_cast<double>(FineSlots - 2 * MatchSeconds - 1);
+    result.chancePairs = expected;
+    if (result.pairs < LeastMatches ||
+        static_cast<double>(result.pairs) - expected < LeastExcess * std::sqrt(expected + 1)) {
+        return result;
+    }
+    std::mt19937 random(static_cast<std::uint32_t>(candidates.slots.size()));
+    std::uniform_int_distribution<std::size_t> pick(0, groups - 1);
+    std::vector<std::int64_t> moves;
+    for (int round = 0; round < Resamples && !stop.stop_requested(); ++round) {
+        std::fill(counts.begin(), counts.end(), 0.0);
+        for (std::size_t g = 0; g < groups; ++g) {
+            const std::size_t drawn = pick(random);
+            for (std::size_t i = candidates.first[drawn]; i < candidates.first[drawn + 1]; ++i) {
+                counts[candidates.slots[i]] += 1;
+            }
+        }
+        const std::int64_t again = BalancePoint(counts);
+        moves.push_back(again < 0 ? FineReach : std::llabs(again - centre));
+    }
+    if (moves.empty()) {
+        return result;
+    }
+    std::sort(moves.begin(), moves.end());
+    const auto rank = static_cast<std::size_t>(
+        std::ceil(UncertaintyCoverage * static_cast<double>(moves.size())) - 1);
+    result.found = true;
+    result.offset = coarse - FineReach + centre;
+    result.uncertainty = moves[std::min(rank, moves.size() - 1)] + 1;
+    // The pair to show first: both bursts of several pictures where there
+    // are such, closest to the offset.
+    std::size_t shownSize = 0;
+    std::int64_t shownDistance = 0;
+    for (std::size_t i = 0; i < candidates.slots.size(); ++i) {
+        const auto [r, c] = candidates.bursts[i];
+        const std::size_t size = std::min(referenceBursts[r].size, cameraBursts[c].size);
+        const std::int64_t distance = std::llabs(candidates.slots[i] - centre);
+        if (distance <= result.uncertainty && (shownSize == 0 || size > shownSize ||
+                                               (size == shownSize && distance < shownDistance))) {
+            shownSize = size;
+            shownDistance = distance;
+            result.shown = {r, c};
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+OffsetEstimate EstimateClockOffset(std::span<const CaptureTime> reference,
+                                   std::span<const CaptureTime> camera, std::stop_token stop) {
+    OffsetEstimate estimate;
+    if (reference.size() < MinimumPictures || camera.size() < MinimumPictures) {
         return estimate;
     }
-    const double centre = Median(overlapping);
-
-    const auto best =
-        static_cast<std::size_t>(std::max_element(scores.begin(), scores.end()) - scores.begin());
-    double rival = 0;
-    for (std::size_t i = 0; i < scores.size(); ++i) {
-        const auto distance = static_cast<std::int64_t>(i > best ? i - best : best - i);
-        if (distance > RivalDistance) {
-            rival = std::max(rival, scores[i] - centre);
-        }
-    }
-    const double score = scores[best] - centre;
-    const double rivalShare = score > 0 ? rival / score : 1.0;
-    const double lead = score - rival;
-    estimate.score = score;
-    estimate.rivalShare = rivalShare;
-    if (lead < LeastLead || rivalShare > RivalRatio) {
+    const std::vector<Burst> referenceBursts = Bursts(SortedCopy(reference));
+    const std::vector<Burst> cameraBursts = Bursts(SortedCopy(camera));
+    const CoarseResult coarse = CoarseOffset(referenceBursts, cameraBursts);
+    estimate.score = coarse.score;
+    estimate.rivalShare = coarse.rivalShare;
+    if (!coarse.found || stop.stop_requested()) {
         return estimate;
     }
-
-    // Fine: every second around the coarse lag, smoothed.
-    const std::int64_t coarse = (static_cast<std::int64_t>(best) - CoarseLags) * CoarseWidth;
-    const std::vector<Bin> referenceSeconds = Binned(referenceTimes, 1, FineClip);
-    const std::vector<Bin> cameraSeconds = Binned(cameraTimes, 1, FineClip);
-    std::vector<double> fine;
-    Correlate(referenceSeconds, cameraSeconds, coarse, FineReach, fine, nullptr);
-    std::vector<double> kernel;
-    for (int k = -5; k <= 5; ++k) {
-        kernel.push_back(std::exp(-0.5 * k * k / (FineSigma * FineSigma)));
-    }
-    const std::vector<double> fineSmooth = Smoothed(fine, kernel);
-    std::size_t bestSecond = static_cast<std::size_t>(FineReach);
-    for (std::int64_t d = FineReach - FineSearch; d <= FineReach + FineSearch; ++d) {
-        if (fineSmooth[static_cast<std::size_t>(d)] > fineSmooth[bestSecond]) {
-            bestSecond = static_cast<std::size_t>(d);
+    // Fine: bursts of several pictures where enough of them pair up, as
+    // single pictures between moments mostly pair up by chance; all bursts
+    // otherwise.
+    FineResult fine;
+    for (const std::size_t smallest : {std::size_t{2}, std::size_t{1}}) {
+        fine = FineOffset(referenceBursts, cameraBursts, coarse.offset, smallest, stop);
+        if (fine.found || stop.stop_requested()) {
+            break;
         }
+    }
+    // Where many pairs of bursts lie around the offset by chance (cameras that
+    // shoot all the time), chance alignments stand out more: the best one
+    // must lead its rival more clearly.
+    if (!fine.found || stop.stop_requested() ||
+        (fine.chancePairs > BusyPairs && coarse.rivalShare > BusyRivalRatio)) {
+        return estimate;
     }
     estimate.found = true;
-    estimate.offset = coarse + static_cast<std::int64_t>(bestSecond) - FineReach;
-    estimate.confidence = std::clamp(LeastConfidence + (1 - LeastConfidence) * (lead - LeastLead) /
-                                                           (SureLead - LeastLead),
-                                     0.0, 1.0);
+    estimate.offset = fine.offset;
+    estimate.uncertainty = fine.uncertainty;
+    estimate.matchedBursts = fine.pairs;
+    estimate.confidence = coarse.confidence;
+    estimate.referenceBurst = referenceBursts[fine.shown.first].start;
+    estimate.cameraBurst = cameraBursts[fine.shown.second].start;
     return estimate;
 }
 
@@ -328,11 +702,17 @@ std::vector<CameraSuggestion> SuggestCameraOffsets(const PictureList& pictures,
         suggestion.camera = groups[i].camera;
         if (referenceIndex != indexOf.end()) {
             const OffsetEstimate estimate =
-                EstimateClockOffset(times[referenceIndex->second], times[i]);
+                EstimateClockOffset(times[referenceIndex->second], times[i], stop);
+            if (stop.stop_requested()) {
+                break;
+            }
             if (estimate.found) {
                 suggestion.source = SuggestionSource::Activity;
                 suggestion.offset = estimate.offset;
+                suggestion.uncertainty = estimate.uncertainty;
                 suggestion.confidence = estimate.confidence;
+                suggestion.referenceBurst = estimate.referenceBurst;
+                suggestion.cameraBurst = estimate.cameraBurst;
             } else if (const auto zone =
                            ZoneClockOffset(groups[referenceIndex->second].zone, groups[i].zone)) {
                 suggestion.source = SuggestionSource::Zone;

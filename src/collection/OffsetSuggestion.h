@@ -21,31 +21,49 @@ namespace velmora {
 // The offsets an activity estimate searches: up to 26 hours either way.
 inline constexpr std::int64_t SuggestionRange = 26 * 3600;
 
+// How sure a suggestion is of its offset: the true offset lies within
+// `uncertainty` seconds of it this often (measured over synthetic events in
+// the camera benchmarks and a test).
+inline constexpr double UncertaintyCoverage = 0.95;
+
 struct OffsetEstimate {
-    bool found = false;      // false: the cameras share too little activity
+    bool found = false;      // false: too little shared activity, or it is ambiguous
     std::int64_t offset = 0; // seconds to add to the camera's times
-    double confidence = 0;   // 0 to 1; 0 when nothing was found
+    // Seconds either side of `offset` that hold the true offset at the rate
+    // UncertaintyCoverage; 0 when nothing was found.
+    std::int64_t uncertainty = 0;
+    double confidence = 0; // 0 to 1, how clearly the alignment beats every other; 0 without one
+    // The best-matching pair of bursts (groups of pictures a few seconds
+    // apart): the first time of each, the reference's and the camera's.
+    CaptureTime referenceBurst = 0;
+    CaptureTime cameraBurst = 0;
+    std::size_t matchedBursts = 0; // the pairs of bursts the offset is the centre of
     // How far the best coarse alignment stands out from the chance ones, in
-    // robust spreads, and the second best's share of it: the figures the
-    // decision and the confidence are made of (for tests and diagnostics).
+    // robust spreads, and the best rival's share of it (a couple of minutes
+    // or more away): the figures the decision and the confidence are made of.
     double score = 0;
     double rivalShare = 1;
 };
 
 // The offset (within ±SuggestionRange) that lines the capture times `camera`
-// up with `reference` (both in seconds, any order), by cross-correlating the
-// two cameras' per-second picture counts: coarse (10-second bins, smoothed,
-// every offset of the range, each against its surroundings), then fine
-// (seconds, smoothed, around the best coarse offset). Nothing is found when
-// the best alignment does not stand out clearly from the chance alignments
-// of the range, which is what unrelated activity gives, or when either side
-// has fewer than 10 pictures.
+// up with `reference` (both in seconds, any order). Coarse: the two cameras'
+// activity (pictures per 10 seconds beyond each camera's usual rate) is
+// cross-correlated over the whole range, loosely enough that bursts taken up
+// to a minute apart of one moment line up, and each offset is scored against
+// its surroundings. Fine: around the best coarse offset, the bursts of the
+// two cameras are matched one to one and the offset is the median of the
+// differences of their first times; the uncertainty comes from the spread
+// of those differences. Nothing is found when the best alignment does not
+// stand out from the chance ones of the range (what unrelated activity
+// gives), when another alignment a couple of minutes or more away explains
+// the activity about as well, or when either side has fewer than 10
+// pictures. Once `stop` is requested (from any thread), nothing is found.
 //
-// Cost: about (10-second bins of `camera`) x (those of `reference` within 26
-// hours of each) for the coarse pass plus the pairs of pictures within a
-// minute of the best offset.
+// Cost: a few FFTs over the cameras' 10-second bins (or the pairs of busy
+// bins within 26 hours, where that is less), plus the pairs of bursts within
+// a few minutes of the coarse offset.
 OffsetEstimate EstimateClockOffset(std::span<const CaptureTime> reference,
-                                   std::span<const CaptureTime> camera);
+                                   std::span<const CaptureTime> camera, std::stop_token stop = {});
 
 // The offset suggested by two recorded zones ("+02:00"): the reference's
 // zone minus the camera's. Nothing when either zone is missing or unusable or
@@ -62,8 +80,14 @@ enum class SuggestionSource {
 struct CameraSuggestion {
     std::u16string camera;
     SuggestionSource source = SuggestionSource::None;
-    std::int64_t offset = 0; // the suggested offset of the camera (replaces its current one)
-    double confidence = 0;   // 0 to 1
+    std::int64_t offset = 0;      // the suggested offset of the camera (replaces its current one)
+    std::int64_t uncertainty = 0; // OffsetEstimate::uncertainty; 0 unless from activity
+    double confidence = 0;        // 0 to 1
+    // The first pictures of the best-matching bursts (OffsetEstimate): the
+    // reference's effective time and the camera's recorded time; 0 unless
+    // from activity.
+    CaptureTime referenceBurst = 0;
+    CaptureTime cameraBurst = 0;
 };
 
 // The confidence of a suggestion that only the zones give.
@@ -79,8 +103,9 @@ std::u16string ReferenceCamera(const std::vector<CameraGroup>& groups);
 // a suggestion is the camera's whole offset, whatever offset it has now.
 // An activity estimate wins; without one, differing zones of the reference
 // and the camera (as GroupCameras gives them) suggest their difference with
-// ZoneSuggestionConfidence. Once `stop` is requested (from any thread) no
-// further camera is analysed, and what was suggested so far is returned.
+// ZoneSuggestionConfidence. Once `stop` is requested (from any thread) the
+// camera being analysed is left out, no further camera is analysed, and what
+// was suggested so far is returned.
 std::vector<CameraSuggestion> SuggestCameraOffsets(const PictureList& pictures,
                                                    const std::u16string& reference,
                                                    std::stop_token stop = {});

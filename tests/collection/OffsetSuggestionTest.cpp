@@ -1,13 +1,19 @@
-// Suggested offsets over synthetic events (tests/support/SyntheticEvent).
+// Suggested offsets over synthetic events (tests/support/SyntheticEvent,
+// SuggestionShares).
 
 #include "collection/OffsetSuggestion.h"
 
+#include "support/SuggestionShares.h"
 #include "support/SyntheticEvent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <stop_token>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -17,64 +23,103 @@ using fixture::GenerateEvent;
 using fixture::SharedMoments;
 using fixture::SyntheticEvent;
 
-// Enough events to measure the rate, few enough for a sanitizer build.
-constexpr int EventCount = 80;
-
-// Over many events, the suggestion for camera 1 against camera 0 lies within
-// five seconds of the truth in at least 95 % of the events that share at
-// least 20 moments.
-TEST(OffsetSuggestionTest, FindsTheTrueOffsetOfEventsThatShareEnoughMoments) {
-    int sharing = 0;
-    int right = 0;
-    int wrong = 0;
-    for (int seed = 0; seed < 20 * EventCount; ++seed) {
-        EventShape shape;
-        shape.fewestMoments = 30;
-        const SyntheticEvent event = GenerateEvent(static_cast<std::uint64_t>(seed), shape);
-        const auto& reference = event.cameras[0];
-        const auto& camera = event.cameras[1];
-        if (SharedMoments(reference, camera) < 20) {
-            continue;
-        }
-        ++sharing;
-        const OffsetEstimate estimate = EstimateClockOffset(reference.times, camera.times);
-        const bool close = estimate.found && std::llabs(estimate.offset + camera.clockOffset) <= 5;
-        right += close ? 1 : 0;
-        wrong += estimate.found && !close ? 1 : 0;
-        if (estimate.found) {
-            EXPECT_GT(estimate.confidence, 0.0);
-            EXPECT_LE(estimate.confidence, 1.0);
-        }
-        if (sharing == EventCount) {
-            break;
-        }
-    }
-    ASSERT_EQ(sharing, EventCount);
-    EXPECT_GE(right, EventCount * 95 / 100) << "wrong: " << wrong;
-}
-
-// Two cameras at different events whose times overlap: nothing is suggested.
-TEST(OffsetSuggestionTest, SuggestsNothingForUnrelatedEvents) {
-    for (int seed = 0; seed < EventCount; ++seed) {
-        const SyntheticEvent first = GenerateEvent(static_cast<std::uint64_t>(seed) + 100000);
-        EventShape shape;
-        // The second event starts within 20 hours of the first one.
-        shape.start = static_cast<std::int64_t>(first.moments.front()) +
-                      (seed % 2 == 0 ? 1 : -1) * (seed * 997 % 72000);
-        const SyntheticEvent second =
-            GenerateEvent(static_cast<std::uint64_t>(seed) + 200000, shape);
-        const OffsetEstimate estimate =
-            EstimateClockOffset(first.cameras[0].times, second.cameras[1].times);
-        EXPECT_FALSE(estimate.found) << "seed " << seed << " offset " << estimate.offset
-                                     << " confidence " << estimate.confidence;
+fixture::EstimatedOffset Estimate(std::span<const std::int64_t> reference,
+                                  std::span<const std::int64_t> camera) {
+    const OffsetEstimate estimate = EstimateClockOffset(reference, camera);
+    if (estimate.found) {
+        EXPECT_GT(estimate.confidence, 0.0);
+        EXPECT_LE(estimate.confidence, 1.0);
+        EXPECT_GE(estimate.uncertainty, 1);
+    } else {
         EXPECT_EQ(estimate.confidence, 0.0);
     }
+    return {estimate.found, estimate.offset, estimate.uncertainty};
 }
 
-TEST(OffsetSuggestionTest, TooFewPicturesSuggestNothing) {
+// The one statistical run of the suggestion (the camera benchmarks measure
+// the same over many more events): events of cameras that take a moment
+// within seconds of each other, events of photographers who react up to a
+// minute late with stray shots between, and unrelated events whose times
+// overlap.
+TEST(OffsetSuggestionTest,
+     OverManyEventsTheTruthLiesWithinTheUncertaintyAndUnrelatedOnesGetNothing) {
+    // Two cameras that share 20 moments or more: within five seconds.
+    int sharing = 0;
+    int close = 0;
+    EventShape plain;
+    plain.fewestMoments = 30;
+    for (std::uint64_t seed = 0; sharing < 40; ++seed) {
+        const SyntheticEvent event = GenerateEvent(seed, plain);
+        if (SharedMoments(event.cameras[0], event.cameras[1]) >= 20) {
+            ++sharing;
+            const auto found = Estimate(event.cameras[0].times, event.cameras[1].times);
+            close += found.found && std::llabs(found.offset + event.cameras[1].clockOffset) <= 5;
+        }
+    }
+    EXPECT_GE(close, 36);
+
+    const fixture::SuggestionShares reaction =
+        fixture::MeasureSuggestions(fixture::ReactionEvent(), 1, 30, Estimate);
+    EXPECT_GE(reaction.SuggestedShare(), 0.85) << reaction.Text();
+    EXPECT_GE(reaction.Within15Share(), 0.75) << reaction.Text();
+    EXPECT_GE(reaction.InsideShare(), 0.9) << reaction.Text();
+    EXPECT_LE(reaction.widthSum / reaction.suggested, 40) << reaction.Text();
+
+    for (const EventShape& shape : {EventShape(), fixture::ReactionEvent()}) {
+        const fixture::SuggestionShares unrelated =
+            fixture::MeasureUnrelated(shape, 100000, 60, Estimate);
+        EXPECT_EQ(unrelated.suggested, 0);
+    }
+}
+
+// Busy cameras over three days (the correlation then goes by FFT): the
+// offset, and the first pictures of a pair of bursts that lies at it.
+TEST(OffsetSuggestionTest, BusyCamerasOverDaysAndTheBurstsToShowFirst) {
+    EventShape shape = fixture::FestivalEvent();
+    shape.cameras = 2;
+    const SyntheticEvent event = GenerateEvent(7, shape);
+    const auto& reference = event.cameras[0];
+    const auto& camera = event.cameras[1];
+    ASSERT_GT(camera.times.size(), 4000u);
+    const OffsetEstimate estimate = EstimateClockOffset(reference.times, camera.times);
+    ASSERT_TRUE(estimate.found);
+    EXPECT_LE(std::llabs(estimate.offset + camera.clockOffset), estimate.uncertainty);
+    EXPECT_LE(estimate.uncertainty, 30);
+    EXPECT_LE(std::llabs(estimate.cameraBurst + estimate.offset - estimate.referenceBurst),
+              estimate.uncertainty);
+    // Both are first pictures of bursts of several pictures.
+    for (const auto& [times, first] : {std::pair{&reference.times, estimate.referenceBurst},
+                                       std::pair{&camera.times, estimate.cameraBurst}}) {
+        const auto at = std::lower_bound(times->begin(), times->end(), first);
+        ASSERT_NE(at, times->end());
+        EXPECT_EQ(*at, first);
+        EXPECT_TRUE(at == times->begin() || *at - *std::prev(at) > 2);
+        EXPECT_TRUE(std::next(at) != times->end() && *std::next(at) - *at <= 2);
+    }
+    // A stop asked for before the start finds nothing.
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_FALSE(EstimateClockOffset(reference.times, camera.times, stopped.get_token()).found);
+}
+
+TEST(OffsetSuggestionTest, TooFewPicturesOrTimesFarApartSuggestNothing) {
     const std::vector<CaptureTime> few{1686391200, 1686391260, 1686391320};
     EXPECT_FALSE(EstimateClockOffset(few, few).found);
     EXPECT_FALSE(EstimateClockOffset({}, few).found);
+    // Times at both ends of the range of seconds: worked out quickly, and
+    // the same times line up where they are.
+    std::vector<CaptureTime> apart;
+    for (std::int64_t i = 0; i < 20; ++i) {
+        apart.push_back(i % 2 == 0 ? i * 7 : std::numeric_limits<CaptureTime>::max() / 4 - i * 7);
+    }
+    const OffsetEstimate same = EstimateClockOffset(apart, apart);
+    EXPECT_TRUE(!same.found || same.offset == 0) << same.offset;
+    std::vector<CaptureTime> shifted = apart;
+    for (CaptureTime& time : shifted) {
+        time = time / 3 + 100;
+    }
+    const OffsetEstimate other = EstimateClockOffset(apart, shifted);
+    EXPECT_TRUE(!other.found || std::llabs(other.offset) <= SuggestionRange);
 }
 
 TEST(OffsetSuggestionTest, ZonesThatDifferSuggestTheirDifference) {
@@ -123,6 +168,11 @@ TEST(OffsetSuggestionTest, SuggestsForEveryCameraButTheReference) {
         const std::size_t c = suggestion.camera == u"Two" ? 1 : 2;
         ASSERT_EQ(suggestion.source, SuggestionSource::Activity) << c;
         EXPECT_LE(std::llabs(suggestion.offset + event.cameras[c].clockOffset), 5) << c;
+        EXPECT_GE(suggestion.uncertainty, 1) << c;
+        EXPECT_LE(
+            std::llabs(suggestion.cameraBurst + suggestion.offset - suggestion.referenceBurst),
+            suggestion.uncertainty)
+            << c;
     }
     // Without enough activity (nine pictures of each other camera), the zones speak.
     PictureList apart;

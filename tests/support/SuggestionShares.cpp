@@ -117,14 +117,15 @@ EventShape DenseEvent() {
 
 EventShape FestivalEvent() {
     EventShape shape = MixedEvent();
-    shape.fewestMoments = 400;
-    shape.mostMoments = 400;
+    shape.fewestMoments = 2000;
+    shape.mostMoments = 2000;
     shape.shortestHours = 72;
     shape.longestHours = 72;
     shape.dayHours = 14;
     shape.leastParticipation = 0.5;
-    shape.leastBackgroundPerHour = 500;
-    shape.mostBackgroundPerHour = 500;
+    shape.leastBackgroundPerHour = 120;
+    shape.mostBackgroundPerHour = 120;
+    shape.pictureScale = 2;
     return shape;
 }
 

@@ -62,7 +62,7 @@ EventShape MixedEvent();
 // bursts of the moments.
 EventShape DenseEvent();
 // A three-day festival: 3 cameras of about 20,000 pictures each over 72
-// hours, 14 hours a day.
+// hours, 14 hours a day, most of them in bursts at 2,000 moments.
 EventShape FestivalEvent();
 
 } // namespace velmora::fixture
