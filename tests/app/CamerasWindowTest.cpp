@@ -23,6 +23,7 @@
 #include <QTableWidget>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace velmora::testing {
@@ -186,23 +187,84 @@ TEST_F(CamerasWindowTest, SuggestionsAndTwoPicturesOfOneMomentGiveTheOffset) {
         WaitForSuggestions(cameras);
         QTableWidget& table = *cameras.Table();
         EXPECT_EQ(table.item(rowA, CCamerasDlg::SuggestedColumn)->text(), "reference");
-        EXPECT_EQ(table.item(rowB, CCamerasDlg::SuggestedColumn)->text(), "-01:03:12");
+        // Every moment taken to the second by both: the least uncertainty.
+        EXPECT_EQ(table.item(rowB, CCamerasDlg::SuggestedColumn)->text(), "-01:03:12 +/- 1 s");
         EXPECT_EQ(table.item(rowB, CCamerasDlg::OffsetColumn)->text(), "+00:00:00")
             << "a suggestion is only taken when the user takes it";
         cameras.UseSuggestion(rowB);
         EXPECT_EQ(table.item(rowB, CCamerasDlg::OffsetColumn)->text(), "-01:03:12");
 
-        // The same from two pictures: B's 5th and A's 5th show one moment.
+        // The same from two pictures: the lists open at two pictures of one
+        // moment, and any other two of one moment give it too.
         cameras.SetOffsetText(rowB, QStringLiteral("+00:00:00"));
-        WhenModalShown<CSameMomentDlg>([](CSameMomentDlg& pick) {
+        std::optional<std::int64_t> opened;
+        WhenModalShown<CSameMomentDlg>([&](CSameMomentDlg& pick) {
+            opened = pick.ChosenOffset();
             pick.CameraList()->setCurrentRow(4);
             pick.ReferenceList()->setCurrentRow(4);
             pick.accept();
         });
         cameras.SetFromTwoPictures(rowB);
+        EXPECT_EQ(opened, -3792);
         EXPECT_EQ(table.item(rowB, CCamerasDlg::OffsetColumn)->text(), "-01:03:12");
         cameras.reject();
     });
+}
+
+TEST_F(CamerasWindowTest, UseSuggestionWithoutASelectionTakesEverySuggestionShown) {
+    TwoCameraEvent(30, -125); // B runs 2 min 5 s slow
+    WithCamerasWindow([&](CCamerasDlg& cameras) {
+        QTableWidget& table = *cameras.Table();
+        QPushButton* use = nullptr;
+        for (QPushButton* button : cameras.findChildren<QPushButton*>()) {
+            use = button->text() == "Use Suggestion" ? button : use;
+        }
+        ASSERT_NE(use, nullptr);
+        table.clearSelection();
+        // Nothing suggested yet: a box says so.
+        prompter.QueueAnswer(MessageAnswer::Ok);
+        QTest::mouseClick(use, Qt::LeftButton);
+        EXPECT_EQ(prompter.MessageTexts(),
+                  QStringList{"There is no suggestion to use yet: click Suggest first."});
+
+        cameras.SuggestOffsets();
+        WaitForSuggestions(cameras);
+        const int rowB = RowOf(cameras, u"Velmora B");
+        ASSERT_FALSE(table.selectionModel()->hasSelection());
+        QTest::mouseClick(use, Qt::LeftButton);
+        EXPECT_EQ(prompter.MessageTexts().size(), 1);
+        EXPECT_EQ(table.item(rowB, CCamerasDlg::OffsetColumn)->text(), "+00:02:05");
+        EXPECT_EQ(table.item(1 - rowB, CCamerasDlg::OffsetColumn)->text(), "+00:00:00");
+
+        // The reference selected: it has no suggestion of its own.
+        table.selectRow(1 - rowB);
+        prompter.QueueAnswer(MessageAnswer::Ok);
+        QTest::mouseClick(use, Qt::LeftButton);
+        ASSERT_EQ(prompter.MessageTexts().size(), 2);
+        EXPECT_EQ(prompter.MessageTexts()[1], "There is no suggestion for Velmora A.");
+        cameras.reject();
+    });
+}
+
+TEST_F(CamerasWindowTest, AnOffsetWithoutItsSignIsRefused) {
+    const QString folder = MakeFolder(QStringLiteral("cards"));
+    AddFiles({CameraPicture(folder, "a.jpg", "A", "2026:06:20 14:00:00"),
+              CameraPicture(folder, "b.jpg", "B", "2026:06:21 15:00:00")});
+    WithCamerasWindow([&](CCamerasDlg& cameras) {
+        const int rowB = RowOf(cameras, u"Velmora B");
+        cameras.SetOffsetText(rowB, QStringLiteral("25:00:00"));
+        prompter.QueueAnswer(MessageAnswer::Ok);
+        cameras.accept();
+        EXPECT_TRUE(cameras.isVisible());
+        EXPECT_EQ(
+            prompter.MessageTexts(),
+            QStringList{"The offset of Velmora B is not a clock offset. Write it as +HH:MM:SS or "
+                        "-HH:MM:SS, for example -01:03:12."});
+        // With its sign it is taken.
+        cameras.SetOffsetText(rowB, QStringLiteral(" -25:00:00"));
+        cameras.accept();
+    });
+    EXPECT_EQ(GridColumn(2), (QStringList{"2026-06-20 14:00:00", "2026-06-20 14:00:00"}));
 }
 
 TEST_F(CamerasWindowTest, TwoBodiesOfOneModelAreSplitByFolder) {

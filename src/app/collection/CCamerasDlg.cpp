@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -35,6 +36,30 @@ QString OffsetText(std::int64_t offset) {
 
 QString CameraName(const std::u16string& camera) {
     return Text(camera.empty() ? std::u16string(UnknownCameraName) : camera);
+}
+
+// "-02:17:36 +/- 8 s" from activity, "+01:00:00 (zones)" from the zones alone.
+QString SuggestionText(const CameraSuggestion& suggestion) {
+    switch (suggestion.source) {
+    case SuggestionSource::Activity:
+        return QStringLiteral("%1 +/- %2 s")
+            .arg(OffsetText(suggestion.offset))
+            .arg(suggestion.uncertainty);
+    case SuggestionSource::Zone:
+        return QStringLiteral("%1 (zones)").arg(OffsetText(suggestion.offset));
+    case SuggestionSource::None:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+// The first picture at or after `time` of `pictures` (in the order of `timeOf`).
+int RowAt(const std::vector<const PictureEntry*>& pictures, CaptureTime time,
+          CaptureTime PictureEntry::*timeOf) {
+    const auto found = std::lower_bound(
+        pictures.begin(), pictures.end(), time,
+        [&](const PictureEntry* picture, CaptureTime t) { return picture->*timeOf < t; });
+    return found == pictures.end() ? -1 : static_cast<int>(found - pictures.begin());
 }
 
 QTableWidgetItem* ReadOnlyItem(const QString& text) {
@@ -85,9 +110,11 @@ CCamerasDlg::CCamerasDlg(const PictureList& pictures, const CameraOffsets& appli
     addAction(QStringLiteral("Suggest"),
               QStringLiteral("Suggest each camera's offset from the moments all cameras captured"),
               [this] { SuggestOffsets(); });
-    addAction(QStringLiteral("Use Suggestion"),
-              QStringLiteral("Take the selected camera's suggested offset"),
-              [this] { UseSuggestion(SelectedRow()); });
+    addAction(
+        QStringLiteral("Use Suggestion"),
+        QStringLiteral("Take the selected camera's suggested offset (without a selection, "
+                       "every suggestion shown)"),
+        [this] { UseSuggestion(table->selectionModel()->hasSelection() ? SelectedRow() : -1); });
     addAction(QStringLiteral("Set from Two Pictures..."),
               QStringLiteral("Pick a picture of the selected camera and one of the reference "
                              "camera that show the same moment"),
@@ -211,10 +238,8 @@ void CCamerasDlg::FillRows() {
         if (group.camera == reference) {
             suggested = QStringLiteral("reference");
         } else if (const auto found = suggestions.find(group.camera); found != suggestions.end()) {
-            if (found->second.source == SuggestionSource::None) {
-                suggested = QStringLiteral("none");
-            } else {
-                suggested = OffsetText(found->second.offset);
+            suggested = SuggestionText(found->second);
+            if (found->second.source != SuggestionSource::None) {
                 confidence = QString::number(found->second.confidence, 'f', 2);
             }
         }
@@ -244,16 +269,47 @@ void CCamerasDlg::SuggestOffsets() {
             note->setText(QStringLiteral("No offset is suggested for %1 camera(s): they share too "
                                          "little activity with the reference camera.")
                               .arg(none));
+        } else if (!suggestions.empty()) {
+            note->setText(QStringLiteral("The true offset lies within the +/- of a suggestion 19 "
+                                         "times in 20."));
         }
     });
 }
 
 void CCamerasDlg::UseSuggestion(int row) {
-    const auto found = suggestions.find(CameraOfRow(row));
-    if (found == suggestions.end() || found->second.source == SuggestionSource::None) {
-        return;
+    const auto usable = [&](int r) {
+        const auto found = suggestions.find(CameraOfRow(r));
+        return found != suggestions.end() && found->second.source != SuggestionSource::None
+                   ? &found->second
+                   : nullptr;
+    };
+    if (row >= 0) {
+        if (const CameraSuggestion* suggestion = usable(row)) {
+            SetOffsetText(row, OffsetText(suggestion->offset));
+            return;
+        }
+    } else {
+        // Without a selection, every suggestion shown is taken.
+        bool used = false;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            if (const CameraSuggestion* suggestion = usable(r)) {
+                SetOffsetText(r, OffsetText(suggestion->offset));
+                used = true;
+            }
+        }
+        if (used) {
+            return;
+        }
     }
-    SetOffsetText(row, OffsetText(found->second.offset));
+    MessageBoxRequest box;
+    box.text =
+        suggestions.empty()
+            ? QStringLiteral("There is no suggestion to use yet: click Suggest first.")
+        : row >= 0
+            ? QStringLiteral("There is no suggestion for %1.").arg(CameraName(CameraOfRow(row)))
+            : QStringLiteral("There is no suggestion to use.");
+    box.icon = MessageIcon::Information;
+    prompter.ShowMessage(this, box);
 }
 
 void CCamerasDlg::MarkReference(int row) {
@@ -331,8 +387,20 @@ void CCamerasDlg::SetFromTwoPictures(int row) {
                      [](const PictureEntry* a, const PictureEntry* b) {
                          return a->captureTime < b->captureTime;
                      });
+    // With a suggestion, both lists open at its best-matching pair of bursts.
+    int cameraStart = -1;
+    int referenceStart = -1;
+    if (const auto found = suggestions.find(camera);
+        found != suggestions.end() && found->second.source == SuggestionSource::Activity) {
+        cameraStart = RowAt(cameraPictures, found->second.cameraBurst, &PictureEntry::recordedTime);
+        referenceStart =
+            RowAt(referencePictures, found->second.referenceBurst, &PictureEntry::captureTime);
+    }
     CSameMomentDlg pick(CameraName(camera), std::move(cameraPictures), CameraName(reference),
                         std::move(referencePictures), this);
+    if (cameraStart >= 0 && referenceStart >= 0) {
+        pick.OpenAt(cameraStart, referenceStart);
+    }
     if (pick.exec() == QDialog::Accepted) {
         if (const auto offset = pick.ChosenOffset()) {
             SetOffsetText(row, OffsetText(*offset));
@@ -351,8 +419,10 @@ void CCamerasDlg::SetOffsetText(int row, const QString& text) {
 int CCamerasDlg::ReadOffsetCells(CameraOffsets& read) const {
     for (int row = 0; row < table->rowCount(); ++row) {
         const QTableWidgetItem* cell = table->item(row, OffsetColumn);
-        const auto offset =
-            ParseClockOffset(cell != nullptr ? cell->text().trimmed().toStdU16String() : u"");
+        const QString text = cell != nullptr ? cell->text().trimmed() : QString();
+        // The sign is asked for: "25:00:00" is no offset here.
+        const bool signedText = text.startsWith(u'+') || text.startsWith(u'-');
+        const auto offset = signedText ? ParseClockOffset(text.toStdU16String()) : std::nullopt;
         if (!offset) {
             return row;
         }

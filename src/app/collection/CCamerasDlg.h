@@ -58,7 +58,11 @@ public:
 
     // The actions of the buttons, on the selected row. Suggest works on a
     // thread of its own (SuggestionRun) and fills the Suggested column when it
-    // is done; a change of the reference, a split or Apply cancels it.
+    // is done ("-02:17:36 +/- 8 s": the true offset lies within the +/- at the
+    // rate UncertaintyCoverage); a change of the reference, a split or Apply
+    // cancels it. Use Suggestion takes the row's suggestion, or with row -1
+    // (no selection) every suggestion shown; a box says when there is none.
+    // Set from Two Pictures opens at the suggestion's best-matching bursts.
     void SuggestOffsets();
     bool SuggestionRunning() const { return suggestionRun.running(); }
     void UseSuggestion(int row);
@@ -68,9 +72,9 @@ public:
     // Sets the Offset cell of `row` (as the user would type it).
     void SetOffsetText(int row, const QString& text);
 
-    // Apply: checks every offset (a box names the first that is no offset
-    // and the window stays open), applies them to the copy and ends with
-    // Accepted.
+    // Apply: checks every offset (a box names the first that is no offset,
+    // one without its sign included, and the window stays open), applies them
+    // to the copy and ends with Accepted.
     void accept() override;
 
     // After Apply: the collection with the offsets applied, in time order;

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -90,6 +92,16 @@ CSameMomentDlg::CSameMomentDlg(const QString& cameraName, std::vector<const Pict
     connect(cameraList, &QListWidget::currentRowChanged, this, changed);
     connect(referenceList, &QListWidget::currentRowChanged, this, changed);
     changed();
+}
+
+void CSameMomentDlg::OpenAt(int cameraRow, int referenceRow) {
+    for (const auto& [list, row] :
+         {std::pair{cameraList, cameraRow}, std::pair{referenceList, referenceRow}}) {
+        list->setCurrentRow(row);
+        if (QListWidgetItem* item = list->item(row)) {
+            list->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+        }
+    }
 }
 
 std::optional<std::int64_t> CSameMomentDlg::ChosenOffset() const {

@@ -31,6 +31,10 @@ public:
                    const QString& referenceName, std::vector<const PictureEntry*> reference,
                    QWidget* parent = nullptr);
 
+    // Makes the given pictures (rows of the two lists) the chosen ones and
+    // scrolls each list to show its own near the middle.
+    void OpenAt(int cameraRow, int referenceRow);
+
     QListWidget* CameraList() const { return cameraList; }
     QListWidget* ReferenceList() const { return referenceList; }
 
