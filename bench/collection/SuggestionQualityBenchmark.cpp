@@ -33,6 +33,9 @@ void BM_SuggestionShares(benchmark::State& state, fixture::EventShape shape, int
     }
     Report(state, shares);
 }
+BENCHMARK_CAPTURE(BM_SuggestionShares, plain, fixture::EventShape(), 200)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SuggestionShares, reaction, fixture::ReactionEvent(), 200)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
