@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace velmora {
 namespace {
 
@@ -33,22 +35,6 @@ void BM_SuggestionShares(benchmark::State& state, fixture::EventShape shape, int
     }
     Report(state, shares);
 }
-BENCHMARK_CAPTURE(BM_SuggestionShares, plain, fixture::EventShape(), 200)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SuggestionShares, reaction, fixture::ReactionEvent(), 200)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SuggestionShares, mixed, fixture::MixedEvent(), 200)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SuggestionShares, dense, fixture::DenseEvent(), 100)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SuggestionShares, festival, fixture::FestivalEvent(), 10)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-
 void BM_FalseSuggestions(benchmark::State& state, fixture::EventShape shape, int pairs) {
     fixture::SuggestionShares shares;
     for (auto _ : state) {
@@ -57,18 +43,32 @@ void BM_FalseSuggestions(benchmark::State& state, fixture::EventShape shape, int
     state.counters["pairs"] = shares.offsets;
     state.counters["false_%"] = 100 * shares.SuggestedShare();
 }
-BENCHMARK_CAPTURE(BM_FalseSuggestions, plain, fixture::EventShape(), 2000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FalseSuggestions, reaction, fixture::ReactionEvent(), 2000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FalseSuggestions, mixed, fixture::MixedEvent(), 2000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FalseSuggestions, dense, fixture::DenseEvent(), 500)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// Each shape once, with the events (or unrelated pairs) it is measured over.
+const bool Registered = [] {
+    const struct {
+        const char* name;
+        fixture::EventShape shape;
+        int events;
+        int pairs;
+    } shapes[] = {{"plain", fixture::EventShape(), 200, 2000},
+                  {"reaction", fixture::ReactionEvent(), 200, 2000},
+                  {"mixed", fixture::MixedEvent(), 200, 2000},
+                  {"dense", fixture::DenseEvent(), 100, 500},
+                  {"festival", fixture::FestivalEvent(), 10, 0}};
+    for (const auto& [name, shape, events, pairs] : shapes) {
+        benchmark::RegisterBenchmark((std::string("BM_SuggestionShares/") + name).c_str(),
+                                     BM_SuggestionShares, shape, events)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        if (pairs > 0) {
+            benchmark::RegisterBenchmark((std::string("BM_FalseSuggestions/") + name).c_str(),
+                                         BM_FalseSuggestions, shape, pairs)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
 
 } // namespace
 } // namespace velmora
