@@ -45,14 +45,8 @@ PictureList EventPictures(const fixture::SyntheticEvent& event) {
 // A ten-hour event of `cameras` busy cameras: 400 key moments, bursts and
 // much shooting in between; `scale` sets the number of pictures.
 fixture::SyntheticEvent BigEvent(std::size_t cameras, double scale, std::uint64_t seed) {
-    fixture::EventShape shape;
+    fixture::EventShape shape = fixture::BusyEvent();
     shape.cameras = cameras;
-    shape.fewestMoments = 400;
-    shape.mostMoments = 400;
-    shape.shortestHours = 10;
-    shape.longestHours = 10;
-    shape.leastBackgroundPerHour = 1000;
-    shape.mostBackgroundPerHour = 1000;
     shape.pictureScale = scale;
     return fixture::GenerateEvent(seed, shape);
 }
@@ -77,7 +71,7 @@ void BM_GroupAndApplyOffsets50000(benchmark::State& state) {
 BENCHMARK(BM_GroupAndApplyOffsets50000)->Unit(benchmark::kMillisecond);
 
 void BM_SuggestOffsets3x20000(benchmark::State& state) {
-    const fixture::SyntheticEvent event = BigEvent(3, 2.6, 5);
+    const fixture::SyntheticEvent event = fixture::GenerateEvent(5, fixture::BusyEvent());
     const PictureList list = EventPictures(event);
     std::size_t found = 0;
     for (auto _ : state) {

@@ -54,6 +54,7 @@ const bool Registered = [] {
                   {"reaction", fixture::ReactionEvent(), 200, 2000},
                   {"mixed", fixture::MixedEvent(), 200, 2000},
                   {"dense", fixture::DenseEvent(), 100, 500},
+                  {"busy", fixture::BusyEvent(), 20, 200},
                   {"festival", fixture::FestivalEvent(), 10, 0}};
     for (const auto& [name, shape, events, pairs] : shapes) {
         benchmark::RegisterBenchmark((std::string("BM_SuggestionShares/") + name).c_str(),

@@ -115,6 +115,19 @@ EventShape DenseEvent() {
     return shape;
 }
 
+EventShape BusyEvent() {
+    EventShape shape;
+    shape.cameras = 3;
+    shape.fewestMoments = 400;
+    shape.mostMoments = 400;
+    shape.shortestHours = 10;
+    shape.longestHours = 10;
+    shape.leastBackgroundPerHour = 1000;
+    shape.mostBackgroundPerHour = 1000;
+    shape.pictureScale = 2.6;
+    return shape;
+}
+
 EventShape FestivalEvent() {
     EventShape shape = MixedEvent();
     shape.fewestMoments = 2000;

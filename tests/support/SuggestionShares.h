@@ -61,6 +61,9 @@ EventShape MixedEvent();
 // Cameras that shoot all the time (a picture every few seconds) between the
 // bursts of the moments.
 EventShape DenseEvent();
+// Ten busy hours: 3 cameras of about 23,000 pictures each, shooting all the
+// time (a picture every second or two), 400 moments in bursts between.
+EventShape BusyEvent();
 // A three-day festival: 3 cameras of about 20,000 pictures each over 72
 // hours, 14 hours a day, most of them in bursts at 2,000 moments.
 EventShape FestivalEvent();
