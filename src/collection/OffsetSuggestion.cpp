@@ -17,12 +17,21 @@ constexpr std::int64_t BurstGap = 2;
 // Coarse pass: 10-second bins, every offset of the range.
 constexpr std::int64_t CoarseWidth = 10;
 constexpr std::int64_t CoarseLags = SuggestionRange / CoarseWidth;
-// A burst counts at most this many pictures, so that a few long bursts do not
-// outweigh the many moments the cameras share.
+// A burst counts at most this many pictures, and a bin of pictures at most
+// this many times the camera's median count of a bin that holds any, so
+// that a few long bursts do not outweigh the many moments the cameras share.
 constexpr double CoarseClip = 3;
 // A camera's usual rate around a bin: its mean count over this many bins
 // either way.
 constexpr std::int64_t RateReach = 30;
+// Where a camera's usual rate is a picture per bin or more (it shoots all
+// the time), its bursts run into each other: the fine pass then takes only
+// its pictures in bins that exceed that rate by BusySpread of its standard
+// deviations (what chance gives a count there); the camera is busy when
+// BusyShare of its pictures or more lie where it shoots that much.
+constexpr double BusyRate = 1;
+constexpr double BusySpread = 2;
+constexpr double BusyShare = 0.5;
 // The correlation is smoothed with a triangle `reach` bins either way: tight
 // for cameras that take a moment within seconds of each other, loose for
 // photographers who take it up to a minute apart. The peak of an alignment
@@ -38,7 +47,12 @@ struct CoarsePass {
     double leastLead = 0;
     double rivalRatio = 0;
 };
-constexpr CoarsePass CoarsePasses[] = {{1, 4.0, 0.6}, {6, 2.6, 0.7}};
+// First the pictures per bin, tight (cameras that take a moment within
+// seconds of each other, and cameras whose bursts run into each other); its
+// rival may reach less, as single bins of many pictures line up by chance
+// more often. Then the bursts per bin, tight and loose.
+constexpr CoarsePass PicturePass{1, 4.0, 0.5};
+constexpr CoarsePass BurstPasses[] = {{1, 4.0, 0.6}, {6, 2.6, 0.7}};
 // Each offset is set against the offsets within 15 minutes around it (its
 // own peak left out): the amount of activity that overlaps changes slowly
 // with the offset, a shared moment lines up sharply.
@@ -60,14 +74,17 @@ constexpr std::size_t LargestTransform = std::size_t{1} << 21;
 constexpr std::int64_t FineReach = 150;
 constexpr std::int64_t MatchSeconds = 60;
 // Bursts of several pictures are used when at least this many pairs of them
-// lie within MatchSeconds of the offset they give; the uncertainty comes from
-// this many resamples.
+// lie within MatchSeconds of the offset they give, or within one of the
+// NarrowMatches (cameras that take a moment within seconds of each other);
+// the uncertainty comes from this many resamples.
 constexpr std::size_t LeastMatches = 5;
+constexpr std::int64_t NarrowMatches[] = {5, 15};
 // ... and when they exceed what chance gives there by this many of its
 // standard deviations.
 constexpr double LeastExcess = 3;
-// Where chance gives more than BusyPairs pairs around the offset, the best
-// coarse alignment's rival may reach at most BusyRivalRatio of it.
+// Where a camera shoots all the time (BusyRate) or chance gives more than
+// BusyPairs pairs around the offset, the best coarse alignment's rival may
+// reach at most BusyRivalRatio of it.
 constexpr double BusyPairs = 100;
 constexpr double BusyRivalRatio = 0.5;
 constexpr int Resamples = 100;
@@ -109,21 +126,11 @@ std::vector<Burst> Bursts(const std::vector<CaptureTime>& sorted) {
     return bursts;
 }
 
-// The camera's bursts per bin, each at its first picture and counting its
-// pictures up to CoarseClip, less the camera's usual rate around each bin
-// (never below 0): the bins where it shot more than it usually does.
-std::vector<Bin> ActivityBins(const std::vector<Burst>& bursts) {
-    std::vector<Bin> bins;
-    for (const Burst& burst : bursts) {
-        const std::int64_t index = FloorDivide(burst.start, CoarseWidth);
-        if (bins.empty() || bins.back().index != index) {
-            bins.push_back({index, 0});
-        }
-        bins.back().weight += std::min(static_cast<double>(burst.size), CoarseClip);
-    }
-    // The rate: a sliding sum over [index - RateReach, index + RateReach].
-    std::vector<Bin> excess;
-    excess.reserve(bins.size());
+// The camera's usual rate around each of `bins` (sorted): their mean weight
+// over RateReach bins either way, empty ones included.
+std::vector<double> UsualRates(const std::vector<Bin>& bins) {
+    std::vector<double> rates;
+    rates.reserve(bins.size());
     std::size_t low = 0;
     std::size_t high = 0;
     double window = 0;
@@ -134,12 +141,93 @@ std::vector<Bin> ActivityBins(const std::vector<Burst>& bursts) {
         while (bins[low].index < bin.index - RateReach) {
             window -= bins[low++].weight;
         }
-        const double weight = bin.weight - window / (2 * RateReach + 1);
+        rates.push_back(window / (2 * RateReach + 1));
+    }
+    return rates;
+}
+
+// `bins` less the camera's usual rate around each (never below 0): the bins
+// where it shot more than it usually does.
+std::vector<Bin> AboveRate(const std::vector<Bin>& bins) {
+    const std::vector<double> rates = UsualRates(bins);
+    std::vector<Bin> excess;
+    excess.reserve(bins.size());
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+        const double weight = bins[i].weight - rates[i];
         if (weight > 0) {
-            excess.push_back({bin.index, weight});
+            excess.push_back({bins[i].index, weight});
         }
     }
     return excess;
+}
+
+// The camera's bursts per bin, each at its first picture and counting its
+// pictures up to CoarseClip, above the camera's usual rate.
+std::vector<Bin> ActivityBins(const std::vector<Burst>& bursts) {
+    std::vector<Bin> bins;
+    for (const Burst& burst : bursts) {
+        const std::int64_t index = FloorDivide(burst.start, CoarseWidth);
+        if (bins.empty() || bins.back().index != index) {
+            bins.push_back({index, 0});
+        }
+        bins.back().weight += std::min(static_cast<double>(burst.size), CoarseClip);
+    }
+    return AboveRate(bins);
+}
+
+// The camera's pictures per bin; `sorted` in time order.
+std::vector<Bin> PictureCounts(const std::vector<CaptureTime>& sorted) {
+    std::vector<Bin> bins;
+    for (const CaptureTime time : sorted) {
+        const std::int64_t index = FloorDivide(time, CoarseWidth);
+        if (bins.empty() || bins.back().index != index) {
+            bins.push_back({index, 0});
+        }
+        bins.back().weight += 1;
+    }
+    return bins;
+}
+
+// The camera's pictures per bin (`counts`, PictureCounts), each at most
+// CoarseClip times its median count, above its usual rate.
+std::vector<Bin> PictureBins(std::vector<Bin> counts) {
+    std::vector<double> weights;
+    weights.reserve(counts.size());
+    for (const Bin& bin : counts) {
+        weights.push_back(bin.weight);
+    }
+    const double clip = CoarseClip * std::max(Median(std::move(weights)), 1.0);
+    for (Bin& bin : counts) {
+        bin.weight = std::min(bin.weight, clip);
+    }
+    return AboveRate(counts);
+}
+
+struct Shots {
+    std::vector<CaptureTime> times;
+    bool busy = false; // BusyShare of the pictures or more lie where the rate reaches BusyRate
+};
+
+// The pictures of `sorted` (in time order, `counts` its PictureCounts) that
+// the fine pass pairs: where the camera's usual rate reaches BusyRate, those
+// in bins that exceed it by BusySpread standard deviations; all others.
+Shots StandingOut(const std::vector<CaptureTime>& sorted, const std::vector<Bin>& counts) {
+    const std::vector<double> rates = UsualRates(counts);
+    Shots shots;
+    shots.times.reserve(sorted.size());
+    double inBusyBins = 0;
+    auto next = sorted.begin();
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const auto end = next + static_cast<std::ptrdiff_t>(counts[i].weight);
+        inBusyBins += rates[i] >= BusyRate ? counts[i].weight : 0;
+        if (rates[i] < BusyRate ||
+            counts[i].weight >= rates[i] + BusySpread * std::sqrt(rates[i])) {
+            shots.times.insert(shots.times.end(), next, end);
+        }
+        next = end;
+    }
+    shots.busy = inBusyBins >= BusyShare * static_cast<double>(sorted.size());
+    return shots;
 }
 
 using Complex = std::complex<double>;
@@ -390,10 +478,11 @@ CoarseResult ScoreAlignments(const std::vector<double>& sums, const std::vector<
     return result;
 }
 
-CoarseResult CoarseOffset(const std::vector<Burst>& referenceBursts,
-                          const std::vector<Burst>& cameraBursts) {
-    std::vector<Bin> referenceBins = ActivityBins(referenceBursts);
-    std::vector<Bin> cameraBins = ActivityBins(cameraBursts);
+// The best alignment of the activity `referenceBins` and `cameraBins`
+// (sorted), by the first of `passes` that finds one (the last one's result
+// otherwise).
+CoarseResult CoarseOffset(std::vector<Bin> referenceBins, std::vector<Bin> cameraBins,
+                          std::span<const CoarsePass> passes) {
     if (referenceBins.empty() || cameraBins.empty()) {
         return {};
     }
@@ -446,10 +535,8 @@ CoarseResult CoarseOffset(const std::vector<Burst>& referenceBursts,
         std::nth_element(positive.begin(), rank, positive.end());
         varianceFloor = *rank;
     }
-    // Tight first (cameras that take a moment within seconds of each other),
-    // then loose (up to a minute apart).
     CoarseResult result;
-    for (const CoarsePass& pass : CoarsePasses) {
+    for (const CoarsePass& pass : passes) {
         result = ScoreAlignments(sums, variance, varianceFloor, pass);
         if (result.found) {
             break;
@@ -560,18 +647,31 @@ FineResult FineOffset(const std::vector<Burst>& referenceBursts,
     if (centre < 0) {
         return result;
     }
-    for (std::size_t i = 0; i < candidates.slots.size(); ++i) {
-        const std::int64_t distance = std::llabs(candidates.slots[i] - centre);
-        result.pairs += distance <= MatchSeconds ? 1 : 0;
-    }
+    const auto within = [&](std::int64_t seconds) {
+        std::size_t pairs = 0;
+        for (const std::uint16_t slot : candidates.slots) {
+            pairs += std::llabs(slot - centre) <= seconds ? 1 : 0;
+        }
+        return pairs;
+    };
+    result.pairs = within(MatchSeconds);
     // The pairs around the offset must stand out from those further out,
-    // which chance alone gives.
-    const auto outside = static_cast<double>(candidates.slots.size() - result.pairs);
-    const double expected =
-        outside * (2 * MatchSeconds + 1) / static_cast<double>(FineSlots - 2 * MatchSeconds - 1);
-    result.chancePairs = expected;
-    if (result.pairs < LeastMatches ||
-        static_cast<double>(result.pairs) - expected < LeastExcess * std::sqrt(expected + 1)) {
+    // which chance alone gives: within MatchSeconds, or for bursts of several
+    // pictures within one of the NarrowMatches (single pictures pair up by
+    // chance too often for a choice of windows).
+    const double chancePerSecond = static_cast<double>(candidates.slots.size() - result.pairs) /
+                                   static_cast<double>(FineSlots - 2 * MatchSeconds - 1);
+    const auto standsOut = [&](std::size_t pairs, std::int64_t seconds) {
+        const double chance = chancePerSecond * static_cast<double>(2 * seconds + 1);
+        return pairs >= LeastMatches &&
+               static_cast<double>(pairs) - chance >= LeastExcess * std::sqrt(chance + 1);
+    };
+    result.chancePairs = chancePerSecond * (2 * MatchSeconds + 1);
+    bool matched = standsOut(result.pairs, MatchSeconds);
+    for (const std::int64_t seconds : NarrowMatches) {
+        matched = matched || (smallest > 1 && standsOut(within(seconds), seconds));
+    }
+    if (!matched) {
         return result;
     }
     std::mt19937 random(static_cast<std::uint32_t>(candidates.slots.size()));
@@ -623,9 +723,21 @@ OffsetEstimate EstimateClockOffset(std::span<const CaptureTime> reference,
     if (reference.size() < MinimumPictures || camera.size() < MinimumPictures) {
         return estimate;
     }
-    const std::vector<Burst> referenceBursts = Bursts(SortedCopy(reference));
-    const std::vector<Burst> cameraBursts = Bursts(SortedCopy(camera));
-    const CoarseResult coarse = CoarseOffset(referenceBursts, cameraBursts);
+    const std::vector<CaptureTime> referenceTimes = SortedCopy(reference);
+    const std::vector<CaptureTime> cameraTimes = SortedCopy(camera);
+    const std::vector<Bin> referenceCounts = PictureCounts(referenceTimes);
+    const std::vector<Bin> cameraCounts = PictureCounts(cameraTimes);
+    const Shots referenceShots = StandingOut(referenceTimes, referenceCounts);
+    const Shots cameraShots = StandingOut(cameraTimes, cameraCounts);
+    // Bursts of a camera that shoots all the time run into each other: only
+    // its pictures count in the coarse pass.
+    const bool busy = referenceShots.busy || cameraShots.busy;
+    CoarseResult coarse = CoarseOffset(PictureBins(referenceCounts), PictureBins(cameraCounts),
+                                       std::span(&PicturePass, 1));
+    if (!coarse.found && !stop.stop_requested() && !busy) {
+        coarse = CoarseOffset(ActivityBins(Bursts(referenceTimes)),
+                              ActivityBins(Bursts(cameraTimes)), BurstPasses);
+    }
     estimate.score = coarse.score;
     estimate.rivalShare = coarse.rivalShare;
     if (!coarse.found || stop.stop_requested()) {
@@ -633,7 +745,10 @@ OffsetEstimate EstimateClockOffset(std::span<const CaptureTime> reference,
     }
     // Fine: bursts of several pictures where enough of them pair up, as
     // single pictures between moments mostly pair up by chance; all bursts
-    // otherwise.
+    // otherwise. Where a camera shoots all the time, the bursts of its
+    // pictures that stand out from its usual rate.
+    const std::vector<Burst> referenceBursts = Bursts(referenceShots.times);
+    const std::vector<Burst> cameraBursts = Bursts(cameraShots.times);
     FineResult fine;
     for (const std::size_t smallest : {std::size_t{2}, std::size_t{1}}) {
         fine = FineOffset(referenceBursts, cameraBursts, coarse.offset, smallest, stop);
@@ -641,11 +756,11 @@ OffsetEstimate EstimateClockOffset(std::span<const CaptureTime> reference,
             break;
         }
     }
-    // Where many pairs of bursts lie around the offset by chance (cameras that
-    // shoot all the time), chance alignments stand out more: the best one
+    // Where a camera shoots all the time, or many pairs of bursts lie around
+    // the offset by chance, chance alignments stand out more: the best one
     // must lead its rival more clearly.
     if (!fine.found || stop.stop_requested() ||
-        (fine.chancePairs > BusyPairs && coarse.rivalShare > BusyRivalRatio)) {
+        ((busy || fine.chancePairs > BusyPairs) && coarse.rivalShare > BusyRivalRatio)) {
         return estimate;
     }
     estimate.found = true;

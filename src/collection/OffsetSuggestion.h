@@ -34,7 +34,9 @@ struct OffsetEstimate {
     std::int64_t uncertainty = 0;
     double confidence = 0; // 0 to 1, how clearly the alignment beats every other; 0 without one
     // The best-matching pair of bursts (groups of pictures a few seconds
-    // apart): the first time of each, the reference's and the camera's.
+    // apart; of a camera that shoots all the time, of its pictures that stand
+    // out from its usual rate): the first time of each, the reference's and
+    // the camera's.
     CaptureTime referenceBurst = 0;
     CaptureTime cameraBurst = 0;
     std::size_t matchedBursts = 0; // the pairs of bursts the offset is the centre of
@@ -47,13 +49,16 @@ struct OffsetEstimate {
 
 // The offset (within ±SuggestionRange) that lines the capture times `camera`
 // up with `reference` (both in seconds, any order). Coarse: the two cameras'
-// activity (pictures per 10 seconds beyond each camera's usual rate) is
-// cross-correlated over the whole range, loosely enough that bursts taken up
-// to a minute apart of one moment line up, and each offset is scored against
-// its surroundings. Fine: around the best coarse offset, the bursts of the
-// two cameras are matched one to one and the offset is the median of the
-// differences of their first times; the uncertainty comes from the spread
-// of those differences. Nothing is found when the best alignment does not
+// activity per 10 seconds beyond each camera's usual rate is
+// cross-correlated over the whole range, and each offset is scored against
+// its surroundings: first their pictures, tightly (a moment taken within
+// seconds by both), then their bursts, tightly and loosely enough that bursts
+// taken up to a minute apart of one moment line up. Fine: around the best
+// coarse offset, the bursts of the two cameras (of a camera that shoots all
+// the time, those of its pictures that stand out from its usual rate) are
+// paired and the offset is the centre of the differences of their first
+// times; the uncertainty is how far that centre moves when the camera's
+// bursts are drawn again. Nothing is found when the best alignment does not
 // stand out from the chance ones of the range (what unrelated activity
 // gives), when another alignment a couple of minutes or more away explains
 // the activity about as well, or when either side has fewer than 10

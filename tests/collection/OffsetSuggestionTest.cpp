@@ -43,12 +43,13 @@ fixture::EstimatedOffset Estimate(std::span<const std::int64_t> reference,
 // overlap.
 TEST(OffsetSuggestionTest,
      OverManyEventsTheTruthLiesWithinTheUncertaintyAndUnrelatedOnesGetNothing) {
-    // Two cameras that share 20 moments or more: within five seconds.
+    // Two cameras that share 20 moments or more: within five seconds in 95 %
+    // of the events.
     int sharing = 0;
     int close = 0;
     EventShape plain;
     plain.fewestMoments = 30;
-    for (std::uint64_t seed = 0; sharing < 40; ++seed) {
+    for (std::uint64_t seed = 0; sharing < 80; ++seed) {
         const SyntheticEvent event = GenerateEvent(seed, plain);
         if (SharedMoments(event.cameras[0], event.cameras[1]) >= 20) {
             ++sharing;
@@ -56,7 +57,7 @@ TEST(OffsetSuggestionTest,
             close += found.found && std::llabs(found.offset + event.cameras[1].clockOffset) <= 5;
         }
     }
-    EXPECT_GE(close, 36);
+    EXPECT_GE(close, 76);
 
     const fixture::SuggestionShares reaction =
         fixture::MeasureSuggestions(fixture::ReactionEvent(), 1, 30, Estimate);
@@ -69,6 +70,24 @@ TEST(OffsetSuggestionTest,
         const fixture::SuggestionShares unrelated =
             fixture::MeasureUnrelated(shape, 100000, 60, Estimate);
         EXPECT_EQ(unrelated.suggested, 0);
+    }
+}
+
+// Cameras that shoot all the time, so that their bursts run into each
+// other: both offsets, each within its uncertainty, and a pair of pictures
+// to show first that lies at it.
+TEST(OffsetSuggestionTest, CamerasThatShootAllTheTime) {
+    const SyntheticEvent event = GenerateEvent(5, fixture::BusyEvent());
+    ASSERT_GT(event.cameras[0].times.size(), 20000u);
+    for (std::size_t c = 1; c < event.cameras.size(); ++c) {
+        const OffsetEstimate estimate =
+            EstimateClockOffset(event.cameras[0].times, event.cameras[c].times);
+        ASSERT_TRUE(estimate.found) << c;
+        EXPECT_LE(std::llabs(estimate.offset + event.cameras[c].clockOffset), estimate.uncertainty)
+            << c;
+        EXPECT_LE(std::llabs(estimate.cameraBurst + estimate.offset - estimate.referenceBurst),
+                  estimate.uncertainty)
+            << c;
     }
 }
 
