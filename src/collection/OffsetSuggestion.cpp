@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <random>
+#include <string>
 #include <unordered_map>
 
 namespace velmora {
@@ -781,6 +782,19 @@ std::optional<std::int64_t> ZoneClockOffset(std::u16string_view referenceZone,
         return std::nullopt;
     }
     return std::int64_t{*referenceOffset} - *cameraOffset;
+}
+
+std::string FormatSuggestedOffset(const CameraSuggestion& suggestion) {
+    switch (suggestion.source) {
+    case SuggestionSource::Activity:
+        return FormatClockOffset(suggestion.offset) + " +/- " +
+               std::to_string(suggestion.uncertainty) + " s";
+    case SuggestionSource::Zone:
+        return FormatClockOffset(suggestion.offset);
+    case SuggestionSource::None:
+        break;
+    }
+    return {};
 }
 
 std::u16string ReferenceCamera(const std::vector<CameraGroup>& groups) {

@@ -95,6 +95,11 @@ struct CameraSuggestion {
     CaptureTime cameraBurst = 0;
 };
 
+// The text of a suggestion's offset: with its uncertainty from activity
+// ("-02:17:36 +/- 8 s"), alone from the zones ("+01:00:00"), empty without
+// one.
+std::string FormatSuggestedOffset(const CameraSuggestion& suggestion);
+
 // The confidence of a suggestion that only the zones give.
 inline constexpr double ZoneSuggestionConfidence = 0.5;
 

@@ -39,8 +39,8 @@ int Cameras(const PictureList& pictureList, const CameraOffsets& offsets) {
                   << TimeText(group.first, group.timedPictures) << '\t'
                   << TimeText(group.last, group.timedPictures) << '\t' << Printable(group.zone)
                   << '\t' << FormatClockOffset(group.offset) << '\t'
-                  << (suggested ? FormatClockOffset(suggestion->second.offset) : std::string())
-                  << '\t' << confidence << '\n';
+                  << (suggested ? FormatSuggestedOffset(suggestion->second) : std::string()) << '\t'
+                  << confidence << '\n';
     }
     return ExitSuccess;
 }

@@ -148,6 +148,19 @@ TEST(OffsetSuggestionTest, ZonesThatDifferSuggestTheirDifference) {
     EXPECT_FALSE(ZoneClockOffset(u"", u"+02:00"));
 }
 
+TEST(OffsetSuggestionTest, TheTextOfASuggestionStatesItsUncertaintyWhereItHasOne) {
+    CameraSuggestion suggestion;
+    EXPECT_EQ(FormatSuggestedOffset(suggestion), "");
+    suggestion.source = SuggestionSource::Activity;
+    suggestion.offset = -(2 * 3600 + 17 * 60 + 36);
+    suggestion.uncertainty = 8;
+    EXPECT_EQ(FormatSuggestedOffset(suggestion), "-02:17:36 +/- 8 s");
+    suggestion.source = SuggestionSource::Zone;
+    suggestion.offset = 3600;
+    suggestion.uncertainty = 0;
+    EXPECT_EQ(FormatSuggestedOffset(suggestion), "+01:00:00");
+}
+
 TEST(OffsetSuggestionTest, SuggestsForEveryCameraButTheReference) {
     EventShape shape;
     shape.cameras = 3;

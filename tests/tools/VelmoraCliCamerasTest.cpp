@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -116,24 +117,29 @@ TEST_F(CamerasTest, ListsTheCamerasWithASuggestedOffset) {
     EXPECT_THAT(lines[2], testing::StartsWith("Velmora Beta #99\t60\t2023-06-10 11:03:12\t"
                                               "2023-06-10 13:23:14\t+02:00\t+00:00:00\t"));
     EXPECT_THAT(lines[3], testing::StartsWith("Velmora Gamma\t20\t"));
-    // The suggestions lie within five seconds of the truth, with a confidence.
-    const auto suggested = [](const std::string& line) {
+    // The suggestions lie within five seconds of the truth and inside their
+    // uncertainty ("-01:03:12 +/- 4 s"), with a confidence.
+    const auto suggested = [](const std::string& line, long truth) {
         std::vector<std::string> fields;
         std::istringstream stream(line);
         for (std::string field; std::getline(stream, field, '\t');) {
             fields.push_back(field);
         }
-        EXPECT_EQ(fields.size(), 8u) << line;
-        const long sign = fields.at(6).starts_with("-") ? -1 : 1;
-        const long seconds = std::stol(fields.at(6).substr(1, 2)) * 3600 +
-                             std::stol(fields.at(6).substr(4, 2)) * 60 +
-                             std::stol(fields.at(6).substr(7, 2));
-        EXPECT_GT(std::stod(fields.at(7)), 0.0) << line;
-        EXPECT_LE(std::stod(fields.at(7)), 1.0) << line;
-        return sign * seconds;
+        ASSERT_EQ(fields.size(), 8u) << line;
+        const std::string& text = fields[6];
+        ASSERT_THAT(text, testing::MatchesRegex("[+-][0-9][0-9]:[0-5][0-9]:[0-5][0-9] "
+                                                "\\+/- [1-9][0-9]* s"))
+            << line;
+        const long sign = text.starts_with("-") ? -1 : 1;
+        const long seconds = std::stol(text.substr(1, 2)) * 3600 +
+                             std::stol(text.substr(4, 2)) * 60 + std::stol(text.substr(7, 2));
+        const long uncertainty = std::stol(text.substr(14));
+        EXPECT_LE(std::labs(sign * seconds - truth), std::min(uncertainty, 5L)) << line;
+        EXPECT_GT(std::stod(fields[7]), 0.0) << line;
+        EXPECT_LE(std::stod(fields[7]), 1.0) << line;
     };
-    EXPECT_LE(std::labs(suggested(lines[2]) + BFast), 5) << lines[2];
-    EXPECT_LE(std::labs(suggested(lines[3]) - 0), 5) << lines[3];
+    suggested(lines[2], -BFast);
+    suggested(lines[3], 0);
 
     const ToolRun shifted =
         VelmoraCli("cameras --offset 'Velmora Beta #99=-01:03:12' " + Folders());
@@ -144,7 +150,7 @@ TEST_F(CamerasTest, ListsTheCamerasWithASuggestedOffset) {
                 testing::StartsWith("Velmora Beta #99\t60\t2023-06-10 10:00:00\t2023-06-10 "
                                     "12:20:02\t+02:00\t-01:03:12\t"));
     // The suggestion is the camera's whole offset, whatever is applied now.
-    EXPECT_LE(std::labs(suggested(shiftedLines[2]) + BFast), 5) << shiftedLines[2];
+    suggested(shiftedLines[2], -BFast);
 }
 
 TEST_F(CamerasTest, BadOffsetsAndUnknownCamerasExitWithTwo) {

@@ -42,9 +42,7 @@ QString CameraName(const std::u16string& camera) {
 QString SuggestionText(const CameraSuggestion& suggestion) {
     switch (suggestion.source) {
     case SuggestionSource::Activity:
-        return QStringLiteral("%1 +/- %2 s")
-            .arg(OffsetText(suggestion.offset))
-            .arg(suggestion.uncertainty);
+        return QString::fromStdString(FormatSuggestedOffset(suggestion));
     case SuggestionSource::Zone:
         return QStringLiteral("%1 (zones)").arg(OffsetText(suggestion.offset));
     case SuggestionSource::None:
