@@ -346,6 +346,7 @@ TEST_F(CamerasWindowTest, OpensShowingEveryColumnWholeAndTwentyCamerasAndGrows) 
     AddFiles(files);
     WithCamerasWindow([&](CCamerasDlg& cameras) {
         cameras.SuggestOffsets(); // the Suggested and Confidence columns filled
+        WaitForSuggestions(cameras);
         ProcessEvents();
         QTableWidget& table = *cameras.Table();
         ASSERT_EQ(table.rowCount(), 22);
@@ -356,6 +357,12 @@ TEST_F(CamerasWindowTest, OpensShowingEveryColumnWholeAndTwentyCamerasAndGrows) 
             EXPECT_LE(header.sectionViewportPosition(column) + header.sectionSize(column),
                       table.viewport()->width());
         }
+        // The last column reaches the table's edge.
+        const auto lastEdge = [&] {
+            const int last = CCamerasDlg::ColumnCount - 1;
+            return header.sectionViewportPosition(last) + header.sectionSize(last);
+        };
+        EXPECT_EQ(lastEdge(), table.viewport()->width());
         EXPECT_FALSE(table.horizontalScrollBar()->isVisible());
         EXPECT_LE(table.visualRect(table.model()->index(19, 0)).bottom(),
                   table.viewport()->height());
@@ -364,6 +371,7 @@ TEST_F(CamerasWindowTest, OpensShowingEveryColumnWholeAndTwentyCamerasAndGrows) 
         cameras.resize(cameras.size() + QSize(120, 80));
         ProcessEvents();
         EXPECT_EQ(table.size(), before + QSize(120, 80));
+        EXPECT_EQ(lastEdge(), table.viewport()->width());
     });
 }
 

@@ -244,7 +244,11 @@ void CCamerasDlg::FillRows() {
         table->setItem(row, SuggestedColumn, ReadOnlyItem(suggested));
         table->setItem(row, ConfidenceColumn, ReadOnlyItem(confidence));
     }
-    table->resizeColumnsToContents();
+    // Every column as wide as its cells but the last, which the header
+    // stretches to the table's edge.
+    for (int column = 0; column < ColumnCount - 1; ++column) {
+        table->resizeColumnToContents(column);
+    }
     note->setText(anyRemembered
                       ? QStringLiteral("Offsets remembered from earlier events are filled in "
                                        "(highlighted); they take effect only when you apply them.")
