@@ -103,7 +103,7 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
     for (int tries = 0;; ++tries) {
         if (index != planned.index) {
             copy.newPath = BuildExportName(folder, exportPlan.prefix(), index,
-                                           FileExtensionOf(picture.sourcePath));
+                                           CopyExtensionOf(picture.sourcePath));
             target = FileSystemPathOf(copy.newPath);
         }
         RewriteOutcome rewrite = RewriteOutcome::Rewritten;

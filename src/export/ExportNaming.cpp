@@ -36,6 +36,20 @@ std::u16string FileExtensionOf(std::u16string_view sourcePath) {
     return std::u16string(name.substr(dot + 1));
 }
 
+std::u16string AsciiLowerCase(std::u16string_view text) {
+    std::u16string lower(text);
+    for (char16_t& c : lower) {
+        if (c >= u'A' && c <= u'Z') {
+            c = static_cast<char16_t>(c - u'A' + u'a');
+        }
+    }
+    return lower;
+}
+
+std::u16string CopyExtensionOf(std::u16string_view sourcePath) {
+    return AsciiLowerCase(FileExtensionOf(sourcePath));
+}
+
 std::u16string BuildExportName(std::u16string_view destinationFolder, std::u16string_view prefix,
                                std::int64_t index, std::u16string_view extension) {
     char number[32];

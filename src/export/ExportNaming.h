@@ -25,6 +25,14 @@ inline constexpr std::u16string_view PartFileNameStart = u".velmora-";
 // without a dot gives "", whatever dots its folders hold.
 std::u16string FileExtensionOf(std::u16string_view sourcePath);
 
+// The extension a copy of `sourcePath` gets: FileExtensionOf in lower case
+// (ASCII letters only), so a copy keeps its kind ("IMG_0001.CR2" gives "cr2",
+// "a.JPG" gives "jpg", "clip.MOV" gives "mov").
+std::u16string CopyExtensionOf(std::u16string_view sourcePath);
+
+// `text` with its ASCII capitals made small; every other character unchanged.
+std::u16string AsciiLowerCase(std::u16string_view text);
+
 // destinationFolder + prefix + index + "." + extension, the index in decimal
 // padded with zeros to at least six digits (7 -> "000007", 1234567 ->
 // "1234567"); without an extension the name ends with the index (no dot).

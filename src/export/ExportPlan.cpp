@@ -65,7 +65,7 @@ ExportPlan::ExportPlan(const PictureList& pictureList, const std::u16string& pre
         copy.picture = picture;
         copy.index = numbering.next(picture->destinationPath);
         copy.newPath = BuildExportName(picture->destinationPath, prefix, copy.index,
-                                       FileExtensionOf(picture->sourcePath));
+                                       CopyExtensionOf(picture->sourcePath));
         copy.nameStart = picture->destinationPath.size();
         copy.targetExists = Taken(copy.newPath);
 

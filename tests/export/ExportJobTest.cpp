@@ -116,11 +116,11 @@ TEST_F(ExportJobTest, CopiesEveryPictureInOrderUnderItsNewName) {
     ASSERT_EQ(copies.size(), 3u);
     EXPECT_EQ(copies[0].newPath, TextOf(out / "Trip_000001.jpg"));
     EXPECT_EQ(copies[1].newPath, TextOf(out / "Trip_000002.jpg"));
-    EXPECT_EQ(copies[2].newPath, TextOf(out / "Trip_000003.JPG"));
+    EXPECT_EQ(copies[2].newPath, TextOf(out / "Trip_000003.jpg"));
     EXPECT_EQ(copies[2].logLine, u"\r\n#copy  [ok] " + TextOf(folder / "cam1" / "IMG_0001.JPG") +
-                                     u"   -->   " + TextOf(out / "Trip_000003.JPG"));
+                                     u"   -->   " + TextOf(out / "Trip_000003.jpg"));
     EXPECT_EQ(ReadFile(out / "Trip_000001.jpg"), "b.jpg");
-    EXPECT_EQ(ReadFile(out / "Trip_000003.JPG"), "IMG_0001.JPG");
+    EXPECT_EQ(ReadFile(out / "Trip_000003.jpg"), "IMG_0001.JPG");
     EXPECT_EQ(job->copiedCount(), 3);
     EXPECT_EQ(job->failedCount(), 0);
 }

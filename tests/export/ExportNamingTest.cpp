@@ -74,6 +74,22 @@ TEST(ExportNaming, NumbersTwoPicturesOfOneFolder) {
                                                   folder + u"Trip_000002.jpg"}));
 }
 
+TEST(ExportNaming, CopiesKeepTheirKindInLowerCase) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {Sep + u"cam" + Sep + u"IMG_0001.JPG", u"jpg"},
+        {u"a.jpeg", u"jpeg"},
+        {u"IMG_0042.CR2", u"cr2"},
+        {u"IMG_0042.HEIC", u"heic"},
+        {u"C0001.MP4", u"mp4"},
+        {u"clip.Mov", u"mov"},
+        {Sep + u"MY.PICS" + Sep + u"noextension", u""},
+        {u"\u00c4.\u00c4RW", u"\u00c4rw"}, // only ASCII letters change
+    };
+    for (const auto& [source, extension] : cases) {
+        EXPECT_EQ(CopyExtensionOf(source), extension);
+    }
+}
+
 TEST(ExportNumbering, RestartsPerFolderAndContinuesAFolderThatRecurs) {
     struct Case {
         const char* what;

@@ -98,13 +98,13 @@ TEST_F(ExportPlanTest, PlansEveryCopyInExportOrderAndSumsUpEachFolder) {
     AddPicture("a.jpg", 100, day1);
     AddPicture("b.jpg", 100, day1); // ties with a.jpg and comes later
     WriteFile(day1 / "p000006.jpg", "an earlier copy");
-    fs::create_directories(day2 / "p000005.JPG"); // a folder takes the name too
+    fs::create_directories(day2 / "p000005.jpg"); // a folder takes the name too
 
     const ExportPlan plan(pictureList, u"p", 5, ExistingFiles::Replace);
 
     EXPECT_EQ(NewPaths(plan), (std::vector<std::u16string>{
                                   TextOf(main / "p000005.jpg"), TextOf(day1 / "p000005.jpg"),
-                                  TextOf(day1 / "p000006.jpg"), TextOf(day2 / "p000005.JPG")}));
+                                  TextOf(day1 / "p000006.jpg"), TextOf(day2 / "p000005.jpg")}));
     EXPECT_EQ(plan.copies()[1].fileName(), u"p000005.jpg");
     EXPECT_EQ(plan.copies()[2].picture->sourcePath, TextOf(folder / "cam" / "b.jpg"));
     ASSERT_EQ(plan.folders().size(), 3u);
