@@ -92,7 +92,13 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
     }
     const bool continuing = exportPlan.existingFiles() == ExistingFiles::ContinueNumbering;
     std::int64_t index = planned.index;
-    if (continuing && index <= targetFolder.lastIndex) {
+    // A shot's later files take the index its first file took, wherever that
+    // moved: a continued numbering never splits a shot.
+    const auto shotStarted = shotIndices.find(planned.shot);
+    const bool sibling = continuing && shotStarted != shotIndices.end();
+    if (sibling) {
+        index = shotStarted->second;
+    } else if (continuing && index <= targetFolder.lastIndex) {
         index = targetFolder.lastIndex + 1; // an earlier copy moved on: so does this one
     }
     // Each try that finds its name taken costs a look-up only; the bound keeps
@@ -106,6 +112,11 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
                                            CopyExtensionOf(picture.sourcePath));
             target = FileSystemPathOf(copy.newPath);
         }
+        if (continuing && !sibling && index < MaxContinuedIndex && tries + 1 < MostTries &&
+            shotNameTaken(planned, index)) {
+            ++index; // the name of another file of the shot is taken: the shot moves on
+            continue;
+        }
         RewriteOutcome rewrite = RewriteOutcome::Rewritten;
         copy.result = CopyPictureFile(picture.file, target ? *target : noFile, &copy.reason,
                                       options, &rewrite);
@@ -115,10 +126,14 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
         }
         const bool taken =
             copy.result == CopyResult::DestinationIsFile && copy.reason == NameTakenError();
-        if (!taken || !continuing || tries + 1 >= MostTries || index >= MaxContinuedIndex) {
+        if (!taken || !continuing || sibling || tries + 1 >= MostTries ||
+            index >= MaxContinuedIndex) {
             break;
         }
         ++index;
+    }
+    if (continuing && !sibling) {
+        shotIndices.emplace(planned.shot, index);
     }
     copy.timeKept = copy.result == CopyResult::Success && kept.has_value();
     if (copy.timeKept) {
@@ -131,6 +146,24 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
         }
     }
     return copy.timeKept ? kept : std::nullopt;
+}
+
+bool ExportJob::shotNameTaken(const PlannedCopy& planned, std::int64_t index) const {
+    const std::u16string folder = planned.newPath.substr(0, planned.nameStart);
+    const std::vector<PlannedCopy>& copies = exportPlan.copies();
+    for (std::size_t n = planned.shotStart;
+         n < planned.shotStart + planned.shotFiles && n < copies.size(); ++n) {
+        if (&copies[n] == &planned) {
+            continue;
+        }
+        const auto path = FileSystemPathOf(BuildExportName(
+            folder, exportPlan.prefix(), index, CopyExtensionOf(copies[n].picture->sourcePath)));
+        std::error_code error;
+        if (path && StatusOf(*path, false, error).has_value()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<std::u16string> ExportJob::finish() {

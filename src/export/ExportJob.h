@@ -17,7 +17,9 @@
 //   other file there, also one that another program or another export put
 //   there after the plan was made, is left as it is: the copy fails
 //   (DestinationIsFile, NameTakenError()), or, for a plan that continues the
-//   numbering, takes the next index that is free in its folder.
+//   numbering, takes the next index that is free in its folder for every file
+//   of its shot; the shot's later files then take that index too (and fail
+//   like any copy when their name was taken meanwhile).
 // The copies reach the disk by finish(), which waits for them all at once.
 //
 // The job reads the list's entries and the files; the list must not change
@@ -109,6 +111,10 @@ private:
                                            std::optional<std::filesystem::path> target,
                                            PictureCopy& copy);
 
+    // True when a copy of another file of `planned`'s shot would find its
+    // name with `index` taken (anything standing there).
+    bool shotNameTaken(const PlannedCopy& planned, std::int64_t index) const;
+
     const PictureList& pictureList;
     ExportPlan exportPlan;
     long copied = 0;
@@ -128,6 +134,8 @@ private:
     };
     // Per target folder (ending with its separator).
     std::unordered_map<std::u16string, FolderCopies> targetFolders;
+    // The index each shot's first file took, when continuing the numbering.
+    std::unordered_map<std::size_t, std::int64_t> shotIndices;
     DiskFlush diskFlush;
 };
 

@@ -5,6 +5,7 @@
 #include "export/ExistingCopies.h"
 #include "export/ExportNaming.h"
 #include "export/ExportNumbering.h"
+#include "export/PictureShots.h"
 #include "filesystem/FileSystem.h"
 
 #include <algorithm>
@@ -42,10 +43,13 @@ ExportPlan::ExportPlan(const PictureList& pictureList, const std::u16string& pre
                        std::int64_t startIndex, ExistingFiles existingFiles)
     : mode(existingFiles), filePrefix(prefix) {
     const std::vector<const PictureEntry*> order = InExportOrder(pictureList);
+    const std::vector<std::vector<const PictureEntry*>> shotFiles = GroupShots(order);
+    shots = shotFiles.size();
     std::unordered_map<std::u16string, std::size_t> folderIndex;
-    for (const PictureEntry* picture : order) {
-        if (folderIndex.try_emplace(picture->destinationPath, plannedFolders.size()).second) {
-            plannedFolders.emplace_back().folder = picture->destinationPath;
+    for (const auto& shot : shotFiles) {
+        const std::u16string& destination = shot.front()->destinationPath;
+        if (folderIndex.try_emplace(destination, plannedFolders.size()).second) {
+            plannedFolders.emplace_back().folder = destination;
         }
     }
 
@@ -60,26 +64,35 @@ ExportPlan::ExportPlan(const PictureList& pictureList, const std::u16string& pre
 
     plannedCopies.reserve(order.size());
     copyOfPicture.reserve(order.size());
-    for (const PictureEntry* picture : order) {
-        PlannedCopy copy;
-        copy.picture = picture;
-        copy.index = numbering.next(picture->destinationPath);
-        copy.newPath = BuildExportName(picture->destinationPath, prefix, copy.index,
-                                       CopyExtensionOf(picture->sourcePath));
-        copy.nameStart = picture->destinationPath.size();
-        copy.targetExists = Taken(copy.newPath);
-
-        PlannedFolder& folder = plannedFolders[folderIndex.at(picture->destinationPath)];
-        if (folder.count++ == 0) {
-            folder.firstName = copy.fileName();
+    for (std::size_t shotNumber = 0; shotNumber < shotFiles.size(); ++shotNumber) {
+        const auto& shot = shotFiles[shotNumber];
+        const std::u16string& destination = shot.front()->destinationPath;
+        const std::int64_t index = numbering.next(destination);
+        PlannedFolder& folder = plannedFolders[folderIndex.at(destination)];
+        ++folder.count;
+        const std::size_t shotStart = plannedCopies.size();
+        for (const PictureEntry* picture : shot) {
+            PlannedCopy copy;
+            copy.picture = picture;
+            copy.index = index;
+            copy.newPath =
+                BuildExportName(destination, prefix, index, CopyExtensionOf(picture->sourcePath));
+            copy.nameStart = destination.size();
+            copy.targetExists = Taken(copy.newPath);
+            copy.shot = shotNumber;
+            copy.shotStart = shotStart;
+            copy.shotFiles = shot.size();
+            if (folder.files++ == 0) {
+                folder.firstName = copy.fileName();
+            }
+            folder.lastName = copy.fileName();
+            if (copy.targetExists) {
+                ++folder.existingCount;
+                ++existing;
+            }
+            copyOfPicture.emplace(picture, plannedCopies.size());
+            plannedCopies.push_back(std::move(copy));
         }
-        folder.lastName = copy.fileName();
-        if (copy.targetExists) {
-            ++folder.existingCount;
-            ++existing;
-        }
-        copyOfPicture.emplace(picture, plannedCopies.size());
-        plannedCopies.push_back(std::move(copy));
     }
 }
 

@@ -6,11 +6,13 @@
 // taken names with it, and ExportJob then copies exactly what it says.
 //
 // Pictures are planned in export order: CapturedEarlier (capture time,
-// sub-second, load order), the order PictureList::sort gives, so the worker's
-// sort before the copies changes nothing. Each picture's copy goes into its
-// destination folder (the entry's destinationPath, ending with the native
-// separator), named with BuildExportName and the running index of
-// ExportNumbering.
+// sub-second, load order), the order PictureList::sort gives, with the files
+// of one shot (PictureShots.h: RAW+JPEG of one press of the shutter) brought
+// together at the place of the shot's first file. A shot takes one index of
+// ExportNumbering, and each of its files is named with it (BuildExportName,
+// the file's own extension in lower case), in the destination folder of the
+// shot's first file (an entry's destinationPath, ending with the native
+// separator).
 //
 // The plan points at the list's entries: they must stay in the list, unchanged,
 // while the plan is used (the busy state keeps the list still during an
@@ -55,6 +57,11 @@ struct PlannedCopy {
     std::int64_t index = 0;
     // Something (a file, folder or link) stood at newPath when the plan was made.
     bool targetExists = false;
+    // The shot's number in export order (from 0), where its files begin in
+    // the plan's copies, and how many files it has.
+    std::size_t shot = 0;
+    std::size_t shotStart = 0;
+    std::size_t shotFiles = 1;
 
     std::u16string_view fileName() const { return std::u16string_view(newPath).substr(nameStart); }
 };
@@ -62,7 +69,9 @@ struct PlannedCopy {
 // What one destination folder receives.
 struct PlannedFolder {
     std::u16string folder;
+    // The shots it receives (the pictures the user counts), and their files.
     std::size_t count = 0;
+    std::size_t files = 0;
     // The file names (without folder) of its first and last copy in export
     // order, which carry its lowest and highest index.
     std::u16string firstName;
@@ -78,8 +87,11 @@ public:
     ExportPlan(const PictureList& pictureList, const std::u16string& prefix,
                std::int64_t startIndex, ExistingFiles existingFiles);
 
-    // Every picture's copy, in export order.
+    // Every picture's copy, in export order, the files of a shot together.
     const std::vector<PlannedCopy>& copies() const { return plannedCopies; }
+    // How many shots the copies form: the number of pictures the export
+    // counts.
+    std::size_t shotCount() const { return shots; }
     // Every destination folder, in the order of its first copy.
     const std::vector<PlannedFolder>& folders() const { return plannedFolders; }
 
@@ -102,6 +114,7 @@ private:
     std::vector<PlannedFolder> plannedFolders;
     std::unordered_map<const PictureEntry*, std::size_t> copyOfPicture;
     std::size_t existing = 0;
+    std::size_t shots = 0;
 };
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "export/ExportRun.h"
 
 #include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -23,15 +24,27 @@ ExportRunResult ExportRun::copy(ExportPlan plan, bool writeCorrectedTimes,
     ExportRunResult result;
     ExportJob job(pictureList, std::move(plan));
     job.setWriteCorrectedTimes(writeCorrectedTimes);
-    std::int64_t handled = 0;
+    // The plan's order, a shot's files one after another; then any picture
+    // the plan does not hold (the job refuses it).
+    std::vector<const PictureEntry*> order;
+    order.reserve(pictureList.size());
+    for (const PlannedCopy& planned : job.plan().copies()) {
+        order.push_back(planned.picture);
+    }
     for (const PictureEntry& picture : pictureList) {
+        if (job.plan().find(picture) == nullptr) {
+            order.push_back(&picture);
+        }
+    }
+    std::int64_t handled = 0;
+    for (const PictureEntry* picture : order) {
         const RunAnswer answer = beforePicture();
         if (answer != RunAnswer::Go) {
             result.end = answer == RunAnswer::Abort ? RunEnd::Aborted : RunEnd::Closed;
             break;
         }
-        const PictureCopy copy = job.copyPicture(picture);
-        afterPicture(PictureReport{picture, copy, ++handled, CountsOf(job)});
+        const PictureCopy copy = job.copyPicture(*picture);
+        afterPicture(PictureReport{*picture, copy, ++handled, CountsOf(job)});
     }
     // The new names reach the disk before the export says it is done.
     result.unsyncedLines = job.finish();

@@ -73,10 +73,10 @@ public:
     ExportRun(const ExportRun&) = delete;
     ExportRun& operator=(const ExportRun&) = delete;
 
-    // Copies the pictures in list order as `plan` (a plan of the run's list)
-    // says, with `writeCorrectedTimes` as ExportJob::setWriteCorrectedTimes.
-    // Before each picture asks `beforePicture` (an answer other than Go ends
-    // the loop, that picture not copied) and after it tells `afterPicture`.
+    // Copies the pictures in the plan's order (export order, the files of a
+    // shot one after another) as `plan` (a plan of the run's list) says, with `writeCorrectedTimes`
+    // as ExportJob::setWriteCorrectedTimes. Before each picture asks `beforePicture` (an answer
+    // other than Go ends the loop, that picture not copied) and after it tells `afterPicture`.
     // Then, also after Abort or Close, waits for the copies to reach the disk
     // (ExportJob::finish). Call it once.
     ExportRunResult copy(ExportPlan plan, bool writeCorrectedTimes,

@@ -1,3 +1,4 @@
+#include "export/PictureShots.h"
 #include "metadata/CaptureTime.h"
 #include "metadata/PictureHeader.h"
 #include "metadata/Utf8ToWide.h"
@@ -6,6 +7,8 @@
 
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velmora::cli {
 
@@ -18,9 +21,24 @@ int List(const PictureList& pictureList) {
     const std::string notAvailable = Printable(NotAvailableText);
     std::string lines;
     lines.reserve(BlockSize + 4096);
-    int position = 0;
+    // The files of a shot (RAW+JPEG) are listed together, under one position.
+    std::vector<const PictureEntry*> order;
+    order.reserve(pictureList.size());
     for (const PictureEntry& entry : pictureList) {
-        lines += std::to_string(++position);
+        order.push_back(&entry);
+    }
+    std::vector<std::pair<const PictureEntry*, int>> listed;
+    listed.reserve(order.size());
+    int position = 0;
+    for (const auto& shot : GroupShots(order)) {
+        ++position;
+        for (const PictureEntry* file : shot) {
+            listed.emplace_back(file, position);
+        }
+    }
+    for (const auto& [file, shotPosition] : listed) {
+        const PictureEntry& entry = *file;
+        lines += std::to_string(shotPosition);
         lines += '\t';
         // Written straight into the output block: a list of thousands of
         // pictures makes no string per line.

@@ -227,5 +227,58 @@ TEST_F(ExportPlanTest, TheJobCopiesWhatThePlanSaysAndReplacesOnlyOtherFiles) {
     EXPECT_EQ(job.failedCount(), 1);
 }
 
+TEST_F(ExportPlanTest, TheFilesOfAShotShareOneIndexAndOnePlace) {
+    AddPicture("IMG_0001.JPG", 100, day1);
+    AddPicture("other.jpg", 101, day1);        // between the files of a shot
+    AddPicture("IMG_0001.CR2", 102, day1);     // written two seconds later
+    AddPicture("img_0001.xmp.jpg", 100, day1); // another stem
+    AddPicture("IMG_0002.JPG", 200, day1);
+    AddPicture("IMG_0002.CR2", 203, day1);   // three seconds: another shot
+    AddPicture("IMG_0003.JPG", 86399, day1); // a shot across midnight goes
+    AddPicture("IMG_0003.CR2", 86400, day2); // where its first file goes
+    AddPicture("undated.jpg", -1, main);
+    AddPicture("undated.CR2", -1, main); // no times, but equal ones
+
+    const ExportPlan plan(pictureList, u"p", 1, ExistingFiles::Replace);
+
+    EXPECT_EQ(NewPaths(plan), (std::vector<std::u16string>{
+                                  TextOf(main / "p000001.jpg"), TextOf(main / "p000001.cr2"),
+                                  TextOf(day1 / "p000001.jpg"), TextOf(day1 / "p000001.cr2"),
+                                  TextOf(day1 / "p000002.jpg"), TextOf(day1 / "p000003.jpg"),
+                                  TextOf(day1 / "p000004.jpg"), TextOf(day1 / "p000005.cr2"),
+                                  TextOf(day1 / "p000006.jpg"), TextOf(day1 / "p000006.cr2")}));
+    EXPECT_EQ(plan.shotCount(), 7u);
+    EXPECT_EQ(plan.copies()[3].shot, plan.copies()[2].shot);
+    EXPECT_EQ(plan.copies()[3].shotStart, 2u);
+    EXPECT_EQ(plan.copies()[3].shotFiles, 2u);
+    ASSERT_EQ(plan.folders().size(), 2u);
+    EXPECT_EQ(plan.folders()[1].count, 6u);
+    EXPECT_EQ(plan.folders()[1].files, 8u);
+    EXPECT_EQ(plan.folders()[1].lastName, u"p000006.cr2");
+}
+
+TEST_F(ExportPlanTest, AContinuedNumberingNeverSplitsAShot) {
+    AddPicture("IMG_0001.JPG", 100, main);
+    AddPicture("b.jpg", 100, main); // between the shot's files in list order
+    AddPicture("IMG_0001.CR2", 101, main);
+    AddPicture("c.jpg", 300, main);
+    WriteFile(main / "p000001.jpg", "an earlier copy");
+    const ExportPlan plan(pictureList, u"p", 0, ExistingFiles::ContinueNumbering);
+    // Appears after planning: the shot moves on as a whole, and so does the rest.
+    WriteFile(main / "p000002.cr2", "appeared later");
+
+    ExportJob job(pictureList, plan);
+    for (const PlannedCopy& planned : plan.copies()) {
+        job.copyPicture(*planned.picture);
+    }
+    EXPECT_EQ(plan.copies()[0].newPath, TextOf(main / "p000002.jpg"));
+    EXPECT_EQ(ReadFile(main / "p000003.jpg"), "IMG_0001.JPG");
+    EXPECT_EQ(ReadFile(main / "p000003.cr2"), "IMG_0001.CR2");
+    EXPECT_EQ(ReadFile(main / "p000004.jpg"), "b.jpg");
+    EXPECT_EQ(ReadFile(main / "p000005.jpg"), "c.jpg");
+    EXPECT_FALSE(fs::exists(main / "p000002.jpg"));
+    EXPECT_EQ(job.copiedCount(), 4);
+}
+
 } // namespace
 } // namespace velmora

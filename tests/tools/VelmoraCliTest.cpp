@@ -115,6 +115,24 @@ TEST_F(VelmoraCliTest, ExportsIntoOneFolder) {
     EXPECT_EQ(ReadFile(out / "Trip_000010.jpg"), ReadFile(cam / "b.JPG"));
 }
 
+TEST_F(VelmoraCliTest, ListsAndExportsTheFilesOfAShotTogether) {
+    // A camera's RAW of a.jpg, written a second later (a JPEG inside, as a
+    // loader takes any supported file by its bytes).
+    fixture::WritePicture(cam, "a.CR2", "2011:09:26 16:15:10");
+    const ToolRun list = VelmoraCli("list " + Quoted(cam));
+    EXPECT_THAT(list.output, HasSubstr("\n2\t2011-09-26 16:15:09\t" + (cam / "a.jpg").string() +
+                                       "\n2\t2011-09-26 16:15:10\t" + (cam / "a.CR2").string() +
+                                       "\n3\t2011-09-27 08:00:00\t"));
+
+    const ToolRun run =
+        VelmoraCli("export --to " + Quoted(out) + " --prefix Trip_ --start 7 " + Quoted(cam));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadFile(out / "Trip_000008.jpg"), ReadFile(cam / "a.jpg"));
+    EXPECT_EQ(ReadFile(out / "Trip_000008.cr2"), ReadFile(cam / "a.CR2"));
+    EXPECT_EQ(ReadFile(out / "Trip_000010.jpg"), ReadFile(cam / "b.JPG"));
+    EXPECT_THAT(run.output, HasSubstr("\nCopy process has finished. You copied 5 files in "));
+}
+
 TEST_F(VelmoraCliTest, LoadsAndCopiesANameThatIsNotUtf8) {
     const fs::path odd = folder / "odd";
     fs::create_directory(odd);

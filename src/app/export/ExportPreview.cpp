@@ -12,7 +12,10 @@ QString Counted(std::size_t count, const QString& one, const QString& many) {
 
 QString PreviewSummaryText(const ExportPlan& plan) {
     QString text =
-        Counted(plan.copies().size(), QStringLiteral("1 picture"), QStringLiteral("%1 pictures")) +
+        Counted(plan.shotCount(), QStringLiteral("1 picture"), QStringLiteral("%1 pictures")) +
+        (plan.copies().size() != plan.shotCount()
+             ? QStringLiteral(" (%1 files)").arg(plan.copies().size())
+             : QString()) +
         QStringLiteral(" will be copied into ") +
         Counted(plan.folders().size(), QStringLiteral("1 folder."), QStringLiteral("%1 folders."));
     if (const std::size_t existing = plan.existingCount(); existing > 0) {

@@ -1,0 +1,65 @@
+#include "export/PictureShots.h"
+
+#include "collection/NativePath.h"
+#include "export/ExportNaming.h"
+
+#include <unordered_map>
+
+namespace velmora {
+
+namespace {
+
+constexpr char16_t SeparatorChars[] = {u'/', NativeSeparator, u'\0'};
+
+std::size_t NameStartOf(std::u16string_view path) {
+    const std::size_t separator = path.find_last_of(SeparatorChars);
+    return separator == std::u16string_view::npos ? 0 : separator + 1;
+}
+
+std::size_t StemEndIn(std::u16string_view path) {
+    const std::size_t nameStart = NameStartOf(path);
+    const std::size_t dot = path.rfind(u'.');
+    return dot == std::u16string_view::npos || dot < nameStart ? path.size() : dot;
+}
+
+} // namespace
+
+std::u16string ShotKeyOf(std::u16string_view sourcePath) {
+    const std::size_t nameStart = NameStartOf(sourcePath);
+    std::u16string key(sourcePath.substr(0, nameStart));
+    key += AsciiLowerCase(sourcePath.substr(nameStart, StemEndIn(sourcePath) - nameStart));
+    return key;
+}
+
+std::u16string_view StemEndOf(std::u16string_view sourcePath) {
+    return sourcePath.substr(StemEndIn(sourcePath));
+}
+
+bool ShotTimesMatch(CaptureTime a, CaptureTime b) {
+    if (a == b) {
+        return true;
+    }
+    return a > 0 && b > 0 && (a > b ? a - b : b - a) <= ShotTimeTolerance;
+}
+
+std::vector<std::vector<const PictureEntry*>>
+GroupShots(const std::vector<const PictureEntry*>& order) {
+    std::vector<std::vector<const PictureEntry*>> shots;
+    shots.reserve(order.size());
+    // The latest shot of each key.
+    std::unordered_map<std::u16string, std::size_t> latestShot;
+    latestShot.reserve(order.size());
+    for (const PictureEntry* picture : order) {
+        const auto [found, added] = latestShot.try_emplace(ShotKeyOf(picture->sourcePath));
+        if (!added &&
+            ShotTimesMatch(shots[found->second].front()->captureTime, picture->captureTime)) {
+            shots[found->second].push_back(picture);
+            continue;
+        }
+        found->second = shots.size();
+        shots.push_back({picture});
+    }
+    return shots;
+}
+
+} // namespace velmora
