@@ -168,7 +168,8 @@ void Restore(const SystemFile& file, const std::vector<DateTextEdit>& edits) {
     }
 }
 
-std::error_code WriteAndCheck(const SystemFile& file, const std::vector<DateTextEdit>& edits) {
+// Writes every edit and reads each back; puts the bytes back on a failure.
+std::error_code WriteAndReadBack(const SystemFile& file, const std::vector<DateTextEdit>& edits) {
     for (const DateTextEdit& edit : edits) {
         if (const std::error_code error = WriteAt(file, edit.after, edit.offset)) {
             Restore(file, edits);
@@ -185,6 +186,13 @@ std::error_code WriteAndCheck(const SystemFile& file, const std::vector<DateText
             Restore(file, edits);
             return CaptureTimeReadBackError();
         }
+    }
+    return {};
+}
+
+std::error_code WriteAndCheck(const SystemFile& file, const std::vector<DateTextEdit>& edits) {
+    if (const std::error_code error = WriteAndReadBack(file, edits)) {
+        return error;
     }
     // The copy read again must give the reader the corrected text, at the
     // same place: a text laid over the file's structure would not.
@@ -224,6 +232,37 @@ CaptureTimeRewrite RewriteCaptureTime(const SystemFile& file, const TimeCorrecti
     }
     rewrite.outcome = RewriteOutcome::Rewritten;
     rewrite.error = WriteAndCheck(file, edits);
+    return rewrite;
+}
+
+CaptureTimeRewrite RewriteXmpSidecar(const SystemFile& file, const XmpSidecarDates& dates) {
+    CaptureTimeRewrite rewrite;
+    std::string packet;
+    constexpr std::size_t Block = 64 * 1024;
+    while (packet.size() <= XmpSidecarLimit) {
+        const std::size_t done = packet.size();
+        packet.resize(done + Block);
+        std::error_code error;
+        const std::size_t count = file.ReadAt(packet.data() + done, Block, done, error);
+        if (error) {
+            rewrite.error = error;
+            return rewrite;
+        }
+        packet.resize(done + count);
+        if (count == 0) {
+            break;
+        }
+    }
+    if (packet.size() > XmpSidecarLimit) {
+        return rewrite;
+    }
+    std::vector<DateTextEdit> edits;
+    AppendXmpDateEdits(packet, 0, dates.recorded, dates.corrected, edits, RewrittenTextLimit);
+    if (edits.empty()) {
+        return rewrite;
+    }
+    rewrite.outcome = RewriteOutcome::Rewritten;
+    rewrite.error = WriteAndReadBack(file, edits);
     return rewrite;
 }
 

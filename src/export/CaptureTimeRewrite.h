@@ -56,6 +56,25 @@ inline constexpr std::size_t RewrittenTextLimit = 256;
 // `error` is set. Any thread; calls on different files share nothing.
 CaptureTimeRewrite RewriteCaptureTime(const SystemFile& file, const TimeCorrection& correction);
 
+// The wall-clock readings of an XMP sidecar's correction: its date
+// properties holding `recorded` (its picture's recorded reading) get
+// `corrected`.
+struct XmpSidecarDates {
+    DateTimeFields recorded;
+    DateTimeFields corrected;
+};
+
+// XMP sidecars larger than this are left alone.
+inline constexpr std::size_t XmpSidecarLimit = std::size_t{16} << 20;
+
+// Rewrites, in place and digits only, the date properties of the XMP file (a
+// sidecar, the packet alone) open for reading and writing as `file` that hold
+// dates.recorded (AppendXmpDateEdits), to dates.corrected; every written place
+// is read back, and put back on a mismatch (`error` set). A file without
+// such a property, or larger than XmpSidecarLimit, is left alone
+// (NothingToRewrite). Any thread.
+CaptureTimeRewrite RewriteXmpSidecar(const SystemFile& file, const XmpSidecarDates& dates);
+
 // The error of a rewrite whose texts did not read back as written.
 std::error_code CaptureTimeReadBackError();
 

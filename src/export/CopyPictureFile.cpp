@@ -260,6 +260,13 @@ CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_
             return CopyResult::DestinationFailure;
         }
         rewritten = result.outcome;
+    } else if (options.xmpDates) {
+        const CaptureTimeRewrite result = RewriteXmpSidecar(part.file(), *options.xmpDates);
+        if (result.error) {
+            error = result.error;
+            return CopyResult::DestinationFailure;
+        }
+        rewritten = result.outcome;
     }
 
     // Permission bits and modification time are kept where the file system

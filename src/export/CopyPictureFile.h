@@ -42,6 +42,9 @@ struct CopyOptions {
     // The correction of the capture time written into the copy's date texts
     // (RewriteCaptureTime).
     std::optional<TimeCorrection> correction;
+    // For an XMP sidecar instead: the readings its date properties change
+    // from and to (RewriteXmpSidecar).
+    std::optional<XmpSidecarDates> xmpDates;
 };
 
 // Copies the file `source` to the path `target` (both UTF-16, never shortened):

@@ -66,6 +66,7 @@ PictureCopy ExportJob::copyPicture(const PictureEntry& picture) {
     if (kept) {
         copy.logLine += TimeKeptNote(*kept);
     }
+    copy.logLine += copy.sidecarLines;
     ++(copy.result == CopyResult::Success ? copied : failed);
     return copy;
 }
@@ -140,6 +141,7 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
         ++timeKept;
     }
     if (copy.result == CopyResult::Success) {
+        copySidecars(picture, planned, index, copy);
         targetFolder.lastIndex = std::max(targetFolder.lastIndex, index);
         if (targetFolder.copied++ == 0 && folderPath) {
             diskFlush.watch(folder, *folderPath); // opened now if it is new
@@ -151,19 +153,64 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
 bool ExportJob::shotNameTaken(const PlannedCopy& planned, std::int64_t index) const {
     const std::u16string folder = planned.newPath.substr(0, planned.nameStart);
     const std::vector<PlannedCopy>& copies = exportPlan.copies();
+    const auto taken = [&](std::u16string_view extension) {
+        const auto path =
+            FileSystemPathOf(BuildExportName(folder, exportPlan.prefix(), index, extension));
+        std::error_code error;
+        return path && StatusOf(*path, false, error).has_value();
+    };
     for (std::size_t n = planned.shotStart;
          n < planned.shotStart + planned.shotFiles && n < copies.size(); ++n) {
-        if (&copies[n] == &planned) {
-            continue;
-        }
-        const auto path = FileSystemPathOf(BuildExportName(
-            folder, exportPlan.prefix(), index, CopyExtensionOf(copies[n].picture->sourcePath)));
-        std::error_code error;
-        if (path && StatusOf(*path, false, error).has_value()) {
+        if (&copies[n] != &planned && taken(CopyExtensionOf(copies[n].picture->sourcePath))) {
             return true;
+        }
+        for (const PlannedSidecar& sidecar : copies[n].sidecars) {
+            if (taken(sidecar.source.extension)) {
+                return true;
+            }
         }
     }
     return false;
+}
+
+void ExportJob::copySidecars(const PictureEntry& picture, const PlannedCopy& planned,
+                             std::int64_t index, PictureCopy& copy) {
+    if (planned.sidecars.empty()) {
+        return;
+    }
+    std::optional<XmpSidecarDates> dates;
+    std::tm recorded{};
+    std::tm corrected{};
+    if (writeCorrectedTimes && HasCorrectedTime(picture) && !IsCorrectionOutOfRange(picture) &&
+        BreakDownCaptureTime(picture.recordedTime, recorded) &&
+        BreakDownCaptureTime(picture.captureTime, corrected)) {
+        const auto fieldsOf = [](const std::tm& t) {
+            return DateTimeFields{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                                  t.tm_hour,        t.tm_min,     t.tm_sec};
+        };
+        dates = XmpSidecarDates{fieldsOf(recorded), fieldsOf(corrected)};
+    }
+    const std::u16string folder = planned.newPath.substr(0, planned.nameStart);
+    for (const PlannedSidecar& sidecar : planned.sidecars) {
+        CopyOptions options;
+        options.existing = exportPlan.existingFiles() == ExistingFiles::Replace &&
+                                   sidecar.targetExists && index == planned.index
+                               ? PartFile::Existing::Replace
+                               : PartFile::Existing::Keep;
+        if (sidecar.source.xmp) {
+            options.xmpDates = dates;
+        }
+        const std::u16string newPath =
+            BuildExportName(folder, exportPlan.prefix(), index, sidecar.source.extension);
+        const auto target = FileSystemPathOf(newPath);
+        std::error_code reason;
+        const CopyResult result = CopyPictureFile(
+            sidecar.source.file, target ? *target : std::filesystem::path(), &reason, options);
+        copy.sidecarLines += ExportLogLine(sidecar.source.sourcePath, newPath, result, reason);
+        if (result != CopyResult::Success) {
+            ++failedSidecars;
+        }
+    }
 }
 
 std::vector<std::u16string> ExportJob::finish() {

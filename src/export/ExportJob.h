@@ -20,6 +20,8 @@
 //   numbering, takes the next index that is free in its folder for every file
 //   of its shot; the shot's later files then take that index too (and fail
 //   like any copy when their name was taken meanwhile).
+// A copied picture's sidecars (the plan's) follow under its final index; their
+// lines follow the picture's.
 // The copies reach the disk by finish(), which waits for them all at once.
 //
 // The job reads the list's entries and the files; the list must not change
@@ -52,6 +54,9 @@ struct PictureCopy {
     // copy that keeps its recorded time although corrected times are written.
     std::u16string logLine;
     bool timeKept = false;
+    // The log lines of the picture's sidecars (ExportLogLine each), already
+    // at the end of logLine.
+    std::u16string sidecarLines;
 };
 
 class ExportJob {
@@ -90,6 +95,8 @@ public:
     long failedCount() const { return failed; }
     // Copies made that keep their recorded time although a corrected one was due.
     long timeKeptCount() const { return timeKept; }
+    // Sidecars that could not be copied (their pictures count as copied).
+    long failedSidecarCount() const { return failedSidecars; }
 
 private:
     struct FileIdentityHash {
@@ -111,8 +118,15 @@ private:
                                            std::optional<std::filesystem::path> target,
                                            PictureCopy& copy);
 
-    // True when a copy of another file of `planned`'s shot would find its
-    // name with `index` taken (anything standing there).
+    // Copies the sidecars of `planned` (made with `index`) under that index,
+    // an XMP sidecar with the picture's corrected reading when corrected
+    // times are written, and adds their lines to copy.sidecarLines. A
+    // sidecar's failure is its line's alone: the picture counts as copied.
+    void copySidecars(const PictureEntry& picture, const PlannedCopy& planned, std::int64_t index,
+                      PictureCopy& copy);
+    // True when a copy of another file of `planned`'s shot, or of a sidecar of
+    // the shot, would find its name with `index` taken (anything standing
+    // there).
     bool shotNameTaken(const PlannedCopy& planned, std::int64_t index) const;
 
     const PictureList& pictureList;
@@ -120,6 +134,7 @@ private:
     long copied = 0;
     long failed = 0;
     long timeKept = 0;
+    long failedSidecars = 0;
     bool writeCorrectedTimes = false;
     // The identities of the collection's source files, found once, when a
     // new path first names an existing file; each later target is then one

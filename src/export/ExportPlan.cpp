@@ -64,6 +64,7 @@ ExportPlan::ExportPlan(const PictureList& pictureList, const std::u16string& pre
 
     plannedCopies.reserve(order.size());
     copyOfPicture.reserve(order.size());
+    SidecarFinder sidecarFinder;
     for (std::size_t shotNumber = 0; shotNumber < shotFiles.size(); ++shotNumber) {
         const auto& shot = shotFiles[shotNumber];
         const std::u16string& destination = shot.front()->destinationPath;
@@ -82,6 +83,19 @@ ExportPlan::ExportPlan(const PictureList& pictureList, const std::u16string& pre
             copy.shot = shotNumber;
             copy.shotStart = shotStart;
             copy.shotFiles = shot.size();
+            for (Sidecar& sidecar : sidecarFinder.find(*picture)) {
+                if (sidecar.ofShot && plannedCopies.size() != shotStart) {
+                    continue; // copied with the shot's first file
+                }
+                PlannedSidecar& planned = copy.sidecars.emplace_back();
+                planned.newPath = BuildExportName(destination, prefix, index, sidecar.extension);
+                planned.targetExists = Taken(planned.newPath);
+                planned.source = std::move(sidecar);
+                if (planned.targetExists) {
+                    ++folder.existingCount;
+                    ++existing;
+                }
+            }
             if (folder.files++ == 0) {
                 folder.firstName = copy.fileName();
             }
@@ -104,6 +118,11 @@ std::vector<std::u16string> ExportPlan::existingPaths(std::size_t most) const {
         }
         if (copy.targetExists) {
             paths.push_back(copy.newPath);
+        }
+        for (const PlannedSidecar& sidecar : copy.sidecars) {
+            if (sidecar.targetExists && paths.size() < most) {
+                paths.push_back(sidecar.newPath);
+            }
         }
     }
     return paths;

@@ -22,6 +22,7 @@
 // or the worker. A made plan is a plain value; any thread may read it.
 
 #include "collection/PictureList.h"
+#include "export/Sidecars.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +48,15 @@ enum class ExistingFiles {
     ContinueNumbering,
 };
 
+// A sidecar copied with its picture (Sidecars.h), named with the picture's
+// index: image_000042.xmp, image_000042.cr2.xmp.
+struct PlannedSidecar {
+    Sidecar source;
+    std::u16string newPath;
+    // Something stood at newPath when the plan was made.
+    bool targetExists = false;
+};
+
 struct PlannedCopy {
     // The picture, an entry of the planned list.
     const PictureEntry* picture = nullptr;
@@ -62,6 +72,9 @@ struct PlannedCopy {
     std::size_t shot = 0;
     std::size_t shotStart = 0;
     std::size_t shotFiles = 1;
+    // The sidecars copied with it: those named after the shot go with its
+    // first file only.
+    std::vector<PlannedSidecar> sidecars;
 
     std::u16string_view fileName() const { return std::u16string_view(newPath).substr(nameStart); }
 };
@@ -95,8 +108,8 @@ public:
     // Every destination folder, in the order of its first copy.
     const std::vector<PlannedFolder>& folders() const { return plannedFolders; }
 
-    // How many new paths are already taken, and the first `most` of them in
-    // export order (full paths).
+    // How many new paths (of pictures and sidecars) are already taken, and
+    // the first `most` of them in export order (full paths).
     std::size_t existingCount() const { return existing; }
     std::vector<std::u16string> existingPaths(std::size_t most) const;
 

@@ -52,9 +52,10 @@ struct Outcome {
 // A copy that may replace a file at its target.
 Outcome CopyWithReason(const fs::path& source, const fs::path& target) {
     std::error_code reason;
-    const CopyResult result =
-        CopyPictureFile(TextOf(source), TextOf(target), &reason,
-                        {.existing = PartFile::Existing::Replace, .correction = std::nullopt});
+    const CopyResult result = CopyPictureFile(TextOf(source), TextOf(target), &reason,
+                                              {.existing = PartFile::Existing::Replace,
+                                               .correction = std::nullopt,
+                                               .xmpDates = std::nullopt});
     return {result, reason.value()};
 }
 
@@ -172,10 +173,11 @@ TEST_F(CopyPictureFileTest, KeepsAnExistingFileUnlessToldToReplaceIt) {
     EXPECT_EQ(ReadFile(target), "an older copy that is longer");
 
     // Even a read-only file is replaced when that is asked for.
-    EXPECT_EQ(
-        CopyPictureFile(TextOf(source), TextOf(target), &reason,
-                        {.existing = PartFile::Existing::Replace, .correction = std::nullopt}),
-        CopyResult::Success);
+    EXPECT_EQ(CopyPictureFile(TextOf(source), TextOf(target), &reason,
+                              {.existing = PartFile::Existing::Replace,
+                               .correction = std::nullopt,
+                               .xmpDates = std::nullopt}),
+              CopyResult::Success);
     EXPECT_FALSE(reason);
     EXPECT_EQ(ReadFile(target), "picture bytes");
     EXPECT_EQ(NamesIn(folder / "out"), "a.jpg ");
@@ -352,7 +354,8 @@ TEST_F(CopyPictureFileTest, ACorrectionChangesOnlyTheDateTextsOfTheRecordedReadi
         ASSERT_EQ(CopyPictureFile(
                       TextOf(dated), TextOf(target), nullptr,
                       {.existing = PartFile::Existing::Keep,
-                       .correction = TimeCorrection{.calendarShift = -3792, .setTo = std::nullopt}},
+                       .correction = TimeCorrection{.calendarShift = -3792, .setTo = std::nullopt},
+                       .xmpDates = std::nullopt},
                       &outcome),
                   CopyResult::Success);
         EXPECT_EQ(outcome, RewriteOutcome::Rewritten);
@@ -372,7 +375,8 @@ TEST_F(CopyPictureFileTest, ACorrectionChangesOnlyTheDateTextsOfTheRecordedReadi
     EXPECT_EQ(
         CopyPictureFile(TextOf(plain), TextOf(folder / "out" / "plain.jpg"), &reason,
                         {.existing = PartFile::Existing::Keep,
-                         .correction = TimeCorrection{.calendarShift = 60, .setTo = std::nullopt}},
+                         .correction = TimeCorrection{.calendarShift = 60, .setTo = std::nullopt},
+                         .xmpDates = std::nullopt},
                         &outcome),
         CopyResult::Success);
     EXPECT_FALSE(reason);

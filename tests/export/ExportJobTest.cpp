@@ -285,5 +285,60 @@ TEST(PictureFilePath, ReadsAndCopiesThroughThePathTheScanFound) {
     EXPECT_EQ(ReadFile(out / "p_000002.jpg"), ReadFile(motorola));
 }
 
+TEST_F(ExportJobTest, SidecarsFollowTheirPicturesUnderTheNewNameWithTheCorrectedTime) {
+    const fs::path cam = folder / "cam";
+    const fs::path out = folder / "out" / "";
+    const CaptureTime recorded = LocalCaptureTime(2011, 9, 26, 16, 15, 9);
+    for (const char* name : {"IMG_0001.CR2", "IMG_0001.JPG"}) {
+        PictureEntry& picture = AddPicture(cam / name, recorded + 3600, out);
+        picture.recordedTime = recorded;
+        picture.clockOffset = 3600;
+    }
+    AddPicture(cam / "clip.MP4", recorded + 7200, out);
+    const std::string xmp = "<x:xmpmeta><rdf:Description xmp:CreateDate=\"2011-09-26T16:15:09\" "
+                            "xmp:MetadataDate=\"2011-09-26T16:15:09\"/></x:xmpmeta>";
+    WriteFile(cam / "IMG_0001.XMP", xmp);
+    WriteFile(cam / "IMG_0001.CR2.xmp", "of the raw");
+    WriteFile(cam / "clip.thm", "thumbnail");
+    WriteFile(cam / "CLIP.WAV", "sound");
+    WriteFile(cam / "IMG_0002.xmp", "of no picture");
+    fs::create_directories(cam / "clip.xmp"); // not a file
+
+    pictureList.sort();
+    job.emplace(pictureList, ExportPlan(pictureList, u"p", 1, ExistingFiles::Replace));
+    job->setWriteCorrectedTimes(true);
+    std::vector<PictureCopy> copies;
+    for (const PlannedCopy& planned : job->plan().copies()) {
+        copies.push_back(job->copyPicture(*planned.picture));
+    }
+
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(ReadFile(out / "p000001.xmp"),
+              "<x:xmpmeta><rdf:Description xmp:CreateDate=\"2011-09-26T17:15:09\" "
+              "xmp:MetadataDate=\"2011-09-26T16:15:09\"/></x:xmpmeta>");
+    EXPECT_EQ(ReadFile(out / "p000001.cr2.xmp"), "of the raw");
+    EXPECT_EQ(ReadFile(out / "p000002.thm"), "thumbnail");
+    EXPECT_EQ(ReadFile(out / "p000002.wav"), "sound");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names,
+              (std::set<std::string>{"p000001.cr2", "p000001.cr2.xmp", "p000001.jpg", "p000001.xmp",
+                                     "p000002.mp4", "p000002.thm", "p000002.wav"}));
+    // A line per file: the shot's sidecar once, with its first file.
+    // The pictures here hold no date to correct, the XMP sidecar does.
+    EXPECT_EQ(copies[0].logLine, u"\r\n#copy  [ok] " + TextOf(cam / "IMG_0001.CR2") + u"   -->   " +
+                                     TextOf(out / "p000001.cr2") +
+                                     TimeKeptNote(TimeKept::NothingToRewrite) +
+                                     u"\r\n#copy  [ok] " + TextOf(cam / "IMG_0001.XMP") +
+                                     u"   -->   " + TextOf(out / "p000001.xmp") +
+                                     u"\r\n#copy  [ok] " + TextOf(cam / "IMG_0001.CR2.xmp") +
+                                     u"   -->   " + TextOf(out / "p000001.cr2.xmp"));
+    EXPECT_EQ(copies[1].logLine.find(u".xmp"), std::u16string::npos);
+    EXPECT_EQ(job->copiedCount(), 3);
+    EXPECT_EQ(job->failedSidecarCount(), 0);
+}
+
 } // namespace
 } // namespace velmora

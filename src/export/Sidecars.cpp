@@ -1,0 +1,98 @@
+#include "export/Sidecars.h"
+
+#include "collection/NativePath.h"
+#include "export/ExportNaming.h"
+
+#include <array>
+
+namespace velmora {
+
+namespace {
+
+using NativeText = std::filesystem::path::string_type;
+using NativeChar = std::filesystem::path::value_type;
+
+NativeText Lower(std::basic_string_view<NativeChar> text) {
+    NativeText lower(text);
+    for (NativeChar& c : lower) {
+        if (c >= NativeChar('A') && c <= NativeChar('Z')) {
+            c = static_cast<NativeChar>(c - NativeChar('A') + NativeChar('a'));
+        }
+    }
+    return lower;
+}
+
+NativeText Native(std::string_view ascii) {
+    return NativeText(ascii.begin(), ascii.end());
+}
+
+bool EndsWithSidecarExtension(const NativeText& lowerName) {
+    for (const std::string_view extension : {".xmp", ".thm", ".wav"}) {
+        if (lowerName.size() > extension.size() && lowerName.ends_with(Native(extension))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+const SidecarFinder::Names& SidecarFinder::namesIn(const std::filesystem::path& folder) {
+    const auto [found, added] = folders.try_emplace(folder.native());
+    if (added) {
+        Names& names = found->second;
+        ListFolder(
+            folder, [](FileNameView name) { return EndsWithSidecarExtension(Lower(name)); },
+            [&names](FileNameView name, FileStatus::Type type) {
+                if (type == FileStatus::Type::Regular) {
+                    names.try_emplace(Lower(name), NativeText(name));
+                }
+            });
+    }
+    return found->second;
+}
+
+std::vector<Sidecar> SidecarFinder::find(const PictureEntry& picture) {
+    std::vector<Sidecar> sidecars;
+    if (picture.file.empty() || !picture.file.has_filename()) {
+        return sidecars;
+    }
+    const std::filesystem::path folder = picture.file.parent_path();
+    const Names& names = namesIn(folder.empty() ? std::filesystem::path(".") : folder);
+    if (names.empty()) {
+        return sidecars;
+    }
+    const NativeText name = Lower(picture.file.filename().native());
+    const std::size_t dot = name.rfind(NativeChar('.'));
+    const NativeText stem = dot == NativeText::npos ? name : name.substr(0, dot);
+    const std::u16string pictureExtension = CopyExtensionOf(picture.sourcePath);
+
+    struct Wanted {
+        NativeText name;
+        std::u16string extension;
+        bool xmp;
+        bool ofShot;
+    };
+    std::vector<Wanted> wanted = {{stem + Native(".xmp"), u"xmp", true, true},
+                                  {stem + Native(".thm"), u"thm", false, true},
+                                  {stem + Native(".wav"), u"wav", false, true}};
+    if (dot != NativeText::npos) {
+        wanted.push_back({name + Native(".xmp"), pictureExtension + u".xmp", true, false});
+    }
+    for (const Wanted& w : wanted) {
+        const auto found = names.find(w.name);
+        if (found == names.end() || found->second == picture.file.filename().native()) {
+            continue;
+        }
+        Sidecar sidecar;
+        sidecar.file = folder / found->second;
+        sidecar.sourcePath = TextOfFileSystemPath(sidecar.file);
+        sidecar.extension = w.extension;
+        sidecar.xmp = w.xmp;
+        sidecar.ofShot = w.ofShot;
+        sidecars.push_back(std::move(sidecar));
+    }
+    return sidecars;
+}
+
+} // namespace velmora

@@ -1,0 +1,54 @@
+#pragma once
+
+// Sidecars: the files a camera or an editor keeps next to a picture under the
+// picture's name, which an export copies with the picture's new name:
+// NAME.xmp (the shot's metadata), NAME.EXT.xmp (one file's metadata), NAME.THM
+// (a video's thumbnail) and NAME.WAV (a voice memo). Names are matched with
+// the picture's name regardless of the case of ASCII letters; a sidecar is
+// never a picture of the collection (IsPictureFileName takes none of them).
+//
+// One finder per plan, used by the thread that makes the plan; it lists each
+// source folder once.
+
+#include "collection/PictureEntry.h"
+#include "filesystem/FileSystem.h"
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora {
+
+struct Sidecar {
+    // The sidecar file, as the system listed it, and its text.
+    std::filesystem::path file;
+    std::u16string sourcePath;
+    // What follows the index in the copy's name, without the first dot, in
+    // lower case: "xmp", "cr2.xmp", "thm", "wav".
+    std::u16string extension;
+    // An XMP file, whose date properties take a corrected capture time.
+    bool xmp = false;
+    // Named after the shot (NAME.xmp, NAME.THM, NAME.WAV) rather than one of
+    // its files (NAME.EXT.xmp).
+    bool ofShot = false;
+};
+
+class SidecarFinder {
+public:
+    // The sidecars of `picture` (regular files, links followed, next to its
+    // file): those named after its stem first (xmp, thm, wav), then
+    // NAME.EXT.xmp. Nothing for a folder that cannot be listed.
+    std::vector<Sidecar> find(const PictureEntry& picture);
+
+private:
+    // Per source folder: the sidecar-like entries (names ending in .xmp,
+    // .thm or .wav in any case), by their names in lower case.
+    using Names =
+        std::unordered_map<std::filesystem::path::string_type, std::filesystem::path::string_type>;
+    const Names& namesIn(const std::filesystem::path& folder);
+
+    std::unordered_map<std::filesystem::path::string_type, Names> folders;
+};
+
+} // namespace velmora
