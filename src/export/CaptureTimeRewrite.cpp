@@ -1,10 +1,13 @@
 #include "export/CaptureTimeRewrite.h"
 
 #include "export/DateText.h"
+#include "export/FileEdits.h"
+#include "export/VideoTimeRewrite.h"
 #include "export/XmpDateTexts.h"
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifReader.h"
 #include "metadata/PictureFile.h"
+#include "metadata/PictureHeader.h"
 
 #include <algorithm>
 #include <array>
@@ -34,29 +37,6 @@ public:
     }
 };
 
-// Reads all `size` bytes at `offset` of `file`: the error of a failure, an
-// I/O error when the file ends before them.
-std::error_code ReadAt(const SystemFile& file, char* bytes, std::size_t size,
-                       std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < size) {
-        std::error_code error;
-        const std::size_t count = file.ReadAt(bytes + done, size - done, offset + done, error);
-        if (error) {
-            return error;
-        }
-        if (count == 0) {
-            return std::make_error_code(std::errc::io_error);
-        }
-        done += count;
-    }
-    return {};
-}
-
-std::error_code WriteAt(const SystemFile& file, std::string_view bytes, std::uint64_t offset) {
-    return file.WriteAt(bytes.data(), bytes.size(), offset);
-}
-
 // What one reading of the file found: the reader's record, the EXIF date
 // texts of at least 19 bytes (their first 19) and where the XMP packets lie.
 struct FileReading {
@@ -74,6 +54,11 @@ void ReadFile(const SystemFile& file, FileReading& reading) {
                 {text.fileOffset, std::string(text.value, text.value + DateTextLength), {}});
         }
     });
+    reader.WatchXmpPackets([&reading](std::uint64_t offset, std::uint64_t size) {
+        if (size <= XmpSidecarLimit && reading.xmpPackets.size() < XmpSegmentLimit) {
+            reading.xmpPackets.emplace_back(offset, static_cast<std::size_t>(size));
+        }
+    });
     reader.WatchSections([&reading](const JpegSection& section) {
         const auto payload = static_cast<std::size_t>(section.length - 2);
         if (section.marker == 0xE1 && payload > XmpSegmentName.size() &&
@@ -83,9 +68,7 @@ void ReadFile(const SystemFile& file, FileReading& reading) {
                                             payload - XmpSegmentName.size());
         }
     });
-    if (picture.Get() == 0xFF) {
-        reader.ReadSections(picture);
-    }
+    ReadHeaderByKind(picture, reader, reading.info);
     reading.info.thumbnailData = nullptr; // its bytes go with the reader
 }
 
@@ -98,20 +81,6 @@ std::optional<DateTimeFields> RecordedReading(const ExifInfo& info) {
         return std::nullopt;
     }
     return fields;
-}
-
-std::optional<DateTimeFields> CorrectedReading(const DateTimeFields& recorded,
-                                               const TimeCorrection& correction) {
-    if (correction.setTo) {
-        if (!IsCalendarReading(*correction.setTo)) {
-            return std::nullopt;
-        }
-        return *correction.setTo;
-    }
-    if (correction.calendarShift > ShiftLimit || correction.calendarShift < -ShiftLimit) {
-        return std::nullopt;
-    }
-    return ShiftedByCalendar(recorded, correction.calendarShift);
 }
 
 // Adds `edit` unless it overlaps one already taken (only a hostile file lays
@@ -161,35 +130,6 @@ std::vector<DateTextEdit> EditsOf(const SystemFile& file, const FileReading& rea
     return edits;
 }
 
-// Puts back the bytes of every edit; best effort after a failure.
-void Restore(const SystemFile& file, const std::vector<DateTextEdit>& edits) {
-    for (const DateTextEdit& edit : edits) {
-        WriteAt(file, edit.before, edit.offset);
-    }
-}
-
-// Writes every edit and reads each back; puts the bytes back on a failure.
-std::error_code WriteAndReadBack(const SystemFile& file, const std::vector<DateTextEdit>& edits) {
-    for (const DateTextEdit& edit : edits) {
-        if (const std::error_code error = WriteAt(file, edit.after, edit.offset)) {
-            Restore(file, edits);
-            return error;
-        }
-    }
-    std::string check;
-    for (const DateTextEdit& edit : edits) {
-        check.resize(edit.after.size());
-        if (const std::error_code error = ReadAt(file, check.data(), check.size(), edit.offset)) {
-            return error;
-        }
-        if (check != edit.after) {
-            Restore(file, edits);
-            return CaptureTimeReadBackError();
-        }
-    }
-    return {};
-}
-
 std::error_code WriteAndCheck(const SystemFile& file, const std::vector<DateTextEdit>& edits) {
     if (const std::error_code error = WriteAndReadBack(file, edits)) {
         return error;
@@ -200,13 +140,29 @@ std::error_code WriteAndCheck(const SystemFile& file, const std::vector<DateText
     ReadFile(file, again);
     if (!again.info.hasExif || TextOf(again.info.originalDateTime) != edits.front().after ||
         again.info.originalDateTimeOffset != edits.front().offset) {
-        Restore(file, edits);
+        RestoreEdits(file, edits);
         return CaptureTimeReadBackError();
     }
     return {};
 }
 
 } // namespace
+
+std::optional<DateTimeFields> CorrectedReadingOf(const DateTimeFields& recorded,
+                                                 const TimeCorrection& correction) {
+    std::optional<DateTimeFields> corrected;
+    if (correction.setTo) {
+        if (IsCalendarReading(*correction.setTo)) {
+            corrected = *correction.setTo;
+        }
+    } else if (correction.calendarShift <= ShiftLimit && correction.calendarShift >= -ShiftLimit) {
+        corrected = ShiftedByCalendar(recorded, correction.calendarShift);
+    }
+    if (!corrected || *corrected < EarliestReading || *corrected > LatestReading) {
+        return std::nullopt;
+    }
+    return corrected;
+}
 
 std::error_code CaptureTimeReadBackError() {
     static const RewriteProblemCategory category;
@@ -217,12 +173,19 @@ CaptureTimeRewrite RewriteCaptureTime(const SystemFile& file, const TimeCorrecti
     CaptureTimeRewrite rewrite;
     FileReading reading;
     ReadFile(file, reading);
+    if (reading.info.kind == FileKind::Video) {
+        return RewriteVideoTimes(file, reading.info, correction);
+    }
+    if (reading.info.kind == FileKind::Unknown) {
+        rewrite.outcome = RewriteOutcome::KindNotCorrected;
+        return rewrite;
+    }
     const std::optional<DateTimeFields> recorded = RecordedReading(reading.info);
     if (!recorded) {
         return rewrite;
     }
-    const std::optional<DateTimeFields> corrected = CorrectedReading(*recorded, correction);
-    if (!corrected || *corrected < EarliestReading || *corrected > LatestReading) {
+    const std::optional<DateTimeFields> corrected = CorrectedReadingOf(*recorded, correction);
+    if (!corrected) {
         rewrite.outcome = RewriteOutcome::OutOfRange;
         return rewrite;
     }

@@ -8,7 +8,8 @@
 // ExifReader takes from the copy (its DateTimeOriginal, wherever it lies), plus
 // every other date text that holds the same wall-clock reading: DateTimeOriginal,
 // DateTimeDigitized and DateTime in any directory of any EXIF segment, and the
-// date properties of the XMP packet (see AppendXmpDateEdits). At most
+// date properties of the XMP packets (of a JPEG's APP1 segments, or a TIFF
+// directory's tag 700 as RAW files hold them; see AppendXmpDateEdits). At most
 // RewrittenTextLimit texts are rewritten in one file; a file with more keeps
 // the rest.
 
@@ -35,6 +36,7 @@ struct TimeCorrection {
 enum class RewriteOutcome {
     Rewritten,        // the texts hold the corrected reading
     NothingToRewrite, // no DateTimeOriginal the reader takes, or not a 19-character date
+    KindNotCorrected, // a kind of file whose times are not rewritten (AVCHD .MTS, unknown)
     OutOfRange,       // the corrected reading lies outside 1990-01-01 01:00:00 to
                       // 3000-12-31 23:59:59, or the reading set by hand is no valid date
 };
@@ -47,14 +49,22 @@ struct CaptureTimeRewrite {
 
 inline constexpr std::size_t RewrittenTextLimit = 256;
 
-// Rewrites the capture time of the JPEG file open for reading and writing as
-// `file` by `correction`, reading the file as the ExifReader reads any picture
-// (positional reads and writes: the file's position is not used, and it
-// stays open). Nothing is written unless the outcome is Rewritten. After
+// Rewrites the capture time of the picture or video file open for reading and
+// writing as `file` by `correction`, reading the file as ReadPictureHeader
+// reads it by its kind (positional reads and writes: the file's position is
+// not used, and it stays open): the Exif date texts of a JPEG, HEIC (its Exif
+// item), TIFF-based RAW, CR3 (CMT1, CMT2) or RAF, as said above; a video's
+// times as RewriteVideoTimes says. Nothing is written unless the outcome is Rewritten. After
 // writing, every written place is read back and the file is read again: when
 // either differs from what was meant, the original bytes are put back and
 // `error` is set. Any thread; calls on different files share nothing.
 CaptureTimeRewrite RewriteCaptureTime(const SystemFile& file, const TimeCorrection& correction);
+
+// The reading `recorded` corrected by `correction`: moved by its calendar
+// shift, or the reading set by hand; nothing when that lies outside
+// 1990-01-01 01:00:00 to 3000-12-31 23:59:59 or is no valid date (OutOfRange).
+std::optional<DateTimeFields> CorrectedReadingOf(const DateTimeFields& recorded,
+                                                 const TimeCorrection& correction);
 
 // The wall-clock readings of an XMP sidecar's correction: its date
 // properties holding `recorded` (its picture's recorded reading) get

@@ -122,8 +122,9 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
         copy.result = CopyPictureFile(picture.file, target ? *target : noFile, &copy.reason,
                                       options, &rewrite);
         if (copy.result == CopyResult::Success && rewrite != RewriteOutcome::Rewritten) {
-            kept = rewrite == RewriteOutcome::OutOfRange ? TimeKept::OutOfRange
-                                                         : TimeKept::NothingToRewrite;
+            kept = rewrite == RewriteOutcome::OutOfRange         ? TimeKept::OutOfRange
+                   : rewrite == RewriteOutcome::KindNotCorrected ? TimeKept::KindNotCorrected
+                                                                 : TimeKept::NothingToRewrite;
         }
         const bool taken =
             copy.result == CopyResult::DestinationIsFile && copy.reason == NameTakenError();

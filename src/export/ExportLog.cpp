@@ -51,8 +51,9 @@ std::u16string CopyFailureText(CopyResult result, std::error_code reason) {
 
 std::u16string TimeKeptNote(TimeKept why) {
     return std::u16string(u" (capture time not corrected: ") +
-           (why == TimeKept::OutOfRange
-                ? u"the corrected time would lie before 1990 or after 3000"
+           (why == TimeKept::OutOfRange ? u"the corrected time would lie before 1990 or after 3000"
+            : why == TimeKept::KindNotCorrected
+                ? u"times of this kind of file are not rewritten"
                 : u"the copy holds no capture time that could be rewritten") +
            u")";
 }

@@ -30,6 +30,7 @@ std::u16string CopyFailureText(CopyResult result, std::error_code reason = {});
 // writes corrected times.
 enum class TimeKept {
     NothingToRewrite, // the copy holds no capture time that could be rewritten
+    KindNotCorrected, // its kind of file takes no corrected time
     OutOfRange,       // the corrected time would lie before 1990 or after 3000
 };
 

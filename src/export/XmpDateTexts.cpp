@@ -8,9 +8,9 @@ namespace velmora {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> DateProperties{
-    "exif:DateTimeOriginal", "photoshop:DateCreated", "xmp:CreateDate", "xmp:ModifyDate",
-    "exif:DateTimeDigitized"};
+constexpr std::array<std::string_view, 6> DateProperties{
+    "exif:DateTimeOriginal", "photoshop:DateCreated",  "xmp:CreateDate",
+    "xmp:ModifyDate",        "exif:DateTimeDigitized", "tiff:DateTime"};
 
 // The most characters looked at for the end of a value: a date with
 // fractional seconds and a zone is far shorter. Bounds the work on a packet

@@ -18,8 +18,8 @@ namespace velmora {
 inline constexpr std::string_view XmpSegmentName{"http://ns.adobe.com/xap/1.0/\0", 29};
 
 // Appends to `edits` one edit for each value of exif:DateTimeOriginal,
-// photoshop:DateCreated, xmp:CreateDate, xmp:ModifyDate and
-// exif:DateTimeDigitized in `packet` (attribute form name="value" or
+// photoshop:DateCreated, xmp:CreateDate, xmp:ModifyDate,
+// exif:DateTimeDigitized and tiff:DateTime in `packet` (attribute form name="value" or
 // name='value', element form <name>value</name>) that holds the wall-clock
 // reading `recorded`: "2011-09-26T16:15:09", optionally followed by
 // fractional seconds and a zone ("+02:00", "Z"), or a shorter form

@@ -505,7 +505,19 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
         const std::uint64_t fileOffset = blockFileStart + static_cast<std::uint64_t>(value - base);
         if (dateTexts && (tag == tag::DateTimeOriginal || tag == tag::DateTimeDigitized ||
                           tag == tag::DateTime)) {
-            dateTexts({tag, format, fileOffset, value, byteCount});
+            const std::optional<std::uint64_t> place =
+                dateTextMap ? dateTextMap(fileOffset, byteCount) : fileOffset;
+            if (place) {
+                dateTexts({tag, format, *place, value, byteCount});
+            }
+        }
+        constexpr std::uint16_t XmpTag = 700;
+        if (xmpPackets && tag == XmpTag && byteCount > 4) {
+            const std::optional<std::uint64_t> place =
+                dateTextMap ? dateTextMap(fileOffset, byteCount) : fileOffset;
+            if (place) {
+                xmpPackets(*place, byteCount);
+            }
         }
         StoreTag(tag, format, components, value, byteCount, fileOffset, thumbnailOffset,
                  thumbnailLength);

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -63,6 +64,18 @@ public:
     // Sinks called on the reader's thread while it reads; set before reading.
     void WatchDateTexts(DateTextSink sink) { dateTexts = std::move(sink); }
     void WatchSections(SectionSink sink) { sectionsRead = std::move(sink); }
+    // Moves each date text's offset into the file before the DateTextSink
+    // sees it, for a block whose bytes were joined from several places of the
+    // file (a HEIF item's extents); a text the map gives no single place
+    // (nothing) is not passed on. Set by the walker around its decode, and
+    // cleared again ({}) before what it captures goes away.
+    // Receives the place (counted as DateText::fileOffset) and length of each
+    // XMP packet a TIFF directory holds (tag 700, as RAW files keep one).
+    using XmpPacketSink = std::function<void(std::uint64_t fileOffset, std::uint64_t byteCount)>;
+    void WatchXmpPackets(XmpPacketSink sink) { xmpPackets = std::move(sink); }
+    using OffsetMap =
+        std::function<std::optional<std::uint64_t>(std::uint64_t offset, std::uint64_t length)>;
+    void MapDateTextOffsets(OffsetMap map) { dateTextMap = std::move(map); }
     ExifReader(const ExifReader&) = delete;
     ExifReader& operator=(const ExifReader&) = delete;
 
@@ -179,6 +192,8 @@ private:
 
     DiagnosticSink diagnostics;
     DateTextSink dateTexts;
+    OffsetMap dateTextMap;
+    XmpPacketSink xmpPackets;
     SectionSink sectionsRead;
     // The offset in the file of the EXIF segment being read ("Exif" text).
     std::uint64_t segmentFileOffset = 0;

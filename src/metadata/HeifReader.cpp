@@ -243,8 +243,12 @@ bool ReadHeifHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
         return reader.Fail("Exif item cut off");
     }
     // Offsets are counted in the joined item first, then moved into the file.
+    reader.MapDateTextOffsets([&extents](std::uint64_t position, std::uint64_t length) {
+        return FileOffsetOf(extents, position, length);
+    });
     info.hasExif = reader.DecodeTiffBlock(
         item.data() + tiffStart, static_cast<std::uint32_t>(item.size() - tiffStart), tiffStart);
+    reader.MapDateTextOffsets({});
     if (info.originalDateTimeLength != 0) {
         const auto offset =
             FileOffsetOf(extents, info.originalDateTimeOffset, info.originalDateTimeLength);

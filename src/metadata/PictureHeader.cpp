@@ -48,17 +48,8 @@ HeaderReading ReadOpenedHeader(PictureFile& file, ExifInfo& info,
     reading.opened = true;
     {
         ExifReader reader(info, diagnostics);
-        // The kind is told by the first bytes; they stay in the read block,
-        // so going back costs no read.
-        std::array<std::uint8_t, FileKindProbeSize> head{};
-        const std::size_t got = file.Read(head.data(), head.size());
-        info.kind = DetectFileKind(head.data(), got);
-        if (info.kind != FileKind::Unknown) {
-            reading.scanned = true;
-            reading.completed = ReadByKind(file, reader, info, head.data(), got);
-        } else {
-            reader.StoreError(got == 0 ? "The file is empty" : "Unknown file format");
-        }
+        reading.completed = ReadHeaderByKind(file, reader, info);
+        reading.scanned = info.kind != FileKind::Unknown;
         file.Close();
         reading.lastError = reader.LastError();
     }
@@ -67,6 +58,19 @@ HeaderReading ReadOpenedHeader(PictureFile& file, ExifInfo& info,
 }
 
 } // namespace
+
+bool ReadHeaderByKind(PictureFile& file, ExifReader& reader, ExifInfo& info) {
+    // The kind is told by the first bytes; they stay in the read block, so
+    // going back costs no read.
+    std::array<std::uint8_t, FileKindProbeSize> head{};
+    const std::size_t got = file.Seek(0) ? file.Read(head.data(), head.size()) : 0;
+    info.kind = DetectFileKind(head.data(), got);
+    if (info.kind == FileKind::Unknown) {
+        reader.StoreError(got == 0 ? "The file is empty" : "Unknown file format");
+        return false;
+    }
+    return ReadByKind(file, reader, info, head.data(), got);
+}
 
 HeaderReading ReadPictureHeader(const std::u16string& path, ExifInfo& info,
                                 const ExifReader::DiagnosticSink& diagnostics) {

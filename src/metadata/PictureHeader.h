@@ -8,6 +8,7 @@
 
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifReader.h"
+#include "metadata/PictureFile.h"
 
 #include <filesystem>
 #include <string>
@@ -25,6 +26,13 @@ struct HeaderReading {
     std::string lastError;   // the last failure text (the reason a file shows
                              // "Not Available"), or empty
 };
+
+// Tells the kind of the open `file` by its first bytes (info.kind; the file is
+// read from its start) and lets that kind's walker feed `reader`, whose record
+// is `info`. True when the walk completed; an unknown kind stores its reason
+// in the reader. The file stays open. For callers that watch the reader
+// (ExifReader::WatchDateTexts) or work on a file they opened.
+bool ReadHeaderByKind(PictureFile& file, ExifReader& reader, ExifInfo& info);
 
 // Reads the metadata of the file at `path` into `info`, which must be
 // value-initialised; info.kind tells what the file was taken for. The file is closed before the

@@ -337,5 +337,145 @@ TEST(CaptureTimeRewrite, ARealCameraPictureReadsCorrected) {
 #endif
 }
 
+std::string BigEndian(std::uint64_t value, unsigned width) {
+    std::string bytes(width, '\0');
+    for (unsigned i = width; i-- > 0; value >>= 8) {
+        bytes[i] = static_cast<char>(value & 0xFF);
+    }
+    return bytes;
+}
+
+std::string Box(std::string_view type, const std::string& payload) {
+    return BigEndian(8 + payload.size(), 4) + std::string(type) + payload;
+}
+
+// Seconds since 1904 of a UTC reading, as exiftool shows a video's times.
+constexpr std::uint64_t Since1904(std::int64_t unixSeconds) {
+    return static_cast<std::uint64_t>(unixSeconds) + 2082844800;
+}
+
+// Where the thumbnail item of xiaomi.heic begins.
+std::size_t XiaomiThumbnailStart() {
+    const std::string bytes =
+        fixture::ReadFile(std::filesystem::path(VELMORA_FORMAT_SAMPLES) / "xiaomi.heic");
+    return bytes.find("\xFF\xD8\xFF\xE1");
+}
+
+// The real files of every kind: the copy's date texts and times move, every
+// other byte stays (expected readings from exiftool).
+TEST(CaptureTimeRewrite, EveryKindIsRewrittenInPlaceAndNothingElseChanges) {
+    struct Case {
+        const char* file;
+        const char* readBack; // empty: shown in the machine's zone
+        std::vector<std::pair<std::string, std::string>> replacements;
+        std::size_t keptFrom = 0; // 0: every text found is replaced
+    };
+    const std::size_t XiaomiThumbnail = XiaomiThumbnailStart();
+    const std::uint64_t metaMov = Since1904(1706861397);   // 2024:02:02 08:09:57 UTC
+    const std::uint64_t sonyMp4 = Since1904(1777195515);   // 2026:04:26 09:25:15 UTC
+    const std::uint64_t appleMov = Since1904(1123769034);  // 2005:08:11 14:03:54 UTC
+    const std::uint64_t appleEdit = Since1904(1280504639); // 2010:07:30 15:43:59 UTC
+    const Case cases[] = {
+        {"pug.heic", "2023:02:21 15:33:08", {{"2023:02:21 14:33:08", "2023:02:21 15:33:08"}}},
+        // Its thumbnail item, a JPEG of its own, keeps its texts.
+        {"xiaomi.heic",
+         "2023:04:27 20:44:18",
+         {{"2023:04:27 19:44:18", "2023:04:27 20:44:18"}},
+         XiaomiThumbnail},
+        {"DNG.dng",
+         "2005:08:03 19:59:18",
+         {{"2005:08:03 18:59:18", "2005:08:03 19:59:18"},
+          {"2005-08-03T18:59:18", "2005-08-03T19:59:18"}}},
+        {"CanonRaw.cr2", "2005:08:03 19:59:18", {{"2005:08:03 18:59:18", "2005:08:03 19:59:18"}}},
+        {"Nikon.nef", "2004:06:09 17:02:35", {{"2004:06:09 16:02:35", "2004:06:09 17:02:35"}}},
+        {"CanonRaw.cr3", "2018:02:21 13:08:56", {{"2018:02:21 12:08:56", "2018:02:21 13:08:56"}}},
+        {"FujiFilm.raf", "2007:05:22 14:58:30", {{"2007:05:22 13:58:30", "2007:05:22 14:58:30"}}},
+        {"meta.mov",
+         "2019:02:12 16:27:12",
+         {{"2019-02-12T15:27:12", "2019-02-12T16:27:12"},
+          {BigEndian(metaMov, 4), BigEndian(metaMov + 3600, 4)}}},
+        {"sony-a7-xavc.MP4", "", {{BigEndian(sonyMp4, 4), BigEndian(sonyMp4 + 3600, 4)}}},
+        {"QuickTime.mov",
+         "",
+         {{BigEndian(appleMov, 4), BigEndian(appleMov + 3600, 4)},
+          {BigEndian(appleEdit, 4), BigEndian(appleEdit + 3600, 4)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes =
+            fixture::ReadFile(std::filesystem::path(VELMORA_FORMAT_SAMPLES) / c.file);
+        ASSERT_FALSE(bytes.empty());
+        const Rewritten rewritten =
+            Rewrite(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), Shift(Hour));
+        EXPECT_EQ(rewritten.result.outcome, RewriteOutcome::Rewritten);
+        EXPECT_FALSE(rewritten.result.error);
+        std::string expected = Replaced(bytes, c.replacements);
+        if (c.keptFrom != 0) {
+            // Texts from there on (another item's) stay as they were.
+            expected.replace(c.keptFrom, std::string::npos, bytes.substr(c.keptFrom));
+        }
+        EXPECT_EQ(rewritten.after.size(), bytes.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < std::min(expected.size(), rewritten.after.size()); ++i) {
+            differing += expected[i] != rewritten.after[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u);
+        if (*c.readBack != '\0') {
+            EXPECT_EQ(rewritten.readBack, c.readBack);
+        }
+    }
+
+    // An AVCHD stream keeps its bytes and says why.
+    const std::string stream =
+        fixture::ReadFile(std::filesystem::path(VELMORA_FORMAT_SAMPLES) / "M2TS.mts");
+    const Rewritten kept =
+        Rewrite(std::vector<std::uint8_t>(stream.begin(), stream.end()), Shift(Hour));
+    EXPECT_EQ(kept.result.outcome, RewriteOutcome::KindNotCorrected);
+    EXPECT_EQ(kept.after, stream);
+}
+
+// Built movie headers: version 0 and 1 fields, a time of 0 (none) stays, a
+// Keys text with its zone moves by the calendar, and a time that would not fit
+// its field leaves the file alone.
+TEST(CaptureTimeRewrite, MovesEveryMovieTrackAndMediaTimeOfAVideo) {
+    const std::uint64_t created = Since1904(1309478400); // 2011-07-01 00:00:00 UTC
+    const auto header = [](int version, std::uint64_t creation, std::uint64_t modification) {
+        const unsigned width = version == 1 ? 8 : 4;
+        return std::string(1, static_cast<char>(version)) + std::string(3, '\0') +
+               BigEndian(creation, width) + BigEndian(modification, width) + BigEndian(1000, 4) +
+               BigEndian(5000, width) + std::string(80, '\0');
+    };
+    const auto movie = [&](std::uint64_t creation, const std::string& keysText) {
+        std::string keys = BigEndian(0, 4) + BigEndian(1, 4) + BigEndian(8 + 32, 4) + "mdta" +
+                           "com.apple.quicktime.creationdate";
+        const std::string ilst = Box(std::string_view("\0\0\0\1", 4),
+                                     Box("data", BigEndian(1, 4) + BigEndian(0, 4) + keysText));
+        const std::string meta =
+            Box("hdlr", std::string(24, '\0')) + Box("keys", keys) + Box("ilst", ilst);
+        const std::string trak = Box("tkhd", header(1, creation, 0)) +
+                                 Box("mdia", Box("mdhd", header(0, creation, creation + 5)));
+        return Box("ftyp", "qt  ") + Box("mdat", std::string(64, '\x55')) +
+               Box("moov", Box("mvhd", header(0, creation, creation)) + Box("trak", trak) +
+                               (keysText.empty() ? std::string() : Box("meta", meta)));
+    };
+    const std::string zoned = movie(created, "2011-07-01T02:00:00.5+02:00");
+    const Rewritten moved =
+        Rewrite(std::vector<std::uint8_t>(zoned.begin(), zoned.end()), Shift(Day + Hour));
+    EXPECT_EQ(moved.result.outcome, RewriteOutcome::Rewritten);
+    EXPECT_EQ(moved.readBack, "2011:07:02 03:00:00");
+    const std::uint64_t later = created + Day + Hour;
+    EXPECT_EQ(moved.after, Replaced(zoned, {{BigEndian(created, 4), BigEndian(later, 4)},
+                                            {BigEndian(created, 8), BigEndian(later, 8)},
+                                            {BigEndian(created + 5, 4), BigEndian(later + 5, 4)},
+                                            {"2011-07-01T02:00:00", "2011-07-02T03:00:00"}}));
+
+    // Before 1904 is not a time a field can hold.
+    const std::string early = movie(60, "");
+    const Rewritten kept =
+        Rewrite(std::vector<std::uint8_t>(early.begin(), early.end()), Shift(-Day));
+    EXPECT_NE(kept.result.outcome, RewriteOutcome::Rewritten);
+    EXPECT_EQ(kept.after, early);
+}
+
 } // namespace
 } // namespace velmora

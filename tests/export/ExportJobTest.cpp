@@ -327,10 +327,10 @@ TEST_F(ExportJobTest, SidecarsFollowTheirPicturesUnderTheNewNameWithTheCorrected
               (std::set<std::string>{"p000001.cr2", "p000001.cr2.xmp", "p000001.jpg", "p000001.xmp",
                                      "p000002.mp4", "p000002.thm", "p000002.wav"}));
     // A line per file: the shot's sidecar once, with its first file.
-    // The pictures here hold no date to correct, the XMP sidecar does.
+    // The pictures here are of no kind that takes a time, the XMP sidecar is.
     EXPECT_EQ(copies[0].logLine, u"\r\n#copy  [ok] " + TextOf(cam / "IMG_0001.CR2") + u"   -->   " +
                                      TextOf(out / "p000001.cr2") +
-                                     TimeKeptNote(TimeKept::NothingToRewrite) +
+                                     TimeKeptNote(TimeKept::KindNotCorrected) +
                                      u"\r\n#copy  [ok] " + TextOf(cam / "IMG_0001.XMP") +
                                      u"   -->   " + TextOf(out / "p000001.xmp") +
                                      u"\r\n#copy  [ok] " + TextOf(cam / "IMG_0001.CR2.xmp") +

@@ -33,12 +33,13 @@ RewriteOutcome OwedOutcome(std::string_view recorded, std::int64_t shift, std::s
 }
 
 std::string Check(const std::string& before, const std::string& after, bool sourceHasTime,
-                  RewriteOutcome owed, const std::string& written, const CaptureTimeRewrite& done,
-                  const std::string& readBack) {
+                  bool video, RewriteOutcome owed, const std::string& written,
+                  const CaptureTimeRewrite& done, const std::string& readBack) {
     if (before.size() != after.size()) {
         return "the copy changed its length";
     }
-    for (std::size_t i = 0; i < before.size(); ++i) {
+    // A video's times are binary numbers; every other kind's are date texts.
+    for (std::size_t i = 0; i < before.size() && !video; ++i) {
         if (before[i] != after[i] && !(IsDigit(before[i]) && IsDigit(after[i]))) {
             return "a byte other than a digit changed";
         }
@@ -49,12 +50,20 @@ std::string Check(const std::string& before, const std::string& after, bool sour
         }
     }
     if (!sourceHasTime) {
-        return done.outcome == RewriteOutcome::NothingToRewrite ? "" : "a rewrite without a time";
+        return done.outcome == RewriteOutcome::NothingToRewrite ||
+                       done.outcome == RewriteOutcome::KindNotCorrected
+                   ? ""
+                   : "a rewrite without a time";
     }
-    if (done.outcome != owed) {
+    // A video's header time that would not fit its field, or a stream
+    // without one, keeps the file as it is.
+    const bool videoKept = video && owed == RewriteOutcome::Rewritten &&
+                           (done.outcome == RewriteOutcome::OutOfRange ||
+                            done.outcome == RewriteOutcome::KindNotCorrected);
+    if (done.outcome != owed && !videoKept) {
         return "the outcome is not the one the recorded text and the shift give";
     }
-    if (owed == RewriteOutcome::Rewritten && !done.error && readBack != written) {
+    if (done.outcome == RewriteOutcome::Rewritten && !done.error && readBack != written) {
         return "the copy does not read as the recorded text moved by the shift";
     }
     return "";
@@ -92,8 +101,9 @@ RewriteCheck CheckRewriteInput(const std::uint8_t* bytes, std::size_t size) {
     ExifInfo copyInfo{};
     ReadPictureHeader(copy.Path(), copyInfo);
     const std::string before(reinterpret_cast<const char*>(bytes), size);
-    check.fault = Check(before, copy.Contents(), check.sourceHasTime, owed, written, done,
-                        std::string(TextOf(copyInfo.originalDateTime)));
+    check.fault =
+        Check(before, copy.Contents(), check.sourceHasTime, sourceInfo.kind == FileKind::Video,
+              owed, written, done, std::string(TextOf(copyInfo.originalDateTime)));
     return check;
 }
 

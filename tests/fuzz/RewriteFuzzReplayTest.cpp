@@ -51,6 +51,25 @@ TEST(RewriteFuzzInput, RewritesAPictureAndLeavesTheOthers) {
     const RewriteCheck plain = Check(fixture::PlainJpeg());
     EXPECT_FALSE(plain.sourceHasTime);
     EXPECT_EQ(plain.fault, "");
+
+    // The other kinds it rewrites, and one it does not.
+    struct Sample {
+        const char* name;
+        RewriteOutcome outcome;
+    };
+    const Sample samples[] = {{"DNG.dng", RewriteOutcome::Rewritten},
+                              {"CanonRaw.cr3", RewriteOutcome::Rewritten},
+                              {"sony-a7-xavc.MP4", RewriteOutcome::Rewritten},
+                              {"QuickTime.mov", RewriteOutcome::Rewritten},
+                              {"M2TS.mts", RewriteOutcome::KindNotCorrected}};
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.name);
+        const RewriteCheck check = Check(
+            Shifted(Contents(std::filesystem::path(VELMORA_FORMAT_SAMPLES) / sample.name), 3600));
+        EXPECT_EQ(check.outcome, sample.outcome);
+        EXPECT_FALSE(check.failed);
+        EXPECT_EQ(check.fault, "");
+    }
 }
 
 // Each kept input and what it must give: the promises all hold.
@@ -64,6 +83,9 @@ TEST(RewriteFuzzInput, EveryKeptInputGivesItsOutcome) {
         {"shared-date-values.jpg", true, RewriteOutcome::Rewritten},
         {"xmp-cut-short.jpg", true, RewriteOutcome::Rewritten},
         {"late-segment-fails.jpg", false, RewriteOutcome::NothingToRewrite},
+        // QuickTime.heic (tests/metadata/samples) dated by exiftool: a seed
+        // of the HEIC rewrite, its Exif item in the file's last bytes.
+        {"exiftool-dated.heic", true, RewriteOutcome::Rewritten},
     };
     const std::filesystem::path folder = VELMORA_REWRITE_INPUTS;
     for (const Kept& input : kept) {

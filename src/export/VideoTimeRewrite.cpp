@@ -1,0 +1,191 @@
+#include "export/VideoTimeRewrite.h"
+
+#include "export/DateText.h"
+#include "export/FileEdits.h"
+#include "metadata/BigEndian.h"
+#include "metadata/ExifReader.h"
+#include "metadata/IsoBoxes.h"
+#include "metadata/PictureFile.h"
+#include "metadata/PictureHeader.h"
+#include "metadata/VideoReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+// A creation or modification time of a movie, track or media header.
+struct TimeField {
+    std::uint64_t offset = 0;
+    unsigned width = 4; // bytes, big-endian
+    std::uint64_t value = 0;
+};
+
+// The header boxes whose times are rewritten; their first bytes hold them.
+constexpr std::uint64_t HeaderBytes = 32;
+
+// Reads the two times at the start of a full box (version, flags, creation,
+// modification) whose payload begins at `payload`.
+void TakeTimes(IsoBoxes& boxes, const IsoBox& box, std::vector<TimeField>& fields) {
+    std::vector<std::uint8_t> bytes;
+    const std::uint64_t size = std::min<std::uint64_t>(box.end - box.payload, HeaderBytes);
+    if (!boxes.ReadBytes(box.payload, size, HeaderBytes, bytes) || bytes.empty()) {
+        return;
+    }
+    const unsigned width = bytes[0] == 1 ? 8 : 4;
+    if (bytes.size() < 4 + 2 * std::size_t{width}) {
+        return;
+    }
+    for (unsigned n = 0; n < 2; ++n) {
+        TimeField field;
+        field.offset = box.payload + 4 + n * width;
+        field.width = width;
+        for (unsigned i = 0; i < width; ++i) {
+            field.value = field.value << 8 | bytes[4 + n * width + i];
+        }
+        fields.push_back(field);
+    }
+}
+
+// Every time field of `moov`'s headers; false when the file has no moov.
+bool FindTimeFields(PictureFile& file, std::vector<TimeField>& fields) {
+    IsoBoxes boxes(file);
+    bool moovFound = false;
+    boxes.Walk(0, file.Size(), [&](const IsoBox& top) {
+        if (top.type != BoxType("moov")) {
+            return true;
+        }
+        moovFound = true;
+        boxes.Walk(top.payload, top.end, [&](const IsoBox& box) {
+            if (box.type == BoxType("mvhd")) {
+                TakeTimes(boxes, box, fields);
+            } else if (box.type == BoxType("trak")) {
+                boxes.Walk(box.payload, box.end, [&](const IsoBox& part) {
+                    if (part.type == BoxType("tkhd")) {
+                        TakeTimes(boxes, part, fields);
+                    } else if (part.type == BoxType("mdia")) {
+                        boxes.Walk(part.payload, part.end, [&](const IsoBox& media) {
+                            if (media.type == BoxType("mdhd")) {
+                                TakeTimes(boxes, media, fields);
+                            }
+                            return true;
+                        });
+                    }
+                    return true;
+                });
+            }
+            return true;
+        });
+        return false;
+    });
+    return moovFound;
+}
+
+std::string BigEndianBytes(std::uint64_t value, unsigned width) {
+    std::string bytes(width, '\0');
+    for (unsigned i = width; i-- > 0;) {
+        bytes[i] = static_cast<char>(value & 0xFF);
+        value >>= 8;
+    }
+    return bytes;
+}
+
+std::optional<DateTimeFields> ReadingOf(const std::array<char, 20>& text) {
+    DateTimeFields fields{};
+    const std::string_view view(text.data(), strnlen(text.data(), text.size()));
+    if (ReadDateText(view, fields) != DateTextLength || !IsCalendarReading(fields)) {
+        return std::nullopt;
+    }
+    return fields;
+}
+
+} // namespace
+
+CaptureTimeRewrite RewriteVideoTimes(const SystemFile& file, const ExifInfo& info,
+                                     const TimeCorrection& correction) {
+    CaptureTimeRewrite rewrite;
+    const std::optional<DateTimeFields> recorded = ReadingOf(info.originalDateTime);
+    if (!info.hasExif || !recorded) {
+        return rewrite;
+    }
+    const std::optional<DateTimeFields> corrected = CorrectedReadingOf(*recorded, correction);
+    if (!corrected) {
+        rewrite.outcome = RewriteOutcome::OutOfRange;
+        return rewrite;
+    }
+    // A reading in a recorded zone moves by the calendar; a UTC time moves
+    // as much as the local clock's reading does.
+    const bool zoned = info.originalTimeOffset[0] != '\0';
+    const std::int64_t shift =
+        zoned ? WallClockSeconds(*corrected) - WallClockSeconds(*recorded)
+              : LocalCaptureTime((*corrected)[0], (*corrected)[1], (*corrected)[2], (*corrected)[3],
+                                 (*corrected)[4], (*corrected)[5]) -
+                    LocalCaptureTime((*recorded)[0], (*recorded)[1], (*recorded)[2], (*recorded)[3],
+                                     (*recorded)[4], (*recorded)[5]);
+
+    std::vector<TimeField> fields;
+    {
+        PictureFile picture(file);
+        if (!FindTimeFields(picture, fields)) {
+            rewrite.outcome = RewriteOutcome::KindNotCorrected;
+            return rewrite;
+        }
+    }
+    std::vector<DateTextEdit> edits;
+    for (const TimeField& field : fields) {
+        if (field.value == 0) {
+            continue; // no time recorded
+        }
+        const std::uint64_t limit = field.width == 8 ? std::numeric_limits<std::uint64_t>::max()
+                                                     : std::uint64_t{0xFFFFFFFF};
+        const bool fits = shift >= 0 ? limit - field.value >= static_cast<std::uint64_t>(shift)
+                                     : field.value > static_cast<std::uint64_t>(-shift);
+        if (!fits) {
+            rewrite.outcome = RewriteOutcome::OutOfRange;
+            return rewrite;
+        }
+        edits.push_back(
+            {field.offset, BigEndianBytes(field.value, field.width),
+             BigEndianBytes(field.value + static_cast<std::uint64_t>(shift), field.width)});
+    }
+    if (info.originalDateTimeFormat == 2) {
+        // The Keys text the reading came from: its date and time digits.
+        std::string text(DateTextLength, '\0');
+        if ((rewrite.error = ReadAt(file, text.data(), text.size(), info.originalDateTimeOffset))) {
+            return rewrite;
+        }
+        DateTimeFields written{};
+        if (ReadDateText(text, written) == DateTextLength && IsCalendarReading(written)) {
+            DateTextEdit edit{info.originalDateTimeOffset, text, text};
+            WriteDateText(edit.after, DateTextLength, ShiftedByCalendar(written, shift));
+            edits.push_back(std::move(edit));
+        }
+    }
+    if (edits.empty()) {
+        return rewrite;
+    }
+    rewrite.outcome = RewriteOutcome::Rewritten;
+    if ((rewrite.error = WriteAndReadBack(file, edits))) {
+        return rewrite;
+    }
+    // Read again, the copy must give the corrected reading.
+    ExifInfo again{};
+    {
+        PictureFile picture(file);
+        ExifReader reader(again);
+        ReadHeaderByKind(picture, reader, again);
+        again.thumbnailData = nullptr;
+    }
+    if (again.kind != FileKind::Video || ReadingOf(again.originalDateTime) != corrected) {
+        RestoreEdits(file, edits);
+        rewrite.error = CaptureTimeReadBackError();
+    }
+    return rewrite;
+}
+
+} // namespace velmora

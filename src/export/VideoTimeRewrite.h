@@ -1,0 +1,28 @@
+#pragma once
+
+// Corrected capture times in video copies (MP4, MOV, M4V, 3GP): the times of
+// the movie, track and media headers and the Keys creation date text,
+// rewritten in place so that no byte moves and the file keeps its length.
+
+#include "export/CaptureTimeRewrite.h"
+#include "metadata/ExifInfo.h"
+
+namespace velmora {
+
+// Rewrites the times of the video open for reading and writing as `file`,
+// whose header ReadVideoHeader read into `info` (its recorded reading,
+// info.originalDateTime, and where it lies): the creation and modification
+// times of `mvhd` and of every track's `tkhd` and `mdhd` (version 0 and 1;
+// 0, meaning none, stays), and the com.apple.quicktime.creationdate text
+// (its date and time digits; fractions and zone stay). They all move by the
+// one amount that gives the recorded reading its corrected one
+// (CorrectedReadingOf): by the calendar for a reading in a zone the file
+// records, and from the local time of the recorded reading to the local time
+// of the corrected one for a UTC time. A file without a recorded time is
+// NothingToRewrite, one without moov (an AVCHD stream) KindNotCorrected; a time that would not fit
+// its field is OutOfRange. Written places are read back, and the file read again must give the
+// corrected reading; otherwise the bytes are put back and `error` is set. Any thread.
+CaptureTimeRewrite RewriteVideoTimes(const SystemFile& file, const ExifInfo& info,
+                                     const TimeCorrection& correction);
+
+} // namespace velmora
