@@ -9,7 +9,8 @@
 // every other date text that holds the same wall-clock reading: DateTimeOriginal,
 // DateTimeDigitized and DateTime in any directory of any EXIF segment, and the
 // date properties of the XMP packets (of a JPEG's APP1 segments, or a TIFF
-// directory's tag 700 as RAW files hold them; see AppendXmpDateEdits). At most
+// directory's tag 700 as RAW files hold them, or a HEIF's XMP item; see
+// AppendXmpDateEdits). At most
 // RewrittenTextLimit texts are rewritten in one file; a file with more keeps
 // the rest.
 

@@ -73,6 +73,14 @@ public:
     // XMP packet a TIFF directory holds (tag 700, as RAW files keep one).
     using XmpPacketSink = std::function<void(std::uint64_t fileOffset, std::uint64_t byteCount)>;
     void WatchXmpPackets(XmpPacketSink sink) { xmpPackets = std::move(sink); }
+    // For the walkers that find XMP packets of their own (a HEIF's XMP item):
+    // whether anyone watches, and the packet's place handed on.
+    bool WatchingXmpPackets() const { return static_cast<bool>(xmpPackets); }
+    void ReportXmpPacket(std::uint64_t fileOffset, std::uint64_t byteCount) {
+        if (xmpPackets) {
+            xmpPackets(fileOffset, byteCount);
+        }
+    }
     using OffsetMap =
         std::function<std::optional<std::uint64_t>(std::uint64_t offset, std::uint64_t length)>;
     void MapDateTextOffsets(OffsetMap map) { dateTextMap = std::move(map); }

@@ -3,7 +3,9 @@
 #include "metadata/ByteCursor.h"
 #include "metadata/IsoBoxes.h"
 
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
@@ -25,8 +27,11 @@ struct MetaParts {
     std::size_t idatSize = 0;
 };
 
-// The ID of the first item of type "Exif" in `iinf`; nothing when there is none.
-std::optional<std::uint32_t> ExifItemId(const std::uint8_t* iinf, std::size_t size) {
+// The ID of the first item in `iinf` that `wanted` takes (given its type and
+// the bytes behind it: name, content type, ...); nothing when there is none.
+std::optional<std::uint32_t>
+ItemId(const std::uint8_t* iinf, std::size_t size,
+       const std::function<bool(std::uint32_t type, std::string_view rest)>& wanted) {
     ByteCursor cursor(iinf, size);
     const std::uint8_t version = cursor.U8();
     cursor.Skip(3);
@@ -37,7 +42,7 @@ std::optional<std::uint32_t> ExifItemId(const std::uint8_t* iinf, std::size_t si
     std::optional<std::uint32_t> found;
     WalkMemoryBoxes(
         cursor.Here(), cursor.Left(),
-        [&found](std::uint32_t type, const std::uint8_t* payload, std::size_t length, std::size_t) {
+        [&](std::uint32_t type, const std::uint8_t* payload, std::size_t length, std::size_t) {
             if (type != BoxType("infe")) {
                 return true;
             }
@@ -50,13 +55,30 @@ std::optional<std::uint32_t> ExifItemId(const std::uint8_t* iinf, std::size_t si
             const auto id = static_cast<std::uint32_t>(entry.Number(entryVersion == 2 ? 2 : 4));
             entry.Skip(2); // protection index
             const std::uint32_t itemType = entry.U32();
-            if (entry.Ok() && itemType == BoxType("Exif")) {
+            if (entry.Ok() &&
+                wanted(itemType, std::string_view(reinterpret_cast<const char*>(entry.Here()),
+                                                  entry.Left()))) {
                 found = id;
                 return false;
             }
             return true;
         });
     return found;
+}
+
+std::optional<std::uint32_t> ExifItemId(const std::uint8_t* iinf, std::size_t size) {
+    return ItemId(iinf, size,
+                  [](std::uint32_t type, std::string_view) { return type == BoxType("Exif"); });
+}
+
+// The XMP item: of type "mime", its name (ended by a zero) followed by the
+// content type "application/rdf+xml".
+std::optional<std::uint32_t> XmpItemId(const std::uint8_t* iinf, std::size_t size) {
+    return ItemId(iinf, size, [](std::uint32_t type, std::string_view rest) {
+        const std::size_t nameEnd = rest.find('\0');
+        return type == BoxType("mime") && nameEnd != std::string_view::npos &&
+               rest.substr(nameEnd + 1).starts_with("application/rdf+xml");
+    });
 }
 
 bool ValidFieldSize(unsigned size) {
@@ -211,6 +233,17 @@ bool ReadHeifHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
     std::string_view error;
     if (!ItemExtents(parts, meta->payload, file.Size(), *exifItem, extents, error)) {
         return reader.Fail(error);
+    }
+    if (reader.WatchingXmpPackets()) {
+        std::vector<Extent> xmpExtents;
+        std::string_view xmpError;
+        const std::optional<std::uint32_t> xmpItem = XmpItemId(parts.iinf, parts.iinfSize);
+        if (xmpItem &&
+            ItemExtents(parts, meta->payload, file.Size(), *xmpItem, xmpExtents, xmpError)) {
+            for (const Extent& extent : xmpExtents) {
+                reader.ReportXmpPacket(extent.fileOffset, extent.length);
+            }
+        }
     }
     std::uint64_t total = 0;
     for (const Extent& extent : extents) {

@@ -24,6 +24,8 @@ inline constexpr std::uint32_t HeifExtentLimit = 64;
 // Fills `info` from the Exif item of the HEIF file `file` (any read position).
 // info.hasExif is the decoder's result for the item; info.originalDateTimeOffset
 // counts from the file's start even when the item is split into extents.
+// When the reader watches XMP packets, the extents of the XMP item (type
+// "mime", content type application/rdf+xml) are handed to it as packets.
 // Returns true when the walk found and decoded the item; otherwise the
 // reason is the reader's LastError().
 bool ReadHeifHeader(PictureFile& file, ExifReader& reader, ExifInfo& info);

@@ -376,7 +376,10 @@ TEST(CaptureTimeRewrite, EveryKindIsRewrittenInPlaceAndNothingElseChanges) {
     const std::uint64_t appleMov = Since1904(1123769034);  // 2005:08:11 14:03:54 UTC
     const std::uint64_t appleEdit = Since1904(1280504639); // 2010:07:30 15:43:59 UTC
     const Case cases[] = {
-        {"pug.heic", "2023:02:21 15:33:08", {{"2023:02:21 14:33:08", "2023:02:21 15:33:08"}}},
+        {"pug.heic",
+         "2023:02:21 15:33:08",
+         {{"2023:02:21 14:33:08", "2023:02:21 15:33:08"},
+          {"2023-02-21T14:33:08", "2023-02-21T15:33:08"}}}, // and its XMP item
         // Its thumbnail item, a JPEG of its own, keeps its texts.
         {"xiaomi.heic",
          "2023:04:27 20:44:18",
