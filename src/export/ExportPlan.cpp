@@ -1,6 +1,5 @@
 #include "export/ExportPlan.h"
 
-#include "collection/CaptureOrder.h"
 #include "collection/NativePath.h"
 #include "export/ExistingCopies.h"
 #include "export/ExportNaming.h"
@@ -23,18 +22,6 @@ bool Taken(const std::u16string& path) {
     const auto fileSystemPath = FileSystemPathOf(path);
     std::error_code error;
     return fileSystemPath && StatusOf(*fileSystemPath, false, error).has_value();
-}
-
-std::vector<const PictureEntry*> InExportOrder(const PictureList& pictureList) {
-    std::vector<const PictureEntry*> order;
-    order.reserve(pictureList.size());
-    for (const PictureEntry& entry : pictureList) {
-        order.push_back(&entry);
-    }
-    std::stable_sort(order.begin(), order.end(), [](const PictureEntry* a, const PictureEntry* b) {
-        return CapturedEarlier(*a, *b);
-    });
-    return order;
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "export/PictureShots.h"
 
+#include "collection/CaptureOrder.h"
 #include "collection/NativePath.h"
 #include "export/ExportNaming.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace velmora {
@@ -60,6 +62,22 @@ GroupShots(const std::vector<const PictureEntry*>& order) {
         shots.push_back({picture});
     }
     return shots;
+}
+
+std::vector<const PictureEntry*> InExportOrder(const PictureList& pictureList) {
+    std::vector<const PictureEntry*> order;
+    order.reserve(pictureList.size());
+    for (const PictureEntry& entry : pictureList) {
+        order.push_back(&entry);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const PictureEntry* a, const PictureEntry* b) {
+        return CapturedEarlier(*a, *b);
+    });
+    return order;
+}
+
+std::size_t ShotCount(const PictureList& pictureList) {
+    return GroupShots(InExportOrder(pictureList)).size();
 }
 
 } // namespace velmora

@@ -13,6 +13,7 @@
 // Pure functions; any thread.
 
 #include "collection/PictureEntry.h"
+#include "collection/PictureList.h"
 
 #include <string>
 #include <string_view>
@@ -41,5 +42,12 @@ bool ShotTimesMatch(CaptureTime a, CaptureTime b);
 // time matches its own.
 std::vector<std::vector<const PictureEntry*>>
 GroupShots(const std::vector<const PictureEntry*>& order);
+
+// The pictures of `pictureList` in export order (CapturedEarlier).
+std::vector<const PictureEntry*> InExportOrder(const PictureList& pictureList);
+
+// How many shots the pictures of `pictureList` form (GroupShots in export
+// order): the number of pictures an export counts.
+std::size_t ShotCount(const PictureList& pictureList);
 
 } // namespace velmora

@@ -9,6 +9,7 @@
 #include "collection/NativePath.h"
 #include "export/DateFolders.h"
 #include "export/ExportState.h"
+#include "export/PictureShots.h"
 #include "platform/ControlIds.h"
 #include "platform/Prompter.h"
 
@@ -110,7 +111,7 @@ void CExportIntroPageDlg::ShowPreview() {
         return;
     }
     if (exportType != OneFolder) {
-        const std::size_t count = pictureList->size();
+        const std::size_t count = ShotCount(*pictureList);
         previewLabel->setText(
             (count == 1 ? QStringLiteral("1 picture") : QStringLiteral("%1 pictures").arg(count)) +
             QStringLiteral(" will be copied into the folders of their days; "
