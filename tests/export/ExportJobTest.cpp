@@ -79,6 +79,8 @@ TEST(ExportLog, BuildsThePictureLineAndTheSummaries) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.text, c.expected);
     }
+    EXPECT_EQ(TimeKeptNote(TimeKept::KindNotCorrected),
+              u" (capture time not corrected: times of this kind of file are not rewritten)");
 }
 
 class ExportJobTest : public ::testing::Test {
