@@ -63,6 +63,8 @@ public:
 
     // Sinks called on the reader's thread while it reads; set before reading.
     void WatchDateTexts(DateTextSink sink) { dateTexts = std::move(sink); }
+    // True when a sink watches the date texts (a rewrite reads the file).
+    bool WatchesDateTexts() const { return static_cast<bool>(dateTexts); }
     void WatchSections(SectionSink sink) { sectionsRead = std::move(sink); }
     // Moves each date text's offset into the file before the DateTextSink
     // sees it, for a block whose bytes were joined from several places of the

@@ -206,7 +206,11 @@ bool ReadTiffRawHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
     // The window dies here: nothing may point into it.
     info.thumbnailData = nullptr;
     info.hasExif = decoded;
-    if (info.originalDateTime[0] == '\0' && walk.panasonicJpeg.length != 0) {
+    // The embedded picture's EXIF data holds the time when the RAW's own
+    // directories do not. A rewrite reads it in any case: its date texts are
+    // the copy's as much as the RAW's own.
+    if (walk.panasonicJpeg.length != 0 &&
+        (info.originalDateTime[0] == '\0' || reader.WatchesDateTexts())) {
         ReadEmbeddedJpegHeader(file, reader, walk.panasonicJpeg.offset);
         info.hasExif = decoded || info.hasExif;
     }
