@@ -1,6 +1,7 @@
 #include "export/ExportNaming.h"
 
 #include "collection/NativePath.h"
+#include "collection/PictureFileName.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +48,9 @@ std::u16string AsciiLowerCase(std::u16string_view text) {
 }
 
 std::u16string CopyExtensionOf(std::u16string_view sourcePath) {
+    if (IsJpegFileName(sourcePath)) {
+        return FileExtensionOf(sourcePath);
+    }
     return AsciiLowerCase(FileExtensionOf(sourcePath));
 }
 

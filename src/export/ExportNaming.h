@@ -25,9 +25,10 @@ inline constexpr std::u16string_view PartFileNameStart = u".velmora-";
 // without a dot gives "", whatever dots its folders hold.
 std::u16string FileExtensionOf(std::u16string_view sourcePath);
 
-// The extension a copy of `sourcePath` gets: FileExtensionOf in lower case
-// (ASCII letters only), so a copy keeps its kind ("IMG_0001.CR2" gives "cr2",
-// "a.JPG" gives "jpg", "clip.MOV" gives "mov").
+// The extension a copy of `sourcePath` gets, so that a copy keeps its kind: a
+// JPEG file's as it stands (FileExtensionOf: "a.JPG" gives "JPG", as copies
+// have always been named), any other kind's in lower case, ASCII letters only
+// ("IMG_0001.CR2" gives "cr2", "clip.MOV" gives "mov").
 std::u16string CopyExtensionOf(std::u16string_view sourcePath);
 
 // `text` with its ASCII capitals made small; every other character unchanged.

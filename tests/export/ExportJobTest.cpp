@@ -118,11 +118,11 @@ TEST_F(ExportJobTest, CopiesEveryPictureInOrderUnderItsNewName) {
     ASSERT_EQ(copies.size(), 3u);
     EXPECT_EQ(copies[0].newPath, TextOf(out / "Trip_000001.jpg"));
     EXPECT_EQ(copies[1].newPath, TextOf(out / "Trip_000002.jpg"));
-    EXPECT_EQ(copies[2].newPath, TextOf(out / "Trip_000003.jpg"));
+    EXPECT_EQ(copies[2].newPath, TextOf(out / "Trip_000003.JPG"));
     EXPECT_EQ(copies[2].logLine, u"\r\n#copy  [ok] " + TextOf(folder / "cam1" / "IMG_0001.JPG") +
-                                     u"   -->   " + TextOf(out / "Trip_000003.jpg"));
+                                     u"   -->   " + TextOf(out / "Trip_000003.JPG"));
     EXPECT_EQ(ReadFile(out / "Trip_000001.jpg"), "b.jpg");
-    EXPECT_EQ(ReadFile(out / "Trip_000003.jpg"), "IMG_0001.JPG");
+    EXPECT_EQ(ReadFile(out / "Trip_000003.JPG"), "IMG_0001.JPG");
     EXPECT_EQ(job->copiedCount(), 3);
     EXPECT_EQ(job->failedCount(), 0);
 }
@@ -326,7 +326,7 @@ TEST_F(ExportJobTest, SidecarsFollowTheirPicturesUnderTheNewNameWithTheCorrected
         names.insert(entry.path().filename().string());
     }
     EXPECT_EQ(names,
-              (std::set<std::string>{"p000001.cr2", "p000001.cr2.xmp", "p000001.jpg", "p000001.xmp",
+              (std::set<std::string>{"p000001.JPG", "p000001.cr2", "p000001.cr2.xmp", "p000001.xmp",
                                      "p000002.mp4", "p000002.thm", "p000002.wav"}));
     // A line per file: the shot's sidecar once, with its first file.
     // The pictures here are of no kind that takes a time, the XMP sidecar is.

@@ -74,9 +74,9 @@ TEST(ExportNaming, NumbersTwoPicturesOfOneFolder) {
                                                   folder + u"Trip_000002.jpg"}));
 }
 
-TEST(ExportNaming, CopiesKeepTheirKindInLowerCase) {
+TEST(ExportNaming, CopiesKeepTheirKindInLowerCaseAndJpegFilesTheirExtension) {
     const std::pair<std::u16string, std::u16string> cases[] = {
-        {Sep + u"cam" + Sep + u"IMG_0001.JPG", u"jpg"},
+        {Sep + u"cam" + Sep + u"IMG_0001.JPG", u"JPG"},
         {u"a.jpeg", u"jpeg"},
         {u"IMG_0042.CR2", u"cr2"},
         {u"IMG_0042.HEIC", u"heic"},

@@ -98,13 +98,13 @@ TEST_F(ExportPlanTest, PlansEveryCopyInExportOrderAndSumsUpEachFolder) {
     AddPicture("a.jpg", 100, day1);
     AddPicture("b.jpg", 100, day1); // ties with a.jpg and comes later
     WriteFile(day1 / "p000006.jpg", "an earlier copy");
-    fs::create_directories(day2 / "p000005.jpg"); // a folder takes the name too
+    fs::create_directories(day2 / "p000005.JPG"); // a folder takes the name too
 
     const ExportPlan plan(pictureList, u"p", 5, ExistingFiles::Replace);
 
     EXPECT_EQ(NewPaths(plan), (std::vector<std::u16string>{
                                   TextOf(main / "p000005.jpg"), TextOf(day1 / "p000005.jpg"),
-                                  TextOf(day1 / "p000006.jpg"), TextOf(day2 / "p000005.jpg")}));
+                                  TextOf(day1 / "p000006.jpg"), TextOf(day2 / "p000005.JPG")}));
     EXPECT_EQ(plan.copies()[1].fileName(), u"p000005.jpg");
     EXPECT_EQ(plan.copies()[2].picture->sourcePath, TextOf(folder / "cam" / "b.jpg"));
     ASSERT_EQ(plan.folders().size(), 3u);
@@ -243,10 +243,10 @@ TEST_F(ExportPlanTest, TheFilesOfAShotShareOneIndexAndOnePlace) {
 
     EXPECT_EQ(NewPaths(plan), (std::vector<std::u16string>{
                                   TextOf(main / "p000001.jpg"), TextOf(main / "p000001.cr2"),
-                                  TextOf(day1 / "p000001.jpg"), TextOf(day1 / "p000001.cr2"),
+                                  TextOf(day1 / "p000001.JPG"), TextOf(day1 / "p000001.cr2"),
                                   TextOf(day1 / "p000002.jpg"), TextOf(day1 / "p000003.jpg"),
-                                  TextOf(day1 / "p000004.jpg"), TextOf(day1 / "p000005.cr2"),
-                                  TextOf(day1 / "p000006.jpg"), TextOf(day1 / "p000006.cr2")}));
+                                  TextOf(day1 / "p000004.JPG"), TextOf(day1 / "p000005.cr2"),
+                                  TextOf(day1 / "p000006.JPG"), TextOf(day1 / "p000006.cr2")}));
     EXPECT_EQ(plan.shotCount(), 7u);
     EXPECT_EQ(plan.copies()[3].shot, plan.copies()[2].shot);
     EXPECT_EQ(plan.copies()[3].shotStart, 2u);
@@ -271,8 +271,8 @@ TEST_F(ExportPlanTest, AContinuedNumberingNeverSplitsAShot) {
     for (const PlannedCopy& planned : plan.copies()) {
         job.copyPicture(*planned.picture);
     }
-    EXPECT_EQ(plan.copies()[0].newPath, TextOf(main / "p000002.jpg"));
-    EXPECT_EQ(ReadFile(main / "p000003.jpg"), "IMG_0001.JPG");
+    EXPECT_EQ(plan.copies()[0].newPath, TextOf(main / "p000002.JPG"));
+    EXPECT_EQ(ReadFile(main / "p000003.JPG"), "IMG_0001.JPG");
     EXPECT_EQ(ReadFile(main / "p000003.cr2"), "IMG_0001.CR2");
     EXPECT_EQ(ReadFile(main / "p000004.jpg"), "b.jpg");
     EXPECT_EQ(ReadFile(main / "p000005.jpg"), "c.jpg");

@@ -112,7 +112,7 @@ TEST_F(VelmoraCliTest, ExportsIntoOneFolder) {
     EXPECT_THAT(run.output, HasSubstr("\nCopy process has finished. You copied 4 files in "));
     EXPECT_EQ(run.output.find('\r'), std::string::npos);
     EXPECT_EQ(ReadFile(out / "Trip_000008.jpg"), ReadFile(cam / "a.jpg"));
-    EXPECT_EQ(ReadFile(out / "Trip_000010.jpg"), ReadFile(cam / "b.JPG"));
+    EXPECT_EQ(ReadFile(out / "Trip_000010.JPG"), ReadFile(cam / "b.JPG"));
 }
 
 TEST_F(VelmoraCliTest, ListsAndExportsTheFilesOfAShotTogether) {
@@ -129,7 +129,7 @@ TEST_F(VelmoraCliTest, ListsAndExportsTheFilesOfAShotTogether) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(ReadFile(out / "Trip_000008.jpg"), ReadFile(cam / "a.jpg"));
     EXPECT_EQ(ReadFile(out / "Trip_000008.cr2"), ReadFile(cam / "a.CR2"));
-    EXPECT_EQ(ReadFile(out / "Trip_000010.jpg"), ReadFile(cam / "b.JPG"));
+    EXPECT_EQ(ReadFile(out / "Trip_000010.JPG"), ReadFile(cam / "b.JPG"));
     EXPECT_THAT(run.output, HasSubstr("\nCopy process has finished. You copied 5 files in "));
 }
 
@@ -157,7 +157,7 @@ TEST_F(VelmoraCliTest, ExportsIntoDateFoldersWithTheFirstStartDefaults) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(ReadFile(out / "2011-09-26" / "image_000000.jpg"), ReadFile(cam / "a.jpg"));
     EXPECT_EQ(ReadFile(out / "2011-09-27" / "image_000000.jpg"), ReadFile(cam / "c.jpg"));
-    EXPECT_EQ(ReadFile(out / "2012-06-02" / "image_000000.jpg"), ReadFile(cam / "b.JPG"));
+    EXPECT_EQ(ReadFile(out / "2012-06-02" / "image_000000.JPG"), ReadFile(cam / "b.JPG"));
     // Time 0 has a day in UTC: 1970-01-01.
     EXPECT_EQ(ReadFile(out / "1970-01-01" / "image_000000.jpg"), ReadFile(cam / "plain.jpg"));
 }

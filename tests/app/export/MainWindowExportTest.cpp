@@ -126,7 +126,7 @@ TEST_F(MainWindowExportTest, CopiesInCaptureTimeOrderWithOneLineEachAndTheFinish
     EXPECT_EQ(window->Controls().progress->maximum(), 3);
     WaitForExportEnd(*window);
 
-    const QString first = destination + QStringLiteral("Trip_000007.jpg");
+    const QString first = destination + QStringLiteral("Trip_000007.JPG");
     const QString second = destination + QStringLiteral("Trip_000008.jpg");
     const QString third = destination + QStringLiteral("Trip_000009.jpg");
     const QString lines =
