@@ -1,6 +1,7 @@
 #include "app/ThumbnailPreview.h"
 
 #include "app/ThumbnailImages.h"
+#include "filesystem/FileSystem.h"
 #include "metadata/PictureHeader.h"
 #include "platform/DialogUnits.h"
 #include "platform/HeifThumbnail.h"
@@ -9,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace velmora {
@@ -60,16 +62,14 @@ void ThumbnailPreview::Paint(QPainter& painter, const QRect& client, bool shown,
 
 const ThumbnailPreview::Thumbnail& ThumbnailPreview::Lookup(const std::filesystem::path& file) {
     static const Thumbnail missing;
+    // One look at the file on every paint: whether it is there, and whether
+    // it changed since its thumbnail was made.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
+    const std::optional<FileStatus> status = StatusOf(file, true, error);
+    if (!status || status->type != FileStatus::Type::Regular) {
         return missing;
     }
-    Thumbnail made{
-        file, std::filesystem::last_write_time(file, error), 0, Outcome::NotAPicture, {}};
-    made.size = std::filesystem::file_size(file, error);
-    if (error) {
-        return missing;
-    }
+    Thumbnail made{file, status->modified, status->size, Outcome::NotAPicture, {}};
     const auto kept = std::find_if(cache.begin(), cache.end(),
                                    [&](const Thumbnail& entry) { return entry.SameFile(made); });
     if (kept != cache.end()) {

@@ -65,8 +65,8 @@ private:
 
     struct Thumbnail {
         std::filesystem::path file;
-        std::filesystem::file_time_type modified{};
-        std::uintmax_t size = 0;
+        std::int64_t modified = 0; // nanoseconds since 1970
+        std::uint64_t size = 0;
         Outcome outcome = Outcome::NotAPicture;
         QImage image;
 
