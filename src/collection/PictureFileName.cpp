@@ -1,5 +1,7 @@
 #include "collection/PictureFileName.h"
 
+#include "collection/AsciiCase.h"
+
 #include <algorithm>
 
 namespace velmora {
@@ -11,11 +13,10 @@ namespace {
 template <typename Char, std::size_t Count>
 bool EndsWithExtension(std::basic_string_view<Char> name,
                        const std::array<std::string_view, Count>& extensions) {
-    const auto lower = [](Char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
     return std::any_of(extensions.begin(), extensions.end(), [&](std::string_view ext) {
         return name.size() >= ext.size() &&
                std::equal(ext.begin(), ext.end(), name.end() - ext.size(),
-                          [&](char e, Char c) { return lower(c) == static_cast<Char>(e); });
+                          [](char e, Char c) { return AsciiLower(c) == static_cast<Char>(e); });
     });
 }
 

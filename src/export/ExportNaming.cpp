@@ -1,5 +1,6 @@
 #include "export/ExportNaming.h"
 
+#include "collection/AsciiCase.h"
 #include "collection/NativePath.h"
 #include "collection/PictureFileName.h"
 
@@ -37,21 +38,11 @@ std::u16string FileExtensionOf(std::u16string_view sourcePath) {
     return std::u16string(name.substr(dot + 1));
 }
 
-std::u16string AsciiLowerCase(std::u16string_view text) {
-    std::u16string lower(text);
-    for (char16_t& c : lower) {
-        if (c >= u'A' && c <= u'Z') {
-            c = static_cast<char16_t>(c - u'A' + u'a');
-        }
-    }
-    return lower;
-}
-
 std::u16string CopyExtensionOf(std::u16string_view sourcePath) {
     if (IsJpegFileName(sourcePath)) {
         return FileExtensionOf(sourcePath);
     }
-    return AsciiLowerCase(FileExtensionOf(sourcePath));
+    return AsciiLowerCase(std::u16string_view(FileExtensionOf(sourcePath)));
 }
 
 std::u16string BuildExportName(std::u16string_view destinationFolder, std::u16string_view prefix,

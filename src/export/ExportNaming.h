@@ -31,9 +31,6 @@ std::u16string FileExtensionOf(std::u16string_view sourcePath);
 // ("IMG_0001.CR2" gives "cr2", "clip.MOV" gives "mov").
 std::u16string CopyExtensionOf(std::u16string_view sourcePath);
 
-// `text` with its ASCII capitals made small; every other character unchanged.
-std::u16string AsciiLowerCase(std::u16string_view text);
-
 // destinationFolder + prefix + index + "." + extension, the index in decimal
 // padded with zeros to at least six digits (7 -> "000007", 1234567 ->
 // "1234567"); without an extension the name ends with the index (no dot).

@@ -1,5 +1,6 @@
 #include "export/PictureShots.h"
 
+#include "collection/AsciiCase.h"
 #include "collection/CaptureOrder.h"
 #include "collection/NativePath.h"
 #include "export/ExportNaming.h"
@@ -29,7 +30,8 @@ std::size_t StemEndIn(std::u16string_view path) {
 std::u16string ShotKeyOf(std::u16string_view sourcePath) {
     const std::size_t nameStart = NameStartOf(sourcePath);
     std::u16string key(sourcePath.substr(0, nameStart));
-    key += AsciiLowerCase(sourcePath.substr(nameStart, StemEndIn(sourcePath) - nameStart));
+    key +=
+        AsciiLowerCase<char16_t>(sourcePath.substr(nameStart, StemEndIn(sourcePath) - nameStart));
     return key;
 }
 

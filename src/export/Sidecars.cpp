@@ -1,5 +1,6 @@
 #include "export/Sidecars.h"
 
+#include "collection/AsciiCase.h"
 #include "collection/NativePath.h"
 #include "export/ExportNaming.h"
 
@@ -13,13 +14,7 @@ using NativeText = std::filesystem::path::string_type;
 using NativeChar = std::filesystem::path::value_type;
 
 NativeText Lower(std::basic_string_view<NativeChar> text) {
-    NativeText lower(text);
-    for (NativeChar& c : lower) {
-        if (c >= NativeChar('A') && c <= NativeChar('Z')) {
-            c = static_cast<NativeChar>(c - NativeChar('A') + NativeChar('a'));
-        }
-    }
-    return lower;
+    return AsciiLowerCase(text);
 }
 
 NativeText Native(std::string_view ascii) {
