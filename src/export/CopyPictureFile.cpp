@@ -29,11 +29,18 @@ class CopyProblemCategory : public std::error_category {
 public:
     const char* name() const noexcept override { return "velmora copy"; }
     std::string message(int code) const override {
-        return code == NameTaken ? "A file of this name was already there; it was left as it is"
-                                 : "The source file changed while it was being copied";
+        switch (code) {
+        case NameTaken:
+            return "A file of this name was already there; it was left as it is";
+        case NameChanged:
+            return "another program put a file of this name there meanwhile";
+        default:
+            return "The source file changed while it was being copied";
+        }
     }
     static constexpr int SourceChanged = 1;
     static constexpr int NameTaken = 2;
+    static constexpr int NameChanged = 3;
 };
 
 const CopyProblemCategory& CopyProblems() {
@@ -167,6 +174,10 @@ std::error_code NameTakenError() {
     return {CopyProblemCategory::NameTaken, CopyProblems()};
 }
 
+std::error_code NameChangedError() {
+    return {CopyProblemCategory::NameChanged, CopyProblems()};
+}
+
 CopyResult CopyPictureFile(const std::u16string& source, const std::u16string& target,
                            std::error_code* reason, const CopyOptions& options,
                            RewriteOutcome* rewrite) {
@@ -215,9 +226,19 @@ CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_
     if (targetStatus && targetStatus->type != FileStatus::Type::Regular) {
         return CopyResult::InvalidPath;
     }
-    if (targetStatus && options.existing == PartFile::Existing::Keep) {
+    if (targetStatus && !options.replacing) {
         error = NameTakenError();
         return CopyResult::DestinationIsFile;
+    }
+    if (targetStatus && options.replacing) {
+        // Looked at now to spare the copy's work; the commit looks again at
+        // the very file it moves away.
+        const std::optional<FileStatus> standing = StatusOf(to, false, error);
+        error.clear();
+        if (standing && !IsSameFileAsPlanned(*standing, *options.replacing)) {
+            error = NameChangedError();
+            return CopyResult::DestinationIsFile;
+        }
     }
 
     SystemFile input;
@@ -274,10 +295,10 @@ CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_
     // them.
     CopyPermissionsAndTime(part.file(), *opened);
 
-    error = part.commit(to, options.existing);
-    if (error == std::errc::file_exists && options.existing == PartFile::Existing::Keep) {
+    error = part.commit(to, options.replacing);
+    if (error == std::errc::file_exists) {
         // Another program put a file there while the copy was written.
-        error = NameTakenError();
+        error = options.replacing ? NameChangedError() : NameTakenError();
         return CopyResult::DestinationIsFile;
     }
     if (error) {

@@ -7,7 +7,7 @@
 // targets.
 
 #include "export/CaptureTimeRewrite.h"
-#include "export/PartFile.h"
+#include "filesystem/FileSystem.h"
 #include "metadata/CaptureTime.h"
 
 #include <filesystem>
@@ -35,10 +35,15 @@ enum class CopyResult {
 
 // What a copy does beyond copying the bytes.
 struct CopyOptions {
-    // What happens to a file that stands at the target: kept (the copy fails
-    // with DestinationIsFile and NameTakenError()), or replaced. Only a plan
-    // that saw the file there and was told to replace it replaces.
-    PartFile::Existing existing = PartFile::Existing::Keep;
+    // What happens to a file that stands at the target. Without `replacing`
+    // it is kept: the copy fails with DestinationIsFile and NameTakenError().
+    // With it (the status of the file that stood at the target when the plan
+    // was made, StatusOf(target, false)), that very file is replaced; any
+    // other file found there, one that another program or another export put
+    // there meanwhile, is kept: the copy fails with DestinationIsFile and
+    // NameChangedError(). Only a plan that saw the file there and was told
+    // to replace it replaces.
+    std::optional<FileStatus> replacing;
     // The correction of the capture time written into the copy's date texts
     // (RewriteCaptureTime).
     std::optional<TimeCorrection> correction;
@@ -57,7 +62,9 @@ struct CopyOptions {
 //   for that with a DiskFlush of the target's folder;
 // - never replaces a file that stands at `target`, or that another program
 //   puts there while the copy is written (DestinationIsFile with
-//   NameTakenError(), nothing copied), unless `options` say to replace it;
+//   NameTakenError(), nothing copied), unless `options` say to replace it,
+//   and then only the file they name (DestinationIsFile with
+//   NameChangedError() for any other);
 // - fails when the source changes (its size or modification time) while it is
 //   copied, and blames the source for it;
 // - gives the copy the source's modification time (and permission bits);
@@ -96,6 +103,11 @@ CopyResult CopyPictureFile(const std::filesystem::path& source, const std::files
 
 // The reason of a copy that found a file at its target and kept it.
 std::error_code NameTakenError();
+
+// The reason of a copy that was to replace the file its plan saw at its
+// target and found another one there, which it kept: "another program put a
+// file of this name there meanwhile".
+std::error_code NameChangedError();
 
 // The reason of a copy whose source changed (grew, shrank or was rewritten)
 // while it was read.

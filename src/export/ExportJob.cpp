@@ -76,9 +76,9 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
                                                   std::optional<std::filesystem::path> target,
                                                   PictureCopy& copy) {
     CopyOptions options;
-    options.existing = exportPlan.existingFiles() == ExistingFiles::Replace && planned.targetExists
-                           ? PartFile::Existing::Replace
-                           : PartFile::Existing::Keep;
+    if (exportPlan.existingFiles() == ExistingFiles::Replace) {
+        options.replacing = planned.targetStatus;
+    }
     std::optional<TimeKept> kept;
     if (writeCorrectedTimes && IsCorrectionOutOfRange(picture)) {
         kept = TimeKept::OutOfRange;
@@ -194,10 +194,9 @@ void ExportJob::copySidecars(const PictureEntry& picture, const PlannedCopy& pla
     const std::u16string folder = planned.newPath.substr(0, planned.nameStart);
     for (const PlannedSidecar& sidecar : planned.sidecars) {
         CopyOptions options;
-        options.existing = exportPlan.existingFiles() == ExistingFiles::Replace &&
-                                   sidecar.targetExists && index == planned.index
-                               ? PartFile::Existing::Replace
-                               : PartFile::Existing::Keep;
+        if (exportPlan.existingFiles() == ExistingFiles::Replace && index == planned.index) {
+            options.replacing = sidecar.targetStatus;
+        }
         if (sidecar.source.xmp) {
             options.xmpDates = dates;
         }

@@ -13,10 +13,11 @@
 //   picture it has still to copy or has copied already;
 // - otherwise copies with CopyPictureFile (which refuses the picture's own
 //   source with 113). A file at the new path is replaced only when the plan
-//   saw it there and is a plan that replaces (ExistingFiles::Replace); any
-//   other file there, also one that another program or another export put
-//   there after the plan was made, is left as it is: the copy fails
-//   (DestinationIsFile, NameTakenError()), or, for a plan that continues the
+//   saw it there and is a plan that replaces (ExistingFiles::Replace), and
+//   only that very file (CopyOptions::replacing); any other file there, also
+//   one that another program or another export put there after the plan was
+//   made, is left as it is: the copy fails (DestinationIsFile,
+//   NameTakenError() or NameChangedError()), or, for a plan that continues the
 //   numbering, takes the next index that is free in its folder for every file
 //   of its shot; the shot's later files then take that index too (and fail
 //   like any copy when their name was taken meanwhile).

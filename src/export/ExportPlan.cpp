@@ -17,11 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// True when anything, even a dangling link, stands at `path`.
-bool Taken(const std::u16string& path) {
+// What stands at `path` (anything, even a dangling link, which is not
+// followed); nothing when nothing does.
+std::optional<FileStatus> Taken(const std::u16string& path) {
     const auto fileSystemPath = FileSystemPathOf(path);
     std::error_code error;
-    return fileSystemPath && StatusOf(*fileSystemPath, false, error).has_value();
+    return fileSystemPath ? StatusOf(*fileSystemPath, false, error) : std::nullopt;
 }
 
 } // namespace
@@ -66,7 +67,8 @@ ExportPlan::ExportPlan(const PictureList& pictureList, const std::u16string& pre
             copy.newPath =
                 BuildExportName(destination, prefix, index, CopyExtensionOf(picture->sourcePath));
             copy.nameStart = destination.size();
-            copy.targetExists = Taken(copy.newPath);
+            copy.targetStatus = Taken(copy.newPath);
+            copy.targetExists = copy.targetStatus.has_value();
             copy.shot = shotNumber;
             copy.shotStart = shotStart;
             copy.shotFiles = shot.size();
@@ -76,7 +78,8 @@ ExportPlan::ExportPlan(const PictureList& pictureList, const std::u16string& pre
                 }
                 PlannedSidecar& planned = copy.sidecars.emplace_back();
                 planned.newPath = BuildExportName(destination, prefix, index, sidecar.extension);
-                planned.targetExists = Taken(planned.newPath);
+                planned.targetStatus = Taken(planned.newPath);
+                planned.targetExists = planned.targetStatus.has_value();
                 planned.source = std::move(sidecar);
                 if (planned.targetExists) {
                     ++folder.existingCount;

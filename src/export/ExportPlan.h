@@ -23,9 +23,11 @@
 
 #include "collection/PictureList.h"
 #include "export/Sidecars.h"
+#include "filesystem/FileSystem.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -53,8 +55,9 @@ enum class ExistingFiles {
 struct PlannedSidecar {
     Sidecar source;
     std::u16string newPath;
-    // Something stood at newPath when the plan was made.
+    // Something stood at newPath when the plan was made, and what it was.
     bool targetExists = false;
+    std::optional<FileStatus> targetStatus;
 };
 
 struct PlannedCopy {
@@ -65,8 +68,11 @@ struct PlannedCopy {
     std::size_t nameStart = 0;
     // The running index in the name.
     std::int64_t index = 0;
-    // Something (a file, folder or link) stood at newPath when the plan was made.
+    // Something (a file, folder or link) stood at newPath when the plan was
+    // made, and what it was (StatusOf, links not followed): a plan that
+    // replaces replaces that very file only.
     bool targetExists = false;
+    std::optional<FileStatus> targetStatus;
     // The shot's number in export order (from 0), where its files begin in
     // the plan's copies, and how many files it has.
     std::size_t shot = 0;

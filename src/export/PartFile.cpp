@@ -114,7 +114,8 @@ std::error_code PartFile::name(const fs::path& folder) {
     return std::make_error_code(std::errc::file_exists);
 }
 
-std::error_code PartFile::commit(const fs::path& target, Existing existing) {
+std::error_code PartFile::commit(const fs::path& target,
+                                 const std::optional<FileStatus>& replacing) {
     if (!part.IsOpen()) {
         return std::make_error_code(std::errc::bad_file_descriptor);
     }
@@ -124,8 +125,14 @@ std::error_code PartFile::commit(const fs::path& target, Existing existing) {
     if (const std::error_code error = StartWriteBack(part)) {
         return error;
     }
+    // Confirmed before the file takes the target's place: a failure found
+    // only by the close after a replacing rename would leave neither the old
+    // file nor the new one.
+    if (const std::error_code error = ConfirmWritten(part)) {
+        return error;
+    }
     if (const std::error_code error =
-            existing == Existing::Keep ? linkWithoutReplacing(target) : replace(target)) {
+            replacing ? replace(target, *replacing) : linkWithoutReplacing(target)) {
         return error;
     }
     committed = true;
@@ -148,7 +155,9 @@ std::error_code PartFile::linkWithoutReplacing(const fs::path& target) {
     return {};
 }
 
-std::error_code PartFile::replace(const fs::path& target) {
+std::error_code PartFile::replace(const fs::path& target, const FileStatus& planned) {
+    const fs::path given = target.parent_path();
+    const fs::path folder = given.empty() ? fs::path(".") : given;
     if (location.empty()) {
         // An unnamed file gets its first name: the target's, unless a file
         // stands there already.
@@ -156,12 +165,12 @@ std::error_code PartFile::replace(const fs::path& target) {
         if (error != std::errc::file_exists) {
             return error;
         }
-        const fs::path folder = target.parent_path();
-        if (const std::error_code named = name(folder.empty() ? fs::path(".") : folder)) {
+        if (const std::error_code named = name(folder)) {
             return named;
         }
     }
-    if (const std::error_code error = RenameReplacing(part, location, target)) {
+    if (const std::error_code error =
+            RenameReplacingOnly(part, location, target, planned, folder / RandomName())) {
         return error;
     }
     location = target;

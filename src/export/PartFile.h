@@ -18,9 +18,11 @@
 // One object is used by one thread at a time; different objects (and
 // RemoveAbandoned) may be used on any threads at once.
 
+#include "filesystem/FileSystem.h"
 #include "filesystem/SystemFile.h"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -50,26 +52,28 @@ public:
     // The file's name in its folder; empty while it has none.
     const std::filesystem::path& path() const { return location; }
 
-    // What commit does where a file already stands at the target.
-    enum class Existing {
-        // Leaves that file alone: commit fails with std::errc::file_exists and
-        // the object keeps its file, which may then be committed elsewhere.
-        // The check and the naming are one step of the file system, so a file
-        // that another program puts there at the last moment is never
-        // replaced either.
-        Keep,
-        // Replaces it atomically (swapped out, then removed).
-        Replace,
-    };
-
-    // Starts writing the file's data to the storage device, puts the file in
+    // Starts writing the file's data to the storage device, has the system
+    // confirm what was written (ConfirmWritten: a network share's write-back,
+    // a full disk with delayed allocation), and only then puts the file in
     // the place of `target`, a named one while still holding its lock, and
-    // closes it, checking the close. A failure there (a network share's
-    // write-back, a full disk with delayed allocation) fails the commit and
-    // leaves nothing at `target`. Afterwards the object no longer removes it.
-    // The data and the new name are on the disk once a DiskFlush of the
-    // target's folder has ended.
-    std::error_code commit(const std::filesystem::path& target, Existing existing);
+    // closes it. A failure of any step fails the commit and leaves `target`
+    // as it was. Afterwards the object no longer removes the file. The data
+    // and the new name are on the disk once a DiskFlush of the target's
+    // folder has ended.
+    //
+    // Where a file stands at the target:
+    // - without `replacing`, it is left alone: commit fails with
+    //   std::errc::file_exists and the object keeps its file, which may then
+    //   be committed elsewhere. The check and the naming are one step of the
+    //   file system, so a file that another program puts there at the last
+    //   moment is never replaced either;
+    // - with `replacing` (the status of the file that stood at `target` when
+    //   the copy was planned, StatusOf(target, false)), only that very file is
+    //   replaced, and removed (RenameReplacingOnly). Any other file there, one
+    //   that another program put there meanwhile, stays: commit fails with
+    //   std::errc::file_exists as above.
+    std::error_code commit(const std::filesystem::path& target,
+                           const std::optional<FileStatus>& replacing = std::nullopt);
 
     // True for a file name of exactly the pattern above.
     static bool IsPartFileName(std::string_view name);
@@ -86,8 +90,8 @@ private:
     std::error_code name(const std::filesystem::path& folder);
     // Gives the file the name `target` unless something stands there.
     std::error_code linkWithoutReplacing(const std::filesystem::path& target);
-    // Gives the file the name `target`, replacing what stands there.
-    std::error_code replace(const std::filesystem::path& target);
+    // Gives the file the name `target` in the place of the file `planned`.
+    std::error_code replace(const std::filesystem::path& target, const FileStatus& planned);
     // Closes the committed file; its error, if the close reports one.
     std::error_code close();
     void discard();

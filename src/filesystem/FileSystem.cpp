@@ -21,4 +21,9 @@ std::error_code NotRegularFileError() {
     return {1, category};
 }
 
+bool IsSameFileAsPlanned(const FileStatus& found, const FileStatus& expected) {
+    return found.identity == expected.identity && found.size == expected.size &&
+           found.modified == expected.modified;
+}
+
 } // namespace velmora

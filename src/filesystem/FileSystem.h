@@ -92,10 +92,23 @@ std::error_code LinkUnnamedFile(const SystemFile& file, const std::filesystem::p
 // a name exists, wherever the file system offers one.
 std::error_code RenameWithoutReplacing(const SystemFile& file, const std::filesystem::path& from,
                                        const std::filesystem::path& target);
-// Renames the named file `file` (at `from`) to `target`, atomically replacing
-// a file that stands there.
-std::error_code RenameReplacing(const SystemFile& file, const std::filesystem::path& from,
-                                const std::filesystem::path& target);
+// Renames the named file `file` (at `from`) to `target` in the place of the
+// file that stands there, but only of the very file `expected` describes (its
+// identity, size and modification time as StatusOf(target, false) gave them,
+// a link itself and not where it leads). The file that is moved away is the
+// one looked at: any other file found there (put there meanwhile by another
+// program) stays or is put back at `target`, and the rename fails with
+// std::errc::file_exists, `file` still at `from`. The replaced file is then
+// removed. Where nothing stands at `target` any more, `file` goes there as
+// with RenameWithoutReplacing. `holding` is a free name in the target's
+// folder under which the replaced file may lie meanwhile, on a file system
+// that cannot exchange two names (Windows always).
+std::error_code RenameReplacingOnly(const SystemFile& file, const std::filesystem::path& from,
+                                    const std::filesystem::path& target, const FileStatus& expected,
+                                    const std::filesystem::path& holding);
+// True when `found` is the file `expected` describes: the same identity, size
+// and modification time.
+bool IsSameFileAsPlanned(const FileStatus& found, const FileStatus& expected);
 // Removes the name `path` (never a folder).
 std::error_code RemoveName(const std::filesystem::path& path);
 // Removes the regular file at `path` (a link is not followed) when its part
@@ -103,6 +116,12 @@ std::error_code RemoveName(const std::filesystem::path& path);
 // when it was removed.
 bool RemoveUnlockedPartFile(const std::filesystem::path& path);
 
+// Asks the system to confirm what was written to `file` so far, as its close
+// would (a network share's write-back, a full disk with delayed allocation),
+// while `file` stays open and keeps its lock: POSIX closes a duplicate of the
+// descriptor; Windows has nothing to confirm beyond StartWriteBack. The
+// error of that confirmation, or none.
+std::error_code ConfirmWritten(const SystemFile& file);
 // Starts writing the file's data to the storage device (Linux: without
 // waiting; Windows: waits for it, having nothing else). A file system that
 // cannot start early is no failure.

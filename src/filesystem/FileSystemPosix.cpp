@@ -233,8 +233,12 @@ std::error_code LinkUnnamedFile(const SystemFile& file, const fs::path& target) 
     return {};
 }
 
-std::error_code RenameWithoutReplacing(const SystemFile&, const fs::path& from,
-                                       const fs::path& target) {
+namespace {
+
+// Renames `from` to `target` unless a file stands there: one step of the file
+// system that fails (std::errc::file_exists) where a name exists, wherever the
+// file system offers one.
+std::error_code MoveWithoutReplacing(const fs::path& from, const fs::path& target) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
         return {};
     }
@@ -262,26 +266,65 @@ std::error_code RenameWithoutReplacing(const SystemFile&, const fs::path& from,
     return {};
 }
 
-std::error_code RenameReplacing(const SystemFile&, const fs::path& from, const fs::path& target) {
-    // A file that stands at the target is swapped with the renamed file and
-    // then removed under that file's former name: as atomic as a rename over
-    // it, but without the flush of the new file's data that ext4 adds to a
-    // rename over an existing file, which made replacing earlier copies twice
-    // as slow as writing new ones. Where the file system cannot swap, a
-    // rename does it.
-    struct ::stat existing {};
-    if (::lstat(target.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+bool SameIdentity(const struct ::stat& a, const struct ::stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+std::error_code RenameWithoutReplacing(const SystemFile&, const fs::path& from,
+                                       const fs::path& target) {
+    return MoveWithoutReplacing(from, target);
+}
+
+std::error_code RenameReplacingOnly(const SystemFile&, const fs::path& from, const fs::path& target,
+                                    const FileStatus& expected, const fs::path& holding) {
+    struct ::stat standing {};
+    if (::lstat(target.c_str(), &standing) != 0) {
+        return errno == ENOENT ? MoveWithoutReplacing(from, target) : LastError();
+    }
+    if (!IsSameFileAsPlanned(StatusFrom(standing), expected)) {
+        return std::make_error_code(std::errc::file_exists);
+    }
+    // The two names are exchanged and the file that came out is looked at:
+    // only the file looked at above is removed; one that another program put
+    // there in between goes back. An exchange is as atomic as a rename over
+    // the file, but without the flush of the new file's data that ext4 adds to
+    // a rename over an existing file, which made replacing earlier copies
+    // twice as slow as writing new ones.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        struct ::stat out {};
+        if (::lstat(from.c_str(), &out) == 0 && SameIdentity(out, standing)) {
             ::unlink(from.c_str());
             return {};
         }
-        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
             return LastError();
         }
+        return std::make_error_code(std::errc::file_exists);
     }
-    if (::rename(from.c_str(), target.c_str()) != 0) {
+    if (errno == ENOENT) {
+        return MoveWithoutReplacing(from, target); // gone since it was looked at
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
         return LastError();
     }
+    // A file system that cannot exchange: the file there moves aside, is
+    // looked at there, and the new one takes the free name.
+    if (const std::error_code error = MoveWithoutReplacing(target, holding)) {
+        return error == std::errc::no_such_file_or_directory ? MoveWithoutReplacing(from, target)
+                                                             : error;
+    }
+    struct ::stat out {};
+    if (::lstat(holding.c_str(), &out) != 0 || !SameIdentity(out, standing)) {
+        MoveWithoutReplacing(holding, target);
+        return std::make_error_code(std::errc::file_exists);
+    }
+    if (const std::error_code error = MoveWithoutReplacing(from, target)) {
+        MoveWithoutReplacing(holding, target);
+        return error;
+    }
+    ::unlink(holding.c_str());
     return {};
 }
 
@@ -308,6 +351,20 @@ bool RemoveUnlockedPartFile(const fs::path& path) {
                          ::unlink(path.c_str()) == 0;
     ::close(opened);
     return removed;
+}
+
+std::error_code ConfirmWritten(const SystemFile& file) {
+    // Write-back errors show at every close of a descriptor of the file, not
+    // only its last; the duplicate goes, the lock stays with the original.
+    int duplicate = -1;
+    do {
+        duplicate = ::fcntl(file.NativeHandle(), F_DUPFD_CLOEXEC, 0);
+    } while (duplicate < 0 && errno == EINTR);
+    if (duplicate < 0) {
+        return LastError();
+    }
+    SystemFile confirming(duplicate);
+    return confirming.Close();
 }
 
 std::error_code StartWriteBack(const SystemFile& file) {

@@ -403,19 +403,53 @@ std::error_code RenameWithoutReplacing(const SystemFile& file, const fs::path& f
     return {};
 }
 
-std::error_code RenameReplacing(const SystemFile& file, const fs::path& from,
-                                const fs::path& target) {
-    // Where a file stands at the target, it is replaced as the system replaces
-    // one file by another; otherwise, or where that fails, the rename through
-    // the handle replaces whatever came meanwhile.
-    std::error_code error;
-    const auto existing = StatusOf(target, false, error);
-    if (existing && existing->type == FileStatus::Type::Regular &&
-        ReplaceFileW(LongPath(target).c_str(), LongPath(from).c_str(), nullptr,
-                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-        return {};
+std::error_code RenameReplacingOnly(const SystemFile& file, const fs::path& from,
+                                    const fs::path& target, const FileStatus& expected,
+                                    const fs::path& holding) {
+    // The file at the target is opened, looked at and moved aside through one
+    // handle, so the file moved is the very one looked at; the new file then
+    // takes the free name without replacing anything, and the old one is
+    // removed through its handle. A file that came in the meantime stays, or
+    // the old one goes back.
+    SystemFile standing;
+    if (const std::error_code error = Open(
+            target, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE,
+            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, standing)) {
+        return error == std::errc::no_such_file_or_directory
+                   ? RenameWithoutReplacing(file, from, target)
+                   : error;
     }
-    return RenameByHandle(file, target, true);
+    std::error_code error;
+    const auto status = StatusOf(standing, error);
+    if (!status) {
+        return error;
+    }
+    if (!IsSameFileAsPlanned(*status, expected)) {
+        return std::make_error_code(std::errc::file_exists);
+    }
+    if (const std::error_code moved = RenameByHandle(standing, holding, false)) {
+        return moved;
+    }
+    if (const std::error_code renamed = RenameByHandle(file, target, false)) {
+        RenameByHandle(standing, target, false);
+        return renamed;
+    }
+    // A read-only file is removed too, as a replacing rename would have done.
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(standing.NativeHandle(), FileBasicInfo, &basic,
+                                     sizeof basic) &&
+        (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        basic.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+        if (basic.FileAttributes == 0) {
+            basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        }
+        SetFileInformationByHandle(standing.NativeHandle(), FileBasicInfo, &basic, sizeof basic);
+    }
+    FILE_DISPOSITION_INFO removal{};
+    removal.DeleteFile = TRUE;
+    SetFileInformationByHandle(standing.NativeHandle(), FileDispositionInfo, &removal,
+                               sizeof removal);
+    return {};
 }
 
 std::error_code RemoveName(const fs::path& path) {
@@ -439,6 +473,10 @@ bool RemoveUnlockedPartFile(const fs::path& path) {
     return status && status->type == FileStatus::Type::Regular && LockPartFile(file, false) &&
            SetFileInformationByHandle(file.NativeHandle(), FileDispositionInfo, &removal,
                                       sizeof removal) != 0;
+}
+
+std::error_code ConfirmWritten(const SystemFile&) {
+    return {}; // StartWriteBack waited for the data and reported its failure
 }
 
 std::error_code StartWriteBack(const SystemFile& file) {

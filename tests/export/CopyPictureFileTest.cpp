@@ -33,6 +33,12 @@ std::u16string TextOf(const fs::path& path) {
 using fixture::ReadFile;
 using fixture::WriteFile;
 
+// What stands at `target` now, as a plan that replaces it records it.
+std::optional<FileStatus> StatusNow(const fs::path& target) {
+    std::error_code error;
+    return StatusOf(target, false, error);
+}
+
 // The names in `folder`, to see that no temporary file is left behind.
 std::string NamesIn(const fs::path& folder) {
     std::string names;
@@ -52,10 +58,9 @@ struct Outcome {
 // A copy that may replace a file at its target.
 Outcome CopyWithReason(const fs::path& source, const fs::path& target) {
     std::error_code reason;
-    const CopyResult result = CopyPictureFile(TextOf(source), TextOf(target), &reason,
-                                              {.existing = PartFile::Existing::Replace,
-                                               .correction = std::nullopt,
-                                               .xmpDates = std::nullopt});
+    const CopyResult result = CopyPictureFile(
+        TextOf(source), TextOf(target), &reason,
+        {.replacing = StatusNow(target), .correction = std::nullopt, .xmpDates = std::nullopt});
     return {result, reason.value()};
 }
 
@@ -173,11 +178,11 @@ TEST_F(CopyPictureFileTest, KeepsAnExistingFileUnlessToldToReplaceIt) {
     EXPECT_EQ(ReadFile(target), "an older copy that is longer");
 
     // Even a read-only file is replaced when that is asked for.
-    EXPECT_EQ(CopyPictureFile(TextOf(source), TextOf(target), &reason,
-                              {.existing = PartFile::Existing::Replace,
-                               .correction = std::nullopt,
-                               .xmpDates = std::nullopt}),
-              CopyResult::Success);
+    EXPECT_EQ(
+        CopyPictureFile(
+            TextOf(source), TextOf(target), &reason,
+            {.replacing = StatusNow(target), .correction = std::nullopt, .xmpDates = std::nullopt}),
+        CopyResult::Success);
     EXPECT_FALSE(reason);
     EXPECT_EQ(ReadFile(target), "picture bytes");
     EXPECT_EQ(NamesIn(folder / "out"), "a.jpg ");
@@ -353,7 +358,7 @@ TEST_F(CopyPictureFileTest, ACorrectionChangesOnlyTheDateTextsOfTheRecordedReadi
         RewriteOutcome outcome = RewriteOutcome::NothingToRewrite;
         ASSERT_EQ(CopyPictureFile(
                       TextOf(dated), TextOf(target), nullptr,
-                      {.existing = PartFile::Existing::Keep,
+                      {.replacing = std::nullopt,
                        .correction = TimeCorrection{.calendarShift = -3792, .setTo = std::nullopt},
                        .xmpDates = std::nullopt},
                       &outcome),
@@ -374,7 +379,7 @@ TEST_F(CopyPictureFileTest, ACorrectionChangesOnlyTheDateTextsOfTheRecordedReadi
     RewriteOutcome outcome = RewriteOutcome::Rewritten;
     EXPECT_EQ(
         CopyPictureFile(TextOf(plain), TextOf(folder / "out" / "plain.jpg"), &reason,
-                        {.existing = PartFile::Existing::Keep,
+                        {.replacing = std::nullopt,
                          .correction = TimeCorrection{.calendarShift = 60, .setTo = std::nullopt},
                          .xmpDates = std::nullopt},
                         &outcome),

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -242,6 +243,56 @@ TEST_F(ExportJobTest, NamesTakenAfterThePlanAreNeverReplaced) {
         EXPECT_EQ(ReadFile(planned[1].newPath), "another program's file");
         EXPECT_EQ(ReadFile(out / "p000003.jpg"), "another program's file");
     }
+}
+
+// Two exports that replace the copies of an earlier one in the same folder
+// meet: each replaces only the file its plan saw there. The later one finds
+// the earlier one's new copy instead, keeps it and fails that picture, so
+// every copy reported as made is on the disk; a sidecar is no different.
+TEST_F(ExportJobTest, TwoReplacingExportsThatMeetKeepEveryCopyTheyReport) {
+    const fs::path out = folder / "out" / "";
+    WriteFile(out / "p000001.jpg", "an earlier export's copy");
+    WriteFile(out / "p000002.jpg", "an earlier export's copy");
+    WriteFile(out / "p000002.xmp", "an earlier export's sidecar");
+    PictureList first;
+    PictureList second;
+    for (PictureList* list : {&first, &second}) {
+        const std::string camera = list == &first ? "one" : "two";
+        for (const char* name : {"a", "b"}) {
+            const fs::path source = folder / camera / (std::string(name) + ".jpg");
+            WriteFile(source, camera + " " + name);
+            list->append(PictureEntry{TextOf(source), name[0] == 'a' ? 10 : 20, TextOf(out)});
+        }
+        WriteFile(folder / camera / "b.xmp", camera + " sidecar");
+        list->sort();
+    }
+    ExportJob one(first, ExportPlan(first, u"p", 1, ExistingFiles::Replace));
+    ExportJob two(second, ExportPlan(second, u"p", 1, ExistingFiles::Replace));
+    ASSERT_EQ(one.plan().existingCount(), 3u);
+    ASSERT_EQ(two.plan().existingCount(), 3u);
+
+    // The first export's second picture comes after the second export's first.
+    const PictureCopy oneA = one.copyPicture(*first.begin());
+    const PictureCopy twoA = two.copyPicture(*second.begin());
+    const PictureCopy twoB = two.copyPicture(*std::next(second.begin()));
+    const PictureCopy oneB = one.copyPicture(*std::next(first.begin()));
+    EXPECT_TRUE(one.finish().empty());
+    EXPECT_TRUE(two.finish().empty());
+
+    EXPECT_EQ(oneA.result, CopyResult::Success);
+    EXPECT_EQ(twoA.result, CopyResult::DestinationIsFile);
+    EXPECT_EQ(twoA.reason, NameChangedError());
+    EXPECT_TRUE(twoA.logLine.ends_with(u"[ Error Message: The destination path is an existing "
+                                       u"file. (another program put a file of this name there "
+                                       u"meanwhile) ]"));
+    EXPECT_EQ(twoB.result, CopyResult::Success);
+    EXPECT_EQ(oneB.result, CopyResult::DestinationIsFile);
+    EXPECT_EQ(oneB.reason, NameChangedError());
+    EXPECT_EQ(ReadFile(out / "p000001.jpg"), "one a");
+    EXPECT_EQ(ReadFile(out / "p000002.jpg"), "two b");
+    EXPECT_EQ(ReadFile(out / "p000002.xmp"), "two sidecar");
+    EXPECT_EQ(one.copiedCount() + two.copiedCount(), 2);
+    EXPECT_EQ(one.failedCount() + two.failedCount(), 2);
 }
 
 // A picture in a folder whose name is not UTF-8 is read and copied through the

@@ -1,5 +1,6 @@
 #include "export/PartFile.h"
 
+#include "filesystem/FileSystem.h"
 #include "support/FileText.h"
 #include "support/TemporaryFolder.h"
 
@@ -7,10 +8,18 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
 #ifndef _WIN32
+#include <cerrno>
+#include <cstddef>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -48,6 +57,21 @@ void KillWhileWriting(const fs::path& folder, PartFile::Naming naming) {
     ASSERT_TRUE(WIFSIGNALED(status));
 }
 
+// From now on every close of this process fails with EIO (and closes
+// nothing), as a network share's write-back failure shows; false where the
+// system refuses such a filter.
+bool FailEveryClose() {
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 #endif
 
 TEST(PartFile, PutsTheCopyInPlaceAndLeavesNothingElse) {
@@ -65,7 +89,7 @@ TEST(PartFile, PutsTheCopyInPlaceAndLeavesNothingElse) {
         PartFile fresh;
         ASSERT_FALSE(fresh.create(folder.Path(), naming));
         ASSERT_FALSE(fresh.file().Write("first", 5));
-        EXPECT_FALSE(fresh.commit(folder / "a.jpg", PartFile::Existing::Keep));
+        EXPECT_FALSE(fresh.commit(folder / "a.jpg"));
         EXPECT_EQ(ReadFile(folder / "a.jpg"), "first");
 
         // A file at the target is kept unless it is to be replaced; the part
@@ -74,17 +98,106 @@ TEST(PartFile, PutsTheCopyInPlaceAndLeavesNothingElse) {
         PartFile replacing;
         ASSERT_FALSE(replacing.create(folder.Path(), naming));
         ASSERT_FALSE(replacing.file().Write("new", 3));
-        EXPECT_EQ(replacing.commit(folder / "b.jpg", PartFile::Existing::Keep),
-                  std::errc::file_exists);
+        EXPECT_EQ(replacing.commit(folder / "b.jpg"), std::errc::file_exists);
         EXPECT_EQ(ReadFile(folder / "b.jpg"), "an older copy");
-        EXPECT_EQ(replacing.commit(folder / "a.jpg", PartFile::Existing::Keep),
-                  std::errc::file_exists);
-        EXPECT_FALSE(replacing.commit(folder / "b.jpg", PartFile::Existing::Replace));
+        EXPECT_EQ(replacing.commit(folder / "a.jpg"), std::errc::file_exists);
+        std::error_code error;
+        EXPECT_FALSE(replacing.commit(folder / "b.jpg", StatusOf(folder / "b.jpg", false, error)));
         EXPECT_EQ(ReadFile(folder / "b.jpg"), "new");
         EXPECT_EQ(ReadFile(folder / "a.jpg"), "first");
         EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"a.jpg", "b.jpg"}));
     }
 }
+
+// A replacing commit replaces the file the plan saw at the target, and no
+// other: one that another program (another export, say) put there meanwhile,
+// or changed, stays as it is, and the commit fails as if the name had been
+// free at the plan. A planned file that is gone leaves the name free.
+TEST(PartFile, AReplacingCommitReplacesOnlyTheFileThePlanSaw) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> meanwhile;
+        std::string left; // what the target holds afterwards
+    };
+    const Case cases[] = {
+        {"unchanged", [](const fs::path&) {}, "new"},
+        {"replaced by another program's file",
+         [](const fs::path& target) {
+             WriteFile(target.parent_path() / "other", "another program's copy");
+             fs::rename(target.parent_path() / "other", target);
+         },
+         "another program's copy"},
+        {"written anew in place", [](const fs::path& target) { WriteFile(target, "rewritten!"); },
+         "rewritten!"},
+        {"removed", [](const fs::path& target) { fs::remove(target); }, "new"},
+    };
+    for (const PartFile::Naming naming :
+         {PartFile::Naming::UnnamedIfPossible, PartFile::Naming::Named}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (naming == PartFile::Naming::Named ? ", named" : ", unnamed"));
+            fixture::TemporaryFolder folder;
+            const fs::path target = folder / "b.jpg";
+            WriteFile(target, "an older copy");
+            std::error_code error;
+            const std::optional<FileStatus> planned = StatusOf(target, false, error);
+            ASSERT_TRUE(planned);
+            c.meanwhile(target);
+            {
+                PartFile part;
+                ASSERT_FALSE(part.create(folder.Path(), naming));
+                ASSERT_FALSE(part.file().Write("new", 3));
+                const std::error_code committed = part.commit(target, planned);
+                if (c.left == "new") {
+                    EXPECT_FALSE(committed) << committed.message();
+                } else {
+                    EXPECT_EQ(committed, std::errc::file_exists);
+                }
+            }
+            EXPECT_EQ(ReadFile(target), c.left);
+            EXPECT_EQ(NamesIn(folder.Path()), std::set<std::string>{"b.jpg"});
+        }
+    }
+}
+
+#ifndef _WIN32
+// A file system that reports a failure only when the file is closed (a
+// network share's write-back): the commit finds it before the file takes the
+// target's place, so the copy that stood there stays. The child process has
+// every close fail with EIO.
+TEST(PartFile, AFailureTheCloseReportsLeavesTheReplacedFileInPlace) {
+    fixture::TemporaryFolder folder;
+    const fs::path target = folder / "a.jpg";
+    WriteFile(target, "the only good copy");
+    std::error_code error;
+    const std::optional<FileStatus> planned = StatusOf(target, false, error);
+    ASSERT_TRUE(planned);
+    for (const PartFile::Naming naming :
+         {PartFile::Naming::UnnamedIfPossible, PartFile::Naming::Named}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int result = 2;
+            {
+                PartFile part;
+                if (!part.create(folder.Path(), naming) && !part.file().Write("unconfirmed", 11) &&
+                    FailEveryClose()) {
+                    result = part.commit(target, planned) == std::errc::io_error ? 0 : 1;
+                }
+            }
+            ::_exit(result);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 2) {
+            GTEST_SKIP() << "closes cannot be made to fail here";
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the commit did not report the failed close";
+        EXPECT_EQ(ReadFile(target), "the only good copy");
+        EXPECT_EQ(NamesIn(folder.Path()), std::set<std::string>{"a.jpg"});
+    }
+}
+#endif
 
 TEST(PartFile, ANamedFileIsLockedWhileItLives) {
     fixture::TemporaryFolder folder;
