@@ -68,6 +68,13 @@ std::u16string TimeKeptSummaryText(long copies) {
                      copies);
 }
 
+std::u16string SidecarFailureSummaryText(long sidecars) {
+    if (sidecars == 1) {
+        return u"\r\n1 sidecar file was not copied (see its line)";
+    }
+    return Formatted("\r\n%ld sidecar files were not copied (see their lines)", sidecars);
+}
+
 std::u16string FolderSyncProblemText(std::u16string_view folder, long copies,
                                      std::error_code reason) {
     std::u16string text = Formatted("\r\nThe %ld copies in ", copies);
@@ -90,11 +97,14 @@ std::u16string FinishedSummaryText(long copiedCount, long failedCount, long show
 
 std::vector<std::u16string> FinishedSummaryLines(long copiedCount, long failedCount,
                                                  long shownCount, long timeKeptCount,
-                                                 double elapsedSeconds) {
+                                                 long failedSidecarCount, double elapsedSeconds) {
     std::vector<std::u16string> lines{
         FinishedSummaryText(copiedCount, failedCount, shownCount, elapsedSeconds)};
     if (timeKeptCount > 0) {
         lines.push_back(TimeKeptSummaryText(timeKeptCount));
+    }
+    if (failedSidecarCount > 0) {
+        lines.push_back(SidecarFailureSummaryText(failedSidecarCount));
     }
     return lines;
 }

@@ -42,6 +42,10 @@ std::u16string TimeKeptNote(TimeKept why);
 // corrected (see their lines)", in the singular for one copy.
 std::u16string TimeKeptSummaryText(long copies);
 
+// The line after the summary when sidecars could not be copied: "\r\nN
+// sidecar files were not copied (see their lines)", in the singular for one.
+std::u16string SidecarFailureSummaryText(long sidecars);
+
 // The line for a destination folder whose new names could not be flushed to
 // the disk: "\r\nThe N copies in FOLDER may not have reached the disk and
 // count as not copied (" + the system's reason + ")".
@@ -54,10 +58,11 @@ std::u16string FinishedSummaryText(long copiedCount, long failedCount, long show
                                    double elapsedSeconds);
 
 // The lines that end an export that went through the whole list:
-// FinishedSummaryText, then TimeKeptSummaryText when `timeKeptCount` is not 0.
+// FinishedSummaryText, then TimeKeptSummaryText when `timeKeptCount` is not 0,
+// then SidecarFailureSummaryText when `failedSidecarCount` is not 0.
 std::vector<std::u16string> FinishedSummaryLines(long copiedCount, long failedCount,
                                                  long shownCount, long timeKeptCount,
-                                                 double elapsedSeconds);
+                                                 long failedSidecarCount, double elapsedSeconds);
 
 // The summary of an export the user cancelled; `listSize` is the number of
 // pictures the export was to copy.

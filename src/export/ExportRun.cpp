@@ -8,7 +8,7 @@ namespace velmora {
 namespace {
 
 ExportCounts CountsOf(const ExportJob& job) {
-    return {job.copiedCount(), job.failedCount(), job.timeKeptCount()};
+    return {job.copiedCount(), job.failedCount(), job.timeKeptCount(), job.failedSidecarCount()};
 }
 
 } // namespace

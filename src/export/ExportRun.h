@@ -37,6 +37,8 @@ struct ExportCounts {
     long failed = 0;
     // Copies that keep their recorded time although corrected times are written.
     long timeKept = 0;
+    // Sidecars that could not be copied (their pictures count as copied).
+    long failedSidecars = 0;
 };
 
 // One picture copied (or refused): the entry, its copy, the number of

@@ -50,6 +50,8 @@ struct ExportSignals {
     std::int32_t failedCount = 0;
     // Copies that keep their recorded time although corrected times are written.
     std::int32_t timeKeptCount = 0;
+    // Sidecars that could not be copied.
+    std::int32_t failedSidecarCount = 0;
     double elapsedSeconds = 0.0;
     // The first KeptFailureCount failed copies, in export order.
     std::vector<FailedCopy> firstFailures;

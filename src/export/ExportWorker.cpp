@@ -48,6 +48,7 @@ void StoreCounts(ExportSignals& exportSignals, const ExportCounts& counts) {
     exportSignals.copiedCount = static_cast<std::int32_t>(counts.copied);
     exportSignals.failedCount = static_cast<std::int32_t>(counts.failed);
     exportSignals.timeKeptCount = static_cast<std::int32_t>(counts.timeKept);
+    exportSignals.failedSidecarCount = static_cast<std::int32_t>(counts.failedSidecars);
 }
 
 } // namespace
@@ -100,6 +101,9 @@ int ExportWorker(const ExportTask& task) {
             exportSignals.copiedCount, exportSignals.failedCount,
             static_cast<int>(task.pictureList.size()), exportSignals.elapsedSeconds);
         task.window.AppendLog(summary);
+        if (exportSignals.failedSidecarCount > 0) {
+            task.window.AppendLog(SidecarFailureSummaryText(exportSignals.failedSidecarCount));
+        }
     }
     task.window.ExportFinished();
     return 0;

@@ -83,10 +83,12 @@ int Export(const Arguments& arguments, PictureList& pictureList) {
     const ExportCounts& counts = result.counts;
     for (const std::u16string& line :
          FinishedSummaryLines(counts.copied, counts.failed, static_cast<long>(pictureList.size()),
-                              counts.timeKept, result.elapsedSeconds)) {
+                              counts.timeKept, counts.failedSidecars, result.elapsedSeconds)) {
         std::cout << LogLine(line);
     }
-    return counts.failed == 0 && counts.timeKept == 0 ? ExitSuccess : ExitCopyFailed;
+    return counts.failed == 0 && counts.timeKept == 0 && counts.failedSidecars == 0
+               ? ExitSuccess
+               : ExitCopyFailed;
 }
 
 } // namespace velmora::cli

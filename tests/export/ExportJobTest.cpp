@@ -73,6 +73,8 @@ TEST(ExportLog, BuildsThePictureLineAndTheSummaries) {
          u"seconds. 1 files were not copied"},
         {AbortSummaryText(4, 0, 10, 2.0),
          u"\r\nCopy process was aborted... You copied 4 files out of 10 files in 2.000 seconds."},
+        {SidecarFailureSummaryText(1), u"\r\n1 sidecar file was not copied (see its line)"},
+        {SidecarFailureSummaryText(3), u"\r\n3 sidecar files were not copied (see their lines)"},
         {AbortSummaryText(4, 2, 10, 2.0),
          u"\r\nCopy process was aborted... You copied 4 files out of 10 files in 2.000 seconds. "
          u"2 files were not copied."},

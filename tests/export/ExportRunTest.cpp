@@ -144,6 +144,25 @@ TEST_F(ExportRunTest, CountsFailedCopiesAndCopiesThatKeepTheirRecordedTime) {
     EXPECT_EQ(result.counts.copied, 3);
     EXPECT_EQ(result.counts.failed, 1);
     EXPECT_EQ(result.counts.timeKept, 1);
+    EXPECT_EQ(result.counts.failedSidecars, 0);
+}
+
+// A sidecar that cannot be copied (a folder stands at its new name) counts as
+// such; its picture counts as copied.
+TEST_F(ExportRunTest, CountsSidecarsThatCannotBeCopied) {
+    fixture::WriteFile(camera / "b.xmp", "<x:xmpmeta/>");
+    fixture::WriteFile(camera / "a.xmp", "<x:xmpmeta/>");
+    fs::create_directories(out / "p000003.xmp");
+
+    const ExportRunResult result = Run();
+
+    ASSERT_EQ(reports.size(), 4U);
+    EXPECT_EQ(reports[1].counts.failedSidecars, 0);
+    EXPECT_EQ(reports[2].counts.failedSidecars, 1);
+    EXPECT_EQ(result.counts.copied, 4);
+    EXPECT_EQ(result.counts.failed, 0);
+    EXPECT_EQ(result.counts.failedSidecars, 1);
+    EXPECT_EQ(fixture::ReadFile(out / "p000002.xmp"), "<x:xmpmeta/>");
 }
 
 } // namespace

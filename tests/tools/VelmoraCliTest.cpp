@@ -202,6 +202,20 @@ TEST_F(VelmoraCliTest, ExitsWithOneWhenACopyFails) {
     EXPECT_THAT(run.output, HasSubstr("You copied 0 files out of 1 total files in "));
 }
 
+// A sidecar that cannot be copied fails the export as a picture would: its
+// line, a line after the summary, and the exit status.
+TEST_F(VelmoraCliTest, ExitsWithOneWhenASidecarCannotBeCopied) {
+    fixture::WriteFile(cam / "a.xmp", "<x:xmpmeta/>");
+    fs::create_directories(out / "image_000001.xmp"); // a.jpg is the second picture
+    const ToolRun run =
+        VelmoraCli("export --existing replace --to " + Quoted(out) + " " + Quoted(cam));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.output, HasSubstr("#copy  [fail] " + (cam / "a.xmp").string()));
+    EXPECT_THAT(run.output, HasSubstr("\nCopy process has finished. You copied 4 files in "));
+    EXPECT_THAT(run.output, testing::EndsWith("\n1 sidecar file was not copied (see its line)\n"));
+    EXPECT_EQ(ReadFile(out / "image_000001.jpg"), ReadFile(cam / "a.jpg"));
+}
+
 TEST_F(VelmoraCliTest, ExitsWithOneWhenAFolderCannotBeRead) {
     // Root reads any folder: the tool runs as an ordinary user then.
     const std::string user =

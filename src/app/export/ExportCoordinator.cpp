@@ -234,9 +234,10 @@ MessageResult ExportCoordinator::FinishExport() {
     // The worker posts UM_EXPORT_FINISHED as its last act.
     worker.Join();
     if (exportSignals.exportActive) {
-        for (const std::u16string& line : FinishedSummaryLines(
-                 exportSignals.copiedCount, exportSignals.failedCount, host.ShownPictureCount(),
-                 exportSignals.timeKeptCount, exportSignals.elapsedSeconds)) {
+        for (const std::u16string& line :
+             FinishedSummaryLines(exportSignals.copiedCount, exportSignals.failedCount,
+                                  host.ShownPictureCount(), exportSignals.timeKeptCount,
+                                  exportSignals.failedSidecarCount, exportSignals.elapsedSeconds)) {
             host.AppendLog(QString::fromStdU16String(line));
         }
     }
@@ -249,7 +250,7 @@ MessageResult ExportCoordinator::FinishExport() {
     progressBar.show();
     exportButton.setText(StartExportText);
     host.EnableInputControls(true);
-    if (exportSignals.failedCount > 0) {
+    if (exportSignals.failedCount > 0 || exportSignals.failedSidecarCount > 0) {
         ShowFailures();
     }
     if (startDeferred) {
@@ -261,19 +262,32 @@ MessageResult ExportCoordinator::FinishExport() {
 
 void ExportCoordinator::ShowFailures() {
     const std::int32_t failed = exportSignals.failedCount;
-    QString text = failed == 1 ? QStringLiteral("1 picture was not copied:")
-                               : QStringLiteral("%1 pictures were not copied:").arg(failed);
-    text += QStringLiteral("\n");
-    for (const FailedCopy& failure : exportSignals.firstFailures) {
-        text += QStringLiteral("\n%1 -> %2\n    %3")
-                    .arg(QString::fromStdU16String(failure.source),
-                         QString::fromStdU16String(failure.newPath),
-                         QString::fromStdU16String(failure.reason));
+    QString text;
+    if (failed > 0) {
+        text = failed == 1 ? QStringLiteral("1 picture was not copied:")
+                           : QStringLiteral("%1 pictures were not copied:").arg(failed);
+        text += QStringLiteral("\n");
+        for (const FailedCopy& failure : exportSignals.firstFailures) {
+            text += QStringLiteral("\n%1 -> %2\n    %3")
+                        .arg(QString::fromStdU16String(failure.source),
+                             QString::fromStdU16String(failure.newPath),
+                             QString::fromStdU16String(failure.reason));
+        }
+        const auto shown = static_cast<std::int32_t>(exportSignals.firstFailures.size());
+        if (failed > shown) {
+            text += QStringLiteral("\n\n... and %1 more; the status log lists every one.")
+                        .arg(failed - shown);
+        }
     }
-    const auto shown = static_cast<std::int32_t>(exportSignals.firstFailures.size());
-    if (failed > shown) {
-        text += QStringLiteral("\n\n... and %1 more; the status log lists every one.")
-                    .arg(failed - shown);
+    if (const std::int32_t sidecars = exportSignals.failedSidecarCount; sidecars > 0) {
+        if (!text.isEmpty()) {
+            text += QStringLiteral("\n\n");
+        }
+        text += sidecars == 1
+                    ? QStringLiteral("1 sidecar file was not copied; the status log lists it.")
+                    : QStringLiteral("%1 sidecar files were not copied; the status log lists "
+                                     "them.")
+                          .arg(sidecars);
     }
     host.Prompts().ShowMessage(host.Window(),
                                {text, MessageButtons::Ok, MessageIcon::Warning, std::nullopt});
