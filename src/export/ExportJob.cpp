@@ -46,6 +46,7 @@ PictureCopy ExportJob::copyPicture(const PictureEntry& picture) {
     if (planned == nullptr) {
         copy.result = CopyResult::UnknownFailure;
         copy.logLine = ExportLogLine(picture.sourcePath, copy.newPath, copy.result);
+        copy.lines.push_back(copy.logLine);
         ++failed;
         return copy;
     }
@@ -62,11 +63,14 @@ PictureCopy ExportJob::copyPicture(const PictureEntry& picture) {
     } else {
         kept = copyToFreeName(picture, *planned, std::move(target), copy);
     }
-    copy.logLine = ExportLogLine(picture.sourcePath, copy.newPath, copy.result, copy.reason);
+    std::u16string line = ExportLogLine(picture.sourcePath, copy.newPath, copy.result, copy.reason);
     if (kept) {
-        copy.logLine += TimeKeptNote(*kept);
+        line += TimeKeptNote(*kept);
     }
-    copy.logLine += copy.sidecarLines;
+    copy.lines.insert(copy.lines.begin(), std::move(line));
+    for (const std::u16string& entry : copy.lines) {
+        copy.logLine += entry;
+    }
     ++(copy.result == CopyResult::Success ? copied : failed);
     return copy;
 }
@@ -206,7 +210,7 @@ void ExportJob::copySidecars(const PictureEntry& picture, const PlannedCopy& pla
         std::error_code reason;
         const CopyResult result = CopyPictureFile(
             sidecar.source.file, target ? *target : std::filesystem::path(), &reason, options);
-        copy.sidecarLines += ExportLogLine(sidecar.source.sourcePath, newPath, result, reason);
+        copy.lines.push_back(ExportLogLine(sidecar.source.sourcePath, newPath, result, reason));
         if (result != CopyResult::Success) {
             ++failedSidecars;
         }

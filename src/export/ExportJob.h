@@ -52,12 +52,14 @@ struct PictureCopy {
     // no reason of the system's (success, or a refusal such as 113 or 126).
     std::error_code reason;
     // The picture's status-log line (ExportLogLine), with TimeKeptNote for a
-    // copy that keeps its recorded time although corrected times are written.
+    // copy that keeps its recorded time although corrected times are written,
+    // followed by the lines of its sidecars (ExportLogLine each): what the
+    // window's log shows.
     std::u16string logLine;
     bool timeKept = false;
-    // The log lines of the picture's sidecars (ExportLogLine each), already
-    // at the end of logLine.
-    std::u16string sidecarLines;
+    // The same entries one by one, each beginning with "\r\n": the picture's
+    // line first, then its sidecars', for callers that write lines of their own.
+    std::vector<std::u16string> lines;
 };
 
 class ExportJob {
@@ -121,7 +123,7 @@ private:
 
     // Copies the sidecars of `planned` (made with `index`) under that index,
     // an XMP sidecar with the picture's corrected reading when corrected
-    // times are written, and adds their lines to copy.sidecarLines. A
+    // times are written, and adds their lines to copy.lines. A
     // sidecar's failure is its line's alone: the picture counts as copied.
     void copySidecars(const PictureEntry& picture, const PlannedCopy& planned, std::int64_t index,
                       PictureCopy& copy);

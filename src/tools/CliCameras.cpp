@@ -2,6 +2,7 @@
 #include "metadata/CaptureTime.h"
 #include "tools/CliCommands.h"
 #include "tools/CliOutput.h"
+#include "tools/EscapedText.h"
 
 #include <cstdio>
 #include <iostream>
@@ -35,7 +36,9 @@ int Cameras(const PictureList& pictureList, const CameraOffsets& offsets) {
         char confidence[16];
         std::snprintf(confidence, sizeof confidence, "%.2f",
                       suggested ? suggestion->second.confidence : 0.0);
-        std::cout << Printable(CameraName(group.camera)) << '\t' << group.pictures << '\t'
+        // A camera's name is the bytes its pictures record: escaped, so that
+        // the line stays one line.
+        std::cout << Escaped(CameraName(group.camera)) << '\t' << group.pictures << '\t'
                   << TimeText(group.first, group.timedPictures) << '\t'
                   << TimeText(group.last, group.timedPictures) << '\t' << Printable(group.zone)
                   << '\t' << FormatClockOffset(group.offset) << '\t'

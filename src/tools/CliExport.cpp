@@ -6,6 +6,7 @@
 #include "export/ExportState.h"
 #include "tools/CliCommands.h"
 #include "tools/CliOutput.h"
+#include "tools/EscapedText.h"
 
 #include <iostream>
 #include <string>
@@ -22,7 +23,7 @@ void ReportTakenNames(const ExportPlan& plan) {
               << " file(s) already stand where copies would go; nothing was copied"
                  " (--existing replace replaces them, --existing continue numbers after them):\n";
     for (const std::u16string& path : plan.existingPaths(plan.existingCount())) {
-        std::cerr << Printable(path) << "\n";
+        std::cerr << Escaped(path) << "\n";
     }
 }
 
@@ -68,7 +69,10 @@ int Export(const Arguments& arguments, PictureList& pictureList) {
     const ExportRunResult result = run.copy(
         std::move(plan), arguments.writeTimes, [] { return RunAnswer::Go; },
         [&](const PictureReport& report) {
-            std::cout << LogLine(report.copy.logLine) << std::flush;
+            for (const std::u16string& line : report.copy.lines) {
+                std::cout << LogLine(line);
+            }
+            std::cout << std::flush;
             if (showProgress) {
                 std::cerr << "\r" << report.handled << " of " << pictureList.size() << " pictures"
                           << std::flush;

@@ -4,6 +4,7 @@
 #include "metadata/Utf8ToWide.h"
 #include "tools/CliCommands.h"
 #include "tools/CliOutput.h"
+#include "tools/EscapedText.h"
 
 #include <iostream>
 #include <string>
@@ -48,7 +49,7 @@ int List(const PictureList& pictureList) {
             lines += notAvailable;
         }
         lines += '\t';
-        AppendUtf8(lines, entry.sourcePath);
+        AppendEscaped(lines, entry.sourcePath);
         lines += '\n';
         if (lines.size() >= BlockSize) {
             std::cout.write(lines.data(), static_cast<std::streamsize>(lines.size()));

@@ -3,6 +3,7 @@
 #include "collection/CameraOffsets.h"
 #include "metadata/Utf8ToWide.h"
 #include "tools/CliArguments.h"
+#include "tools/EscapedText.h"
 
 #include <iostream>
 
@@ -16,7 +17,7 @@ std::string LogLine(std::u16string_view text) {
     if (text.starts_with(u"\r\n")) {
         text.remove_prefix(2);
     }
-    return Printable(text) + "\n";
+    return Escaped(text) + "\n";
 }
 
 std::u16string CameraName(const std::u16string& camera) {

@@ -16,13 +16,14 @@ inline constexpr int ExitUnreadable = 1; // a picture or a folder could not be r
 inline constexpr int ExitUsage = 2;
 inline constexpr int ExitWouldReplace = 2;
 
-// UTF-8 of a text for the terminal. Paths come from the file system or the
-// command line, so they are well-formed and convert unchanged; an unpaired
-// surrogate in any other text is shown as U+FFFD.
+// UTF-8 of a message for the terminal; an unpaired surrogate is shown as
+// U+FFFD. Names and the lines that hold them are written Escaped instead.
 std::string Printable(std::u16string_view text);
 
-// A status-log text as a line of its own: without the line break in front
-// that each log entry carries, and without "\r".
+// One status-log entry (a text that begins with the line break "\r\n" each
+// entry carries) as a line of its own: without that line break, Escaped
+// (tools/EscapedText.h: a name's bytes that are not UTF-8 as "\xff", control
+// characters such as a carriage return as escapes), and ended by "\n".
 std::string LogLine(std::u16string_view text);
 
 // The name a camera identity is shown and named by: the identity, or

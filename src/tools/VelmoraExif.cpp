@@ -12,6 +12,7 @@
 // not be opened, 2 for a usage error. Messages about those go to the standard
 // error stream, as do the reader's two diagnostic lines.
 
+#include "collection/NativePath.h"
 #include "collection/PictureFileName.h"
 #include "metadata/CaptureTime.h"
 #include "metadata/ExifInfo.h"
@@ -19,6 +20,7 @@
 #include "metadata/FileNameBytes.h"
 #include "metadata/PictureHeader.h"
 #include "metadata/Utf8ToWide.h"
+#include "tools/EscapedText.h"
 #include "tools/ToolConsole.h"
 
 #include <algorithm>
@@ -35,73 +37,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One field of a tab-separated line: backslash, tab, line feed, carriage
-// return and other control characters are written as escapes.
+// One field of a tab-separated line, escaped as every line of the tools is
+// (tools/EscapedText.h): backslash, tab, line feed, carriage return and other
+// control characters, and bytes that are not UTF-8.
 std::string Field(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                static constexpr char Hex[] = "0123456789ABCDEF";
-                out += "\\x";
-                out += Hex[static_cast<unsigned char>(c) >> 4];
-                out += Hex[static_cast<unsigned char>(c) & 0xF];
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out;
+    return velmora::cli::EscapedBytes(text);
 }
 
 void Line(std::string_view name, std::string_view value) {
     std::cout << name << '\t' << Field(value) << '\n';
 }
 
-std::optional<std::u16string> WidePath(const fs::path& path) {
-    try {
-        return path.u16string();
-    } catch (const std::exception&) {
-        return std::nullopt; // a name that is not valid in the system's encoding
-    }
-}
-
-// The path as the tool prints it: its bytes on Linux, UTF-8 on Windows.
+// The path as the tool prints it: escaped as velmora-cli prints it, so that a
+// name that is not UTF-8 shows each such byte as "\xff".
 std::string Shown(const fs::path& path) {
-#ifdef _WIN32
-    return velmora::WideToUtf8(path.u16string());
-#else
-    return path.string();
-#endif
+    return velmora::cli::Escaped(velmora::TextOfFileSystemPath(path));
 }
 
 // Prints the block of one file; false when it could not be opened.
 bool PrintFile(const fs::path& path) {
     const std::string shown = Shown(path);
     velmora::ExifInfo info{};
-    velmora::HeaderReading reading;
-    if (const auto wide = WidePath(path)) {
-        reading = velmora::ReadPictureHeader(*wide, info, [&shown](std::string_view line) {
+    // Opened by the path as it is: any name the system gives can be read.
+    const velmora::HeaderReading reading =
+        velmora::ReadPictureHeader(path, info, [&shown](std::string_view line) {
             std::cerr << "velmora-exif: " << shown << ": " << line;
         });
-    }
     const velmora::CaptureTime time = reading.opened ? velmora::CaptureTimeOf(info) : 0;
 
-    Line("File", shown);
+    std::cout << "File\t" << shown << '\n';
     Line("CaptureTime", std::to_string(time));
     Line("Creation Time", velmora::WideToUtf8(velmora::IsCaptureTimeAvailable(time)
                                                   ? velmora::FormatCaptureTime(time)
@@ -142,7 +106,7 @@ std::optional<std::vector<fs::path>> PictureFiles(const fs::path& folder) {
         return std::nullopt;
     }
     std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-        return WidePath(a).value_or(u"") < WidePath(b).value_or(u"");
+        return velmora::TextOfFileSystemPath(a) < velmora::TextOfFileSystemPath(b);
     });
     return files;
 }

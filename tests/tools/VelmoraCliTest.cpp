@@ -117,8 +117,9 @@ TEST_F(VelmoraCliTest, ExportsIntoOneFolder) {
 
 TEST_F(VelmoraCliTest, ListsAndExportsTheFilesOfAShotTogether) {
     // A camera's RAW of a.jpg, written a second later (a JPEG inside, as a
-    // loader takes any supported file by its bytes).
+    // loader takes any supported file by its bytes), and the shot's sidecar.
     fixture::WritePicture(cam, "a.CR2", "2011:09:26 16:15:10");
+    fixture::WriteFile(cam / "a.xmp", "<x:xmpmeta/>");
     const ToolRun list = VelmoraCli("list " + Quoted(cam));
     EXPECT_THAT(list.output, HasSubstr("\n2\t2011-09-26 16:15:09\t" + (cam / "a.jpg").string() +
                                        "\n2\t2011-09-26 16:15:10\t" + (cam / "a.CR2").string() +
@@ -130,19 +131,31 @@ TEST_F(VelmoraCliTest, ListsAndExportsTheFilesOfAShotTogether) {
     EXPECT_EQ(ReadFile(out / "Trip_000008.jpg"), ReadFile(cam / "a.jpg"));
     EXPECT_EQ(ReadFile(out / "Trip_000008.cr2"), ReadFile(cam / "a.CR2"));
     EXPECT_EQ(ReadFile(out / "Trip_000010.JPG"), ReadFile(cam / "b.JPG"));
+    EXPECT_EQ(ReadFile(out / "Trip_000008.xmp"), "<x:xmpmeta/>");
     EXPECT_THAT(run.output, HasSubstr("\nCopy process has finished. You copied 5 files in "));
+    // Every line of the log ends alike, the sidecar's too: as a script reads it.
+    EXPECT_EQ(run.output.find('\r'), std::string::npos);
+    const ToolRun read = fixture::RunTool(
+        "TZ=UTC '" VELMORA_CLI_PATH "' export --existing replace --to " + Quoted(out) +
+        " --prefix Trip_ --start 7 " + Quoted(cam) +
+        " | while IFS= read -r line; do case \"$line\" in *\"$(printf '\\r')\"*) echo CR;; "
+        "'#copy  [ok] '*|'Copy process has finished.'*) echo line;; *) echo odd;; esac; done");
+    EXPECT_EQ(read.output, "line\nline\nline\nline\nline\nline\nline\n");
 }
 
 TEST_F(VelmoraCliTest, LoadsAndCopiesANameThatIsNotUtf8) {
     const fs::path odd = folder / "odd";
     fs::create_directory(odd);
     const fs::path source = fixture::WritePicture(odd, "a\xff\xfe.jpg", "2011:09:26 16:15:09");
-    // Shown with a replacement character for each byte; named exactly.
-    const std::string shown = (odd / "a\xef\xbf\xbd\xef\xbf\xbd.jpg").string();
+    fixture::WritePicture(odd, "a\xfe\xff.jpg", "2011:09:26 16:15:10");
+    // Shown with each such byte escaped, so that the two names differ; named
+    // exactly.
+    const std::string shown = odd.string() + "/a\\xff\\xfe.jpg";
 
     const ToolRun list = VelmoraCli("list " + Quoted(odd), "2>&1");
     EXPECT_EQ(list.status, 0);
-    EXPECT_EQ(list.output, "1\t2011-09-26 16:15:09\t" + shown + "\n");
+    EXPECT_EQ(list.output, "1\t2011-09-26 16:15:09\t" + shown + "\n2\t2011-09-26 16:15:10\t" +
+                               odd.string() + "/a\\xfe\\xff.jpg\n");
 
     const ToolRun run = VelmoraCli("export --to " + Quoted(out) + " " + Quoted(source), "2>&1");
     EXPECT_EQ(run.status, 0);
@@ -301,12 +314,22 @@ TEST_F(VelmoraCliTest, RefusesUnusableArgumentsWithTwo) {
 // Two exports started together into one folder: every "[ok]" line names a
 // copy that is on disk and holds its own picture, and nothing is lost. A
 // copy whose name the other export took first fails (the default) or moves
-// on to a free number (continue).
+// on to a free number (continue). Two exports that replace an earlier
+// export's copies each replace only the copy their plan saw: at every name
+// one of them wins, the other keeps its copy and fails. The first export's
+// first picture is large, so that the second one's copies come first.
 TEST_F(VelmoraCliTest, TwoExportsStartedTogetherNeverReplaceEachOthersCopies) {
     constexpr int Pictures = 150;
-    for (const std::string mode : {"fail", "continue"}) {
+    for (const std::string mode : {"fail", "continue", "replace"}) {
         SCOPED_TRACE(mode);
         fs::remove_all(out);
+        if (mode == "replace") {
+            for (int i = 0; i < Pictures; ++i) {
+                char name[32];
+                std::snprintf(name, sizeof name, "image_%06d.jpg", i);
+                fixture::WriteFile(out / name, "an earlier export's copy");
+            }
+        }
         std::map<std::string, std::string> sources; // path -> bytes
         for (const char* run : {"first", "second"}) {
             fs::create_directories(folder / run);
@@ -317,6 +340,9 @@ TEST_F(VelmoraCliTest, TwoExportsStartedTogetherNeverReplaceEachOthersCopies) {
                 const fs::path path = fixture::WritePicture(
                     folder / run, "p" + std::to_string(i) + ".jpg", time,
                     run[0] == 'f' ? fixture::ByteOrder::Intel : fixture::ByteOrder::Motorola);
+                if (run[0] == 'f' && i == 0) {
+                    fixture::WriteFile(path, ReadFile(path) + std::string(16 << 20, '\0'));
+                }
                 sources[path.string()] = ReadFile(path);
             }
         }
@@ -341,7 +367,10 @@ TEST_F(VelmoraCliTest, TwoExportsStartedTogetherNeverReplaceEachOthersCopies) {
                 EXPECT_EQ(ReadFile(copy), sources.at(source)) << line;
             } else if (line.starts_with("#copy  [fail] ")) {
                 ++failed;
-                EXPECT_THAT(line, HasSubstr("A file of this name was already there"));
+                EXPECT_THAT(line, HasSubstr(mode == "replace"
+                                                ? "(another program put a file of this name "
+                                                  "there meanwhile) ]"
+                                                : "(A file of this name was already there"));
             } else if (line.starts_with("status ")) {
                 // A run that found names taken either refused at the start
                 // (2) or failed those copies (1).
@@ -357,6 +386,10 @@ TEST_F(VelmoraCliTest, TwoExportsStartedTogetherNeverReplaceEachOthersCopies) {
         if (mode == "continue") {
             EXPECT_EQ(ok, 2u * Pictures);
             EXPECT_EQ(failed, 0u);
+        }
+        if (mode == "replace") {
+            EXPECT_EQ(ok, std::size_t{Pictures});
+            EXPECT_EQ(failed, std::size_t{Pictures});
         }
     }
 }

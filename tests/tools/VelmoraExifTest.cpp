@@ -93,6 +93,23 @@ TEST(VelmoraExif, MarksPicturesWithoutExifAndEscapesControlCharacters) {
     EXPECT_EQ(VelmoraExif("").status, 2);
 }
 
+// Names are any bytes on Linux: a name that is not UTF-8 is read, and shown
+// with each such byte escaped, as velmora-cli shows it; two such names differ.
+TEST(VelmoraExif, ReadsNamesThatAreNotUtf8AndShowsThemApart) {
+    fixture::TemporaryFolder folder;
+    fixture::WritePicture(folder.Path(), "a\xff\xfe.jpg", "2011:09:26 16:15:09");
+    fixture::WritePicture(folder.Path(), "a\xfe\xff.jpg", "2011:09:26 16:15:09");
+    fixture::WritePicture(folder.Path(), "back\\slash.jpg", "2011:09:26 16:15:09");
+
+    const ToolRun run = VelmoraExif(Quoted(folder.Path()) + " " + Quoted(folder / "a\xff\xfe.jpg"));
+    EXPECT_EQ(run.status, 0);
+    const std::string read = "\nCaptureTime\t1317053709\n";
+    for (const char* name : {"/a\\xff\\xfe.jpg", "/a\\xfe\\xff.jpg", "/back\\\\slash.jpg"}) {
+        EXPECT_THAT(run.output, HasSubstr("File\t" + folder.Path().string() + name + read));
+    }
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 4 * (5 + 29 + 1));
+}
+
 TEST(VelmoraExif, SaysWhyAFileCannotBeOpenedAndNeverWaitsForAFifo) {
     fixture::TemporaryFolder folder;
     const auto fifo = folder / "pipe.jpg";
