@@ -214,6 +214,11 @@ TEST(VideoCreationTime, AvchdRecordingTimesWhereverTheyLie) {
         EXPECT_EQ(read.info.originalDateTimeOffset, at + 20 + 1);
         EXPECT_EQ(read.info.originalDateTimeLength, 10U);
     }
+    // The camcorder's maker code (0x1011 is Canon, as exiftool names the
+    // sample M2TS.mts's code).
+    const fixture::Bytes withMaker = fixture::Concat(
+        {{4}, {message.begin() + 1, message.end()}, {0xE0, 0x10, 0x11, 0x30, 0x00}});
+    EXPECT_EQ(TextOf(ReadVideo(TransportStream(1000, withMaker)).info.cameraMaker), "Canon");
     // A digit that is no BCD digit, a missing time entry: no date.
     fixture::Bytes badDigit = message;
     badDigit[9] = 0x6A;
@@ -223,6 +228,38 @@ TEST(VideoCreationTime, AvchdRecordingTimesWhereverTheyLie) {
         const Read read = ReadVideo(TransportStream(1000, bad));
         EXPECT_FALSE(read.info.hasExif);
         EXPECT_EQ(read.reading.lastError, "No recording time in the file");
+    }
+}
+
+// H.264 puts an emulation prevention byte (3) behind two zero bytes that a
+// byte of 0 to 3 follows; it is no part of the MDPM message.
+TEST(VideoCreationTime, AvchdEmulationPreventionBytesAreNoPartOfTheMessage) {
+    struct Case {
+        const char* name;
+        fixture::Bytes stream; // what follows the mark
+        const char* expected;
+        bool onePlace; // the date and time entries lie together in the file
+    };
+    const Case cases[] = {
+        // 0x70: 00 00 01 02 is written 00 00 03 01 02; the entries behind it
+        // stay in step only without the 3.
+        {"before the date",
+         {3, 0x70, 0x00, 0x00, 0x03, 0x01, 0x02, 0x18, 0x02, 0x20, 0x19, 0x04, 0x19, 0x26, 0x10,
+          0x45, 0x07},
+         "2019:04:26 10:45:07",
+         true},
+        // 00:00:00 is written 00 00 03 00: the time has no single place.
+        {"inside the time",
+         {2, 0x18, 0x02, 0x20, 0x21, 0x03, 0x19, 0x28, 0x00, 0x00, 0x03, 0x00},
+         "2021:03:28 00:00:00",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read read = ReadVideo(TransportStream(1000, c.stream));
+        EXPECT_TRUE(read.info.hasExif);
+        EXPECT_EQ(TextOf(read.info.originalDateTime), c.expected);
+        EXPECT_EQ(read.info.originalDateTimeLength, c.onePlace ? 10U : 0U);
     }
 }
 
