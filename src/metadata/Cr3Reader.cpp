@@ -68,6 +68,7 @@ bool ReadCr3Header(PictureFile& file, ExifReader& reader, ExifInfo& info) {
         return reader.Fail(walked ? "No Canon metadata boxes in the file" : boxes.Error());
     }
     bool decoded = false;
+    std::int32_t width = 0, height = 0; // the EXIF pixel dimensions (CMT2)
     for (const std::optional<IsoBox>& block : {cmt1, cmt2}) {
         std::vector<std::uint8_t> bytes;
         if (!block) {
@@ -81,9 +82,15 @@ bool ReadCr3Header(PictureFile& file, ExifReader& reader, ExifInfo& info) {
             bytes.data(), static_cast<std::uint32_t>(bytes.size()), block->payload);
         decoded = blockDecoded || decoded;
         info.thumbnailData = nullptr; // the bytes die with this loop
+        if (blockDecoded && reader.PixelWidth() > 0 && reader.PixelHeight() > 0) {
+            width = reader.PixelWidth();
+            height = reader.PixelHeight();
+        }
     }
     info.hasExif = decoded;
     KeepLargestPreview(file, std::move(previews), info);
+    info.width = width;
+    info.height = height;
     return decoded;
 }
 

@@ -372,6 +372,8 @@ void ExifReader::StartBlock() {
     info.flashUsed = 0;
     info.comments.fill('\0');
     largestImageDimension = 0;
+    pixelWidth = 0;
+    pixelHeight = 0;
     visitedCount = 0;
     directoryDepth = 0;
     mainDirectoryTagCount = 0;
@@ -661,6 +663,7 @@ void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t component
     case tag::PixelXDimension:
     case tag::PixelYDimension:
         largestImageDimension = std::max(largestImageDimension, ToInt(number()));
+        (tag == tag::PixelXDimension ? pixelWidth : pixelHeight) = std::max(0, ToInt(number()));
         break;
     case tag::FocalPlaneXResolution:
         info.focalPlaneXRes = ToFloat(number());

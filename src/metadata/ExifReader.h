@@ -162,6 +162,10 @@ public:
     }
     bool IsBigEndian() const { return bigEndian; }
     std::int32_t LargestImageDimension() const { return largestImageDimension; }
+    // PixelXDimension and PixelYDimension of the last block decoded; 0 when
+    // it has none (or a value that is not a positive number).
+    std::int32_t PixelWidth() const { return pixelWidth; }
+    std::int32_t PixelHeight() const { return pixelHeight; }
 
     // Bounds of the directory walk of one EXIF segment. A camera nests three
     // levels (first directory, EXIF, interoperability) plus the thumbnail.
@@ -192,6 +196,8 @@ private:
     ExifInfo& info;
     std::array<char, 256> lastError{};
     std::int32_t largestImageDimension = 0;
+    std::int32_t pixelWidth = 0;
+    std::int32_t pixelHeight = 0;
     bool bigEndian = false;
     std::array<JpegSection, SectionLimit> sections{};
     int sectionCount = 0;

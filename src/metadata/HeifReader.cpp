@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -25,6 +26,10 @@ struct MetaParts {
     std::size_t ilocSize = 0;
     std::optional<std::size_t> idatOffset; // in the meta bytes
     std::size_t idatSize = 0;
+    const std::uint8_t* pitm = nullptr;
+    std::size_t pitmSize = 0;
+    const std::uint8_t* iprp = nullptr;
+    std::size_t iprpSize = 0;
 };
 
 // The ID of the first item in `iinf` that `wanted` takes (given its type and
@@ -179,6 +184,74 @@ std::optional<std::uint64_t> FileOffsetOf(const std::vector<Extent>& extents,
     return std::nullopt;
 }
 
+// The primary item's frame size: its `ispe` property (a full box, then
+// width and height of 4 bytes each), found through `pitm`, `ipma` and `ipco`.
+// False when any of them is missing or malformed.
+bool PrimaryImageSize(const MetaParts& parts, std::int32_t& width, std::int32_t& height) {
+    if (parts.pitm == nullptr || parts.iprp == nullptr) {
+        return false;
+    }
+    ByteCursor pitm(parts.pitm, parts.pitmSize);
+    const std::uint8_t pitmVersion = pitm.U8();
+    pitm.Skip(3);
+    const auto primary = static_cast<std::uint32_t>(pitm.Number(pitmVersion == 0 ? 2 : 4));
+    if (!pitm.Ok()) {
+        return false;
+    }
+    // The properties of `ipco`, in order (their indexes count from 1).
+    std::vector<std::pair<std::uint32_t, std::pair<const std::uint8_t*, std::size_t>>> properties;
+    const std::uint8_t* ipma = nullptr;
+    std::size_t ipmaSize = 0;
+    WalkMemoryBoxes(
+        parts.iprp, parts.iprpSize,
+        [&](std::uint32_t type, const std::uint8_t* payload, std::size_t size, std::size_t) {
+            if (type == BoxType("ipco") && properties.empty()) {
+                WalkMemoryBoxes(payload, size,
+                                [&](std::uint32_t property, const std::uint8_t* bytes,
+                                    std::size_t length, std::size_t) {
+                                    properties.push_back({property, {bytes, length}});
+                                    return true;
+                                });
+            } else if (type == BoxType("ipma") && ipma == nullptr) {
+                ipma = payload;
+                ipmaSize = size;
+            }
+            return true;
+        });
+    if (ipma == nullptr) {
+        return false;
+    }
+    ByteCursor cursor(ipma, ipmaSize);
+    const std::uint8_t version = cursor.U8();
+    const std::uint32_t flags = static_cast<std::uint32_t>(cursor.Number(3));
+    const std::uint32_t entries = cursor.U32();
+    for (std::uint32_t entry = 0; entry < entries && cursor.Ok(); ++entry) {
+        const auto item = static_cast<std::uint32_t>(cursor.Number(version < 1 ? 2 : 4));
+        const std::uint8_t associations = cursor.U8();
+        for (std::uint8_t a = 0; a < associations && cursor.Ok(); ++a) {
+            // The top bit says whether the property is essential.
+            const std::size_t index =
+                (flags & 1) != 0 ? cursor.U16() & 0x7FFFU : cursor.U8() & 0x7FU;
+            if (!cursor.Ok() || item != primary || index == 0 || index > properties.size() ||
+                properties[index - 1].first != BoxType("ispe")) {
+                continue;
+            }
+            ByteCursor ispe(properties[index - 1].second.first,
+                            properties[index - 1].second.second);
+            ispe.Skip(4);
+            const std::uint32_t w = ispe.U32();
+            const std::uint32_t h = ispe.U32();
+            if (!ispe.Ok() || w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) {
+                return false;
+            }
+            width = static_cast<std::int32_t>(w);
+            height = static_cast<std::int32_t>(h);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool ReadHeifHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
@@ -216,12 +289,19 @@ bool ReadHeifHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
                             } else if (type == BoxType("idat") && !parts.idatOffset) {
                                 parts.idatOffset = offset + 4;
                                 parts.idatSize = size;
+                            } else if (type == BoxType("pitm") && parts.pitm == nullptr) {
+                                parts.pitm = payload;
+                                parts.pitmSize = size;
+                            } else if (type == BoxType("iprp") && parts.iprp == nullptr) {
+                                parts.iprp = payload;
+                                parts.iprpSize = size;
                             }
                             return true;
                         });
     if (!childrenRead) {
         return reader.Fail("Malformed meta box");
     }
+    PrimaryImageSize(parts, info.width, info.height);
     if (parts.iinf == nullptr || parts.iloc == nullptr) {
         return reader.Fail("No item information in the meta box");
     }

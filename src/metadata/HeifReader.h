@@ -5,7 +5,9 @@
 // Exif item and its `iloc` (versions 0 to 2, fields of 0, 4 or 8 bytes,
 // extents, base offsets, in the file or in `idat`) says where its bytes lie.
 // The item begins with the 4-byte offset of its TIFF header, which the
-// reader honours; the block behind it goes to the one EXIF decoder.
+// reader honours; the block behind it goes to the one EXIF decoder. The
+// primary item's (`pitm`) image spatial extent (`ispe`, through `iprp`'s
+// `ipma` and `ipco`) gives the picture's width and height.
 //
 // Any thread; the file, reader and record belong to the caller's thread.
 
@@ -21,7 +23,8 @@ inline constexpr std::uint64_t HeifMetaLimit = std::uint64_t{4} << 20;
 inline constexpr std::uint64_t HeifExifLimit = std::uint64_t{4} << 20;
 inline constexpr std::uint32_t HeifExtentLimit = 64;
 
-// Fills `info` from the Exif item of the HEIF file `file` (any read position).
+// Fills `info` from the Exif item of the HEIF file `file` (any read position),
+// and info.width / height from the primary item's `ispe` (left 0 without one).
 // info.hasExif is the decoder's result for the item; info.originalDateTimeOffset
 // counts from the file's start even when the item is split into extents.
 // When the reader watches XMP packets, the extents of the XMP item (type

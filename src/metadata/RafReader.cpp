@@ -21,7 +21,12 @@ bool ReadRafHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
         return false;
     }
     KeepLargestPreview(file, {{offset, length}}, info);
-    return ReadEmbeddedJpegHeader(file, reader, offset);
+    const bool read = ReadEmbeddedJpegHeader(file, reader, offset);
+    // The picture's size is the one its EXIF data gives, not the embedded
+    // JPEG's frame.
+    info.width = reader.PixelWidth() > 0 && reader.PixelHeight() > 0 ? reader.PixelWidth() : 0;
+    info.height = info.width > 0 ? reader.PixelHeight() : 0;
+    return read;
 }
 
 } // namespace velmora

@@ -13,6 +13,8 @@ namespace velmora {
 namespace {
 
 constexpr std::uint16_t NewSubfileType = 0x00FE;
+constexpr std::uint16_t ImageWidth = 0x0100;
+constexpr std::uint16_t ImageLength = 0x0101;
 constexpr std::uint16_t StripOffsets = 0x0111;
 constexpr std::uint16_t StripByteCounts = 0x0117;
 constexpr std::uint16_t Photometric = 0x0106;
@@ -38,6 +40,13 @@ public:
     std::uint64_t needed = 8;
     std::vector<JpegCandidate> previews;
     JpegCandidate panasonicJpeg;
+    // The frame size of the largest directory that calls itself the
+    // full-size image (NewSubfileType 0).
+    std::uint32_t fullWidth = 0;
+    std::uint32_t fullHeight = 0;
+    // A RW2's first directory: the borders of the picture on the sensor
+    // (tags 4 to 7: top, left, bottom, right).
+    std::array<std::uint32_t, 4> sensorBorders{};
 
 private:
     std::uint32_t Read32(const std::uint8_t* bytes) const {
@@ -83,7 +92,8 @@ void DirectoryWalk::Walk(std::uint64_t offset, bool main, int depth) {
         needed = std::max(needed, offset + 2 + entries.size());
     }
     std::uint32_t jpegOffset = 0, jpegLength = 0, stripOffset = 0, stripLength = 0;
-    std::uint32_t compression = 0, subfileType = 0, photometric = 0;
+    std::uint32_t compression = 0, subfileType = 0, photometric = 0, width = 0, height = 0;
+    bool hasSubfileType = false;
     bool rawData = false, singleStrip = false;
     std::vector<std::uint64_t> subDirectories;
     std::uint64_t exifDirectory = 0;
@@ -131,12 +141,27 @@ void DirectoryWalk::Walk(std::uint64_t offset, bool main, int depth) {
             break;
         case NewSubfileType:
             subfileType = Number(entry);
+            hasSubfileType = true;
+            break;
+        case ImageWidth:
+            width = Number(entry);
+            break;
+        case ImageLength:
+            height = Number(entry);
             break;
         case Photometric:
             photometric = Number(entry);
             break;
         case CanonSlices:
             rawData = true;
+            break;
+        case 0x0004:
+        case 0x0005:
+        case 0x0006:
+        case 0x0007:
+            if (depth == 0 && main) {
+                sensorBorders[tag - 0x0004U] = Number(entry);
+            }
             break;
         case PanasonicJpeg:
             if (format == 7 && depth == 0) {
@@ -149,6 +174,12 @@ void DirectoryWalk::Walk(std::uint64_t offset, bool main, int depth) {
     }
     if (jpegOffset != 0 && jpegLength != 0) {
         previews.push_back({jpegOffset, jpegLength});
+    }
+    if (hasSubfileType && subfileType == 0 && width != 0 && height != 0 && width <= 0x7FFFFFFF &&
+        height <= 0x7FFFFFFF &&
+        std::uint64_t{width} * height > std::uint64_t{fullWidth} * fullHeight) {
+        fullWidth = width;
+        fullHeight = height;
     }
     // A strip that is a JPEG picture, not the raw data (CFA, linear raw or a
     // Canon slice directory) in a JPEG form of its own.
@@ -206,6 +237,20 @@ bool ReadTiffRawHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
     // The window dies here: nothing may point into it.
     info.thumbnailData = nullptr;
     info.hasExif = decoded;
+    // The picture's size: the EXIF pixel dimensions, else the full-size
+    // image's directory (an embedded JPEG read below has a size of its own).
+    const bool exifSize = decoded && reader.PixelWidth() > 0 && reader.PixelHeight() > 0;
+    std::int32_t width = exifSize ? reader.PixelWidth() : static_cast<std::int32_t>(walk.fullWidth);
+    std::int32_t height =
+        exifSize ? reader.PixelHeight() : static_cast<std::int32_t>(walk.fullHeight);
+    // A RW2 (magic 0x55) gives it as the picture's borders on the sensor.
+    const auto& [top, left, bottom, right] = walk.sensorBorders;
+    const bool rw2 = header[bigEndian ? 3 : 2] == 0x55 && header[bigEndian ? 2 : 3] == 0;
+    if (width == 0 && rw2 && bottom > top && right > left && bottom - top <= 0x7FFFFFFF &&
+        right - left <= 0x7FFFFFFF) {
+        width = static_cast<std::int32_t>(right - left);
+        height = static_cast<std::int32_t>(bottom - top);
+    }
     // The embedded picture's EXIF data holds the time when the RAW's own
     // directories do not. A rewrite reads it in any case: its date texts are
     // the copy's as much as the RAW's own.
@@ -215,6 +260,8 @@ bool ReadTiffRawHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
         info.hasExif = decoded || info.hasExif;
     }
     KeepLargestPreview(file, walk.previews, info);
+    info.width = width;
+    info.height = height;
     return info.hasExif;
 }
 

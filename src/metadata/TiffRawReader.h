@@ -9,7 +9,10 @@
 // where embedded JPEGs lie. Those first bytes are then read once and decoded
 // by the one EXIF decoder (values behind them are left out). A RW2 whose own
 // directories hold no DateTimeOriginal is read from its embedded JPEG's EXIF
-// segment. Nothing of the image data is read.
+// segment. The picture's width and height are the EXIF pixel dimensions, or
+// else those of the largest directory marked as the full-size image
+// (NewSubfileType 0), or else, for a RW2, the picture's borders on the sensor
+// (its first directory's tags 4 to 7). Nothing of the image data is read.
 //
 // Any thread; the file, reader and record belong to the caller's thread.
 

@@ -36,28 +36,32 @@ TEST(ContainerSamples, PhotosReadAsExiftoolReadsThem) {
         const char16_t* zone;
         std::uint64_t previewOffset;
         std::uint32_t previewLength;
+        std::int32_t width;
+        std::int32_t height;
     };
     // exiftool: DateTimeOriginal, Make, Model (and the EXIF SerialNumber), SubSecTimeOriginal,
-    // OffsetTimeOriginal, the offset and length of PreviewImage / JpgFromRaw.
+    // OffsetTimeOriginal, the offset and length of PreviewImage / JpgFromRaw; the picture's
+    // size: HEIC [File] ImageWidth, RAW [ExifIFD] ExifImageWidth, else the full-resolution
+    // [SubIFD*] ImageWidth, else (RW2) the [IFD0] sensor borders' difference.
     const Sample samples[] = {
         {"pug.heic", FileKind::Heif, "2023:02:21 14:33:08", "Apple iPhone 13 Pro", 302000,
-         u"+03:00", 0, 0},
+         u"+03:00", 0, 0, 4032, 3024},
         {"xiaomi.heic", FileKind::Heif, "2023:04:27 19:44:18", "Xiaomi M2012K11AG", 732000, u"", 0,
-         0},
+         0, 2592, 1944},
         {"CanonRaw.cr2", FileKind::TiffRaw, "2005:08:03 18:59:18", "Canon Canon EOS 350D DIGITAL",
-         -1, u"", 0, 0},
+         -1, u"", 0, 0, 3456, 2304},
         {"DNG.dng", FileKind::TiffRaw, "2005:08:03 18:59:18", "Canon Canon EOS 350D DIGITAL", -1,
-         u"", 0, 0},
+         u"", 0, 0, 3516, 2328},
         {"Nikon.nef", FileKind::TiffRaw, "2004:06:09 16:02:35", "NIKON CORPORATION NIKON D70", 0,
-         u"", 0, 0},
+         u"", 0, 0, 3040, 2014},
         {"Panasonic.rw2", FileKind::TiffRaw, "2008:08:06 15:21:56", "Panasonic DMC-LX3", -1, u"",
-         1536, 10785},
+         1536, 10785, 3648, 2736},
         {"CanonRaw.cr3", FileKind::Cr3, "2018:02:21 12:08:56", "Canon Canon EOS M50 #613040000565",
-         210000, u"+00:00", 0, 0},
+         210000, u"+00:00", 0, 0, 6000, 4000},
         {"canon-r6.cr3", FileKind::Cr3, "2025:09:06 20:24:47", "Canon Canon EOS R6 #072021007989",
-         720000, u"-08:00", 99008, 237320},
+         720000, u"-08:00", 99008, 237320, 5472, 3648},
         {"FujiFilm.raf", FileKind::Raf, "2007:05:22 13:58:30", "FUJIFILM FinePix S5Pro", -1, u"",
-         148, 12167},
+         148, 12167, 1440, 960},
     };
     for (const Sample& sample : samples) {
         SCOPED_TRACE(sample.file);
@@ -78,6 +82,8 @@ TEST(ContainerSamples, PhotosReadAsExiftoolReadsThem) {
         EXPECT_EQ(record.zone, sample.zone);
         EXPECT_EQ(info.previewOffset, sample.previewOffset);
         EXPECT_EQ(info.previewLength, sample.previewLength);
+        EXPECT_EQ(info.width, sample.width);
+        EXPECT_EQ(info.height, sample.height);
     }
 }
 
