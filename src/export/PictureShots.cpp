@@ -40,9 +40,7 @@ std::u16string_view StemEndOf(std::u16string_view sourcePath) {
 }
 
 bool ShotTimesMatch(CaptureTime a, CaptureTime b) {
-    if (a == b) {
-        return true;
-    }
+    // Files without a time (0 or -1) have nothing but their stem in common.
     return a > 0 && b > 0 && (a > b ? a - b : b - a) <= ShotTimeTolerance;
 }
 

@@ -6,9 +6,10 @@
 //
 // Two files are of one shot when they lie in the same folder (the same text
 // before the file name), their names before the last dot are the same apart
-// from the case of ASCII letters, and their capture times are equal or, both
-// known, at most ShotTimeTolerance seconds apart (some cameras write the RAW a
-// moment after the JPEG).
+// from the case of ASCII letters, and their capture times are both known and
+// at most ShotTimeTolerance seconds apart (some cameras write the RAW a moment
+// after the JPEG). Files without a capture time are never of one shot: a stem
+// alone (fixture.3gp, fixture.arw, fixture.mp4) says nothing.
 //
 // Pure functions; any thread.
 
@@ -33,7 +34,8 @@ std::u16string ShotKeyOf(std::u16string_view sourcePath);
 // without a dot.
 std::u16string_view StemEndOf(std::u16string_view sourcePath);
 
-// True when pictures with the capture times `a` and `b` may be one shot.
+// True when pictures with the capture times `a` and `b` may be one shot: both
+// known (above 0) and at most ShotTimeTolerance apart.
 bool ShotTimesMatch(CaptureTime a, CaptureTime b);
 
 // The shots of `order`, pictures in export order (CapturedEarlier): each shot

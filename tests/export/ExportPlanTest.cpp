@@ -237,20 +237,23 @@ TEST_F(ExportPlanTest, TheFilesOfAShotShareOneIndexAndOnePlace) {
     AddPicture("IMG_0003.JPG", 86399, day1); // a shot across midnight goes
     AddPicture("IMG_0003.CR2", 86400, day2); // where its first file goes
     AddPicture("undated.jpg", -1, main);
-    AddPicture("undated.CR2", -1, main); // no times, but equal ones
+    AddPicture("undated.CR2", -1, main); // no times: a stem alone makes no shot
+    AddPicture("unread.jpg", 0, main);
+    AddPicture("unread.CR2", 0, main);
 
     const ExportPlan plan(pictureList, u"p", 1, ExistingFiles::Replace);
 
     EXPECT_EQ(NewPaths(plan), (std::vector<std::u16string>{
-                                  TextOf(main / "p000001.jpg"), TextOf(main / "p000001.cr2"),
+                                  TextOf(main / "p000001.jpg"), TextOf(main / "p000002.cr2"),
+                                  TextOf(main / "p000003.jpg"), TextOf(main / "p000004.cr2"),
                                   TextOf(day1 / "p000001.JPG"), TextOf(day1 / "p000001.cr2"),
                                   TextOf(day1 / "p000002.jpg"), TextOf(day1 / "p000003.jpg"),
                                   TextOf(day1 / "p000004.JPG"), TextOf(day1 / "p000005.cr2"),
                                   TextOf(day1 / "p000006.JPG"), TextOf(day1 / "p000006.cr2")}));
-    EXPECT_EQ(plan.shotCount(), 7u);
-    EXPECT_EQ(plan.copies()[3].shot, plan.copies()[2].shot);
-    EXPECT_EQ(plan.copies()[3].shotStart, 2u);
-    EXPECT_EQ(plan.copies()[3].shotFiles, 2u);
+    EXPECT_EQ(plan.shotCount(), 10u);
+    EXPECT_EQ(plan.copies()[5].shot, plan.copies()[4].shot);
+    EXPECT_EQ(plan.copies()[5].shotStart, 4u);
+    EXPECT_EQ(plan.copies()[5].shotFiles, 2u);
     ASSERT_EQ(plan.folders().size(), 2u);
     EXPECT_EQ(plan.folders()[1].count, 6u);
     EXPECT_EQ(plan.folders()[1].files, 8u);
