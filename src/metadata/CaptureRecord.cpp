@@ -1,9 +1,11 @@
 #include "metadata/CaptureRecord.h"
 
 #include "metadata/ExifInfo.h"
+#include "metadata/NonRealTimeMeta.h"
 #include "metadata/PictureHeader.h"
 #include "metadata/Utf8ToWide.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace velmora {
@@ -105,6 +107,16 @@ template <typename Path>
 CaptureRecord ReadRecordAt(const Path& path, HeaderReading* reading) {
     ExifInfo info{};
     HeaderReading done = ReadPictureHeader(path, info);
+    // A Sony clip that names no camera itself has it in its XML file.
+    if constexpr (std::is_same_v<Path, std::filesystem::path>) {
+        if (info.kind == FileKind::Video && TextOf(info.cameraMaker).empty() &&
+            TextOf(info.cameraModel).empty()) {
+            const std::filesystem::path xml = ClipXmlOf(path);
+            if (!xml.empty() && ReadClipXml(xml, info)) {
+                info.hasExif = true;
+            }
+        }
+    }
     if (reading != nullptr) {
         *reading = std::move(done);
     }

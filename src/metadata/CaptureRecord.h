@@ -71,7 +71,8 @@ CaptureRecord CaptureRecordOf(const ExifInfo& info);
 // reading went (whether the file could be opened, and why not) goes to
 // `reading` when one is given.
 CaptureRecord ReadCaptureRecord(const std::u16string& path, HeaderReading* reading = nullptr);
-// The same for a file-system path, opened as it is (PictureFile).
+// The same for a file-system path, opened as it is (PictureFile). A video
+// that names no camera takes it from its clip XML file beside it (ClipXmlOf).
 CaptureRecord ReadCaptureRecord(const std::filesystem::path& path,
                                 HeaderReading* reading = nullptr);
 

@@ -57,7 +57,7 @@ std::string_view MakerOfCode(unsigned code) {
     case 0x0103:
         return "Panasonic";
     case 0x0108:
-        return "Sony";
+        return "SONY"; // as its still pictures name it
     case 0x1011:
         return "Canon";
     case 0x1104:

@@ -3,11 +3,13 @@
 #include "metadata/ByteCursor.h"
 #include "metadata/CaptureTime.h"
 #include "metadata/IsoBoxes.h"
+#include "metadata/NonRealTimeMeta.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace velmora {
@@ -18,6 +20,12 @@ namespace {
 struct KeyText {
     std::string_view text;
     std::uint64_t fileOffset = 0;
+};
+
+// A camera's make, model and serial number as one place of the file names them.
+struct CameraNames {
+    std::string make, model, serial;
+    bool Any() const { return !make.empty() || !model.empty() || !serial.empty(); }
 };
 
 struct VideoFacts {
@@ -31,6 +39,11 @@ struct VideoFacts {
     // Texts point into `metaBytes`.
     std::vector<std::vector<std::uint8_t>> metaBytes;
     std::optional<KeyText> creationDate, make, model;
+    // The camera as the other kinds of camera name it, in the order they are
+    // preferred: Android's Keys, the `udta` text atoms, Sony's
+    // NonRealTimeMeta XML, GoPro's atoms.
+    CameraNames android, userData, sony, gopro;
+    std::string goproFirmware;
 };
 
 template <std::size_t Capacity>
@@ -38,6 +51,12 @@ void CopyText(std::array<char, Capacity>& field, std::string_view text) {
     const std::size_t length = std::min(text.size(), Capacity - 1);
     std::copy_n(text.begin(), length, field.begin());
     field[length] = '\0';
+}
+
+// The bytes up to the first zero (or all of them) as a text.
+std::string TextUpToZero(const std::uint8_t* bytes, std::size_t size) {
+    const auto* text = reinterpret_cast<const char*>(bytes);
+    return std::string(text, std::find(text, text + size, '\0'));
 }
 
 void FormatWallClock(const std::tm& fields, std::array<char, 20>& wallClock) {
@@ -147,12 +166,18 @@ void ReadKeys(const std::vector<std::uint8_t>& bytes, std::uint64_t fileOffset, 
                 return true;
             }
             const std::string_view key = keys[index - 1];
+            std::optional<KeyText> androidText;
+            std::string* androidField = key == "com.android.manufacturer" ? &facts.android.make
+                                        : key == "com.android.model"      ? &facts.android.model
+                                                                          : nullptr;
             std::optional<KeyText>* wanted = key == "com.apple.quicktime.creationdate"
                                                  ? &facts.creationDate
                                              : key == "com.apple.quicktime.make"  ? &facts.make
                                              : key == "com.apple.quicktime.model" ? &facts.model
+                                             : androidField != nullptr            ? &androidText
                                                                                   : nullptr;
-            if (wanted == nullptr || *wanted) {
+            if (wanted == nullptr || *wanted ||
+                (androidField != nullptr && !androidField->empty())) {
                 return true;
             }
             WalkMemoryBoxes(
@@ -169,6 +194,115 @@ void ReadKeys(const std::vector<std::uint8_t>& bytes, std::uint64_t fileOffset, 
                         fileOffset + ilstOffset + itemOffset + dataOffset + 8};
                     return false;
                 });
+            if (androidField != nullptr && androidText) {
+                *androidField = androidText->text;
+            }
+            return true;
+        });
+}
+
+// The text of a QuickTime `udta` text atom (©mak, ©mod): entries of a 2-byte
+// length and a 2-byte language code, then the text; the first one counts.
+std::string UserDataText(const std::vector<std::uint8_t>& bytes) {
+    ByteCursor cursor(bytes.data(), bytes.size());
+    const std::uint16_t length = cursor.U16();
+    cursor.Skip(2);
+    if (!cursor.Ok() || length > cursor.Left()) {
+        return {};
+    }
+    return TextUpToZero(cursor.Here(), length);
+}
+
+// GoPro's metadata (GPMF): entries of a 4-character key, a type, the size of
+// one sample, a 2-byte repeat count, then size * repeat bytes padded to four;
+// type 0 nests entries. The camera's model (MINF) and serial (CASN) lie in a
+// device's entries.
+void ReadGoProMetadata(const std::uint8_t* bytes, std::size_t size, int depth, CameraNames& names) {
+    ByteCursor cursor(bytes, size);
+    while (cursor.Left() >= 8) {
+        const std::uint32_t key = cursor.U32();
+        const std::uint8_t type = cursor.U8();
+        const std::uint8_t sampleSize = cursor.U8();
+        const std::uint16_t repeat = cursor.U16();
+        const std::size_t length = std::size_t{sampleSize} * repeat;
+        const std::uint8_t* value = cursor.Here();
+        if (length > cursor.Left()) {
+            return;
+        }
+        if (type == 0 && depth < 4) {
+            ReadGoProMetadata(value, length, depth + 1, names);
+        } else if (type == 'c' && key == BoxType("MINF") && names.model.empty()) {
+            names.model = TextUpToZero(value, length);
+        } else if (type == 'c' && key == BoxType("CASN") && names.serial.empty()) {
+            names.serial = TextUpToZero(value, length);
+        }
+        cursor.Skip(std::min((length + 3) / 4 * 4, cursor.Left()));
+    }
+}
+
+// The model a GoPro's firmware version names ("HD5.02.02.00.00" is a HERO5
+// Black), for the cameras whose metadata names no model; otherwise the
+// firmware's product code ("HD4.01").
+std::string GoProModelOfFirmware(std::string_view firmware) {
+    struct Product {
+        std::string_view code;
+        std::string_view model;
+    };
+    constexpr Product Products[] = {
+        {"HD5.02", "HERO5 Black"}, {"HD6.01", "HERO6 Black"}, {"HD7.01", "HERO7 Black"},
+        {"HD8.01", "HERO8 Black"}, {"HD9.01", "HERO9 Black"}, {"H19.03", "GoPro Max"},
+    };
+    for (const Product& product : Products) {
+        if (firmware.starts_with(product.code)) {
+            return std::string(product.model);
+        }
+    }
+    const std::size_t second = firmware.find('.', firmware.find('.') + 1);
+    return std::string(firmware.substr(0, second));
+}
+
+// The `udta` atoms that name the camera: QuickTime's ©mak and ©mod, GoPro's
+// FIRM and GPMF.
+void ReadUserDataAtom(IsoBoxes& boxes, const IsoBox& atom, VideoFacts& facts) {
+    constexpr std::uint64_t AtomLimit = VideoMetaLimit;
+    const bool text = atom.type == BoxType("\xA9mak") || atom.type == BoxType("\xA9mod");
+    if (!text && atom.type != BoxType("FIRM") && atom.type != BoxType("GPMF")) {
+        return;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!boxes.ReadBytes(atom.payload, atom.end - atom.payload, AtomLimit, bytes)) {
+        return;
+    }
+    if (atom.type == BoxType("\xA9mak") && facts.userData.make.empty()) {
+        facts.userData.make = UserDataText(bytes);
+    } else if (atom.type == BoxType("\xA9mod") && facts.userData.model.empty()) {
+        facts.userData.model = UserDataText(bytes);
+    } else if (atom.type == BoxType("FIRM") && facts.goproFirmware.empty()) {
+        facts.goproFirmware = TextUpToZero(bytes.data(), bytes.size());
+    } else if (atom.type == BoxType("GPMF")) {
+        ReadGoProMetadata(bytes.data(), bytes.size(), 0, facts.gopro);
+    }
+}
+
+// Sony's NonRealTimeMeta XML in the `xml ` box of a `meta` box (a full box:
+// version and flags, then the text).
+void ReadXmlBox(const std::vector<std::uint8_t>& meta, VideoFacts& facts) {
+    std::size_t start = 0;
+    if (meta.size() >= 12 && BigEndian32(meta.data() + 4) != BoxType("hdlr")) {
+        start = 4;
+    }
+    if (meta.size() < start) {
+        return;
+    }
+    WalkMemoryBoxes(
+        meta.data() + start, meta.size() - start,
+        [&](std::uint32_t type, const std::uint8_t* payload, std::size_t size, std::size_t) {
+            if (type == BoxType("xml ") && size > 4) {
+                const std::string_view xml(reinterpret_cast<const char*>(payload + 4), size - 4);
+                const ClipDevice device = DeviceOfNonRealTimeMeta(xml);
+                facts.sony = {device.manufacturer, device.modelName, device.serialNo};
+                return false;
+            }
             return true;
         });
 }
@@ -229,11 +363,16 @@ bool ReadVideoHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
         std::vector<std::uint8_t> meta;
         if (boxes.ReadBytes(box.payload, box.end - box.payload, VideoMetaLimit, meta)) {
             ReadKeys(meta, box.payload, facts);
+            ReadXmlBox(meta, facts);
             facts.metaBytes.push_back(std::move(meta)); // the texts point into it
         }
     };
     bool moovFound = false;
     const bool walked = boxes.Walk(0, file.Size(), [&](const IsoBox& top) {
+        if (top.type == BoxType("meta")) {
+            readMeta(top); // Sony's XML lies beside `moov`
+            return true;
+        }
         if (top.type != BoxType("moov")) {
             return true; // `mdat` and the rest are passed by seeking
         }
@@ -262,13 +401,15 @@ bool ReadVideoHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
                 boxes.Walk(box.payload, box.end, [&](const IsoBox& part) {
                     if (part.type == BoxType("meta")) {
                         readMeta(part);
+                    } else {
+                        ReadUserDataAtom(boxes, part, facts);
                     }
                     return true;
                 });
             }
             return true;
         });
-        return false;
+        return true; // a top-level `meta` may follow
     });
     if (!moovFound) {
         return reader.Fail(walked ? "No moov box in the file" : boxes.Error());
@@ -278,12 +419,29 @@ bool ReadVideoHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
     }
     info.width = facts.width;
     info.height = facts.height;
-    if (facts.make) {
-        CopyText(info.cameraMaker, facts.make->text);
+    if (!facts.goproFirmware.empty() || facts.gopro.Any()) {
+        facts.gopro.make = "GoPro";
+        if (facts.gopro.model.empty()) {
+            facts.gopro.model = GoProModelOfFirmware(facts.goproFirmware);
+        }
     }
-    if (facts.model) {
-        CopyText(info.cameraModel, facts.model->text);
+    CameraNames camera;
+    if (facts.make || facts.model) {
+        camera = {std::string(facts.make ? facts.make->text : std::string_view()),
+                  std::string(facts.model ? facts.model->text : std::string_view()),
+                  {}};
+    } else {
+        for (const CameraNames* names :
+             {&facts.android, &facts.userData, &facts.sony, &facts.gopro}) {
+            if (names->Any()) {
+                camera = *names;
+                break;
+            }
+        }
     }
+    CopyText(info.cameraMaker, StillsMakerName(camera.make));
+    CopyText(info.cameraModel, camera.model);
+    CopyText(info.bodySerialNumber, camera.serial);
     bool timeFound = false;
     if (facts.creationDate && WallClockOfIsoText(facts.creationDate->text, info.originalDateTime,
                                                  info.originalTimeOffset)) {
@@ -305,7 +463,7 @@ bool ReadVideoHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
             info.originalDateTimeFormat = facts.creationLength == 8 ? 16 : 4;
         }
     }
-    info.hasExif = timeFound || facts.make || facts.model;
+    info.hasExif = timeFound || camera.Any();
     if (!timeFound) {
         reader.StoreError("No creation time in the file");
     }

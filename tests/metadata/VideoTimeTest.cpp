@@ -87,8 +87,8 @@ TEST(VideoCreationTime, RealVideosReadAsExiftoolReadsThem) {
          u"(unknown camera) (videos)", 1.44, 1920, 1080},
         {"QuickTime.mov", LocalWallClock("2005:08:11 14:03:54"), "", u"(unknown camera) (videos)",
          4.96666666666667, 320, 240},
-        // AVCHD: exiftool's DateTimeOriginal, the camcorder's wall clock.
-        {"M2TS.mts", "2008:12:31 23:16:24", "", u"(unknown camera) (videos)", 0, 0, 0},
+        // AVCHD: exiftool's DateTimeOriginal, the camcorder's wall clock, and its Make.
+        {"M2TS.mts", "2008:12:31 23:16:24", "", u"Canon (videos)", 0, 0, 0},
     };
     for (const Sample& sample : samples) {
         SCOPED_TRACE(sample.file);

@@ -239,6 +239,8 @@ Bytes VideoFile(const VideoLayout& layout) {
     addKey("com.apple.quicktime.make", layout.make);
     addKey("com.apple.quicktime.model", layout.model);
     addKey("com.apple.quicktime.creationdate", layout.creationDate);
+    addKey("com.android.manufacturer", layout.androidMake);
+    addKey("com.android.model", layout.androidModel);
     Bytes meta;
     if (count != 0) {
         Bytes keysBody;
@@ -248,12 +250,68 @@ Bytes VideoFile(const VideoLayout& layout) {
                                            Concat({Bytes(4, 0), TextBytes("mdta"), Bytes(13, 0)})),
                                    FullBox("keys", 0, 0, keysBody), Box("ilst", items)}));
     }
+    Bytes udta = layout.metaInUdta ? meta : Bytes();
+    udta.insert(udta.end(), layout.userData.begin(), layout.userData.end());
     const Bytes moov = Box("moov", Concat({FullBox("mvhd", layout.mvhdVersion, 0, mvhd), audio,
-                                           video, layout.metaInUdta ? Box("udta", meta) : meta}));
+                                           video, layout.metaInUdta ? Bytes() : meta,
+                                           udta.empty() ? Bytes() : Box("udta", udta)}));
     const Bytes media = Filler(layout.mediaBytes, 11);
     const Bytes mdat = layout.largeMdat ? LargeBox("mdat", media) : Box("mdat", media);
-    return layout.moovAtEnd ? Concat({ftyp, Box("free", Bytes(8, 0)), mdat, moov})
-                            : Concat({ftyp, moov, mdat});
+    return layout.moovAtEnd
+               ? Concat({ftyp, Box("free", Bytes(8, 0)), mdat, moov, layout.besideMoov})
+               : Concat({ftyp, moov, layout.besideMoov, mdat});
+}
+
+Bytes UserDataText(std::string_view type, std::string_view text) {
+    Bytes payload;
+    AppendBig(payload, text.size(), 2);
+    AppendBig(payload, 0x55C4, 2); // language: "und"
+    payload.insert(payload.end(), text.begin(), text.end());
+    return Box(type, payload);
+}
+
+Bytes GoProMetadata(std::string_view model, std::string_view serial) {
+    // Entries: key, type, sample size, repeat count, value padded to four.
+    const auto entry = [](std::string_view key, char type, std::uint8_t size, std::uint16_t repeat,
+                          Bytes value) {
+        Bytes bytes = TextBytes(key);
+        bytes.push_back(static_cast<std::uint8_t>(type));
+        bytes.push_back(size);
+        AppendBig(bytes, repeat, 2);
+        value.resize((value.size() + 3) / 4 * 4, 0);
+        return Concat({bytes, value});
+    };
+    const auto text = [&](std::string_view key, std::string_view value) {
+        return value.empty()
+                   ? Bytes()
+                   : entry(key, 'c', 1, static_cast<std::uint16_t>(value.size()), TextBytes(value));
+    };
+    Bytes device = Concat({entry("DVID", 'L', 4, 1, {0, 0, 0, 1}), text("DVNM", "Global Settings"),
+                           text("CASN", serial), text("MINF", model)});
+    return Box("GPMF", entry("DEVC", '\0', 1, static_cast<std::uint16_t>(device.size()), device));
+}
+
+Bytes XmlMeta(std::string_view xml) {
+    return FullBox(
+        "meta", 0, 0,
+        Concat({FullBox("hdlr", 0, 0, Concat({Bytes(4, 0), TextBytes("nrtm"), Bytes(13, 0)})),
+                FullBox("xml ", 0, 0, TextBytes(xml))}));
+}
+
+std::string NonRealTimeMetaXml(std::string_view manufacturer, std::string_view model,
+                               std::string_view serial) {
+    return std::string(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<NonRealTimeMeta xmlns=\"urn:schemas-professionalDisc:nonRealTimeMeta:ver.2.00\" "
+               "lastUpdate=\"2021-06-05T14:03:27+02:00\">\n"
+               "\t<Duration value=\"250\"/>\n"
+               "\t<CreationDate value=\"2021-06-05T14:03:27+02:00\"/>\n"
+               "\t<Device manufacturer=\"") +
+           std::string(manufacturer) + "\" modelName=\"" + std::string(model) + "\" serialNo=\"" +
+           std::string(serial) +
+           "\"/>\n"
+           "\t<RecordingMode type=\"normal\" cacheRec=\"false\"/>\n"
+           "</NonRealTimeMeta>\n";
 }
 
 } // namespace velmora::fixture

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,7 +69,22 @@ struct VideoLayout {
     std::string_view make = {};         // Keys com.apple.quicktime.make
     std::string_view model = {};        // Keys com.apple.quicktime.model
     bool metaInUdta = false;            // the Keys `meta` inside `udta`
+    std::string_view androidMake = {};  // Keys com.android.manufacturer
+    std::string_view androidModel = {}; // Keys com.android.model
+    Bytes userData = {};                // further atoms inside `udta` (UserDataText, ...)
+    Bytes besideMoov = {};              // boxes behind `moov` (a Sony `meta` with its XML)
 };
+
+// A QuickTime `udta` text atom (©mak, ©mod: type "\xA9mak"): length, language, text.
+Bytes UserDataText(std::string_view type, std::string_view text);
+// GoPro's metadata atom GPMF holding one device (DEVC) with a model (MINF)
+// and a serial number (CASN), each left out when empty.
+Bytes GoProMetadata(std::string_view model, std::string_view serial);
+// A top-level `meta` box with an `xml ` box holding `xml` (Sony's NonRealTimeMeta).
+Bytes XmlMeta(std::string_view xml);
+// Sony's NonRealTimeMeta XML naming the device.
+std::string NonRealTimeMetaXml(std::string_view manufacturer, std::string_view model,
+                               std::string_view serial);
 
 Bytes VideoFile(const VideoLayout& layout);
 
