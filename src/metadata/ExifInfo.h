@@ -37,7 +37,9 @@ struct ExifInfo {
     std::uint16_t originalDateTimeFormat = 0;
     // Read in the same pass for the camera identity and the capture order;
     // the property listing does not show them.
-    std::array<char, 40> bodySerialNumber{};  // BodySerialNumber (0xA431), at most 39
+    // BodySerialNumber (0xA431), else a DNG's CameraSerialNumber, else the
+    // maker note's serial (MakerNoteSerial); at most 63. A video's serial.
+    std::array<char, 64> bodySerialNumber{};
     std::array<char, 10> originalSubSecond{}; // SubSecTimeOriginal (0x9291), at most 9
     std::array<char, 8> originalTimeOffset{}; // OffsetTimeOriginal (0x9011), at most 7
     std::int32_t height = 0;                  // from the last frame header; a video's frame size

@@ -1,6 +1,7 @@
 #include "metadata/ExifReader.h"
 
 #include "metadata/ExifTags.h"
+#include "metadata/MakerNoteSerial.h"
 
 #include <algorithm>
 #include <bit>
@@ -374,6 +375,8 @@ void ExifReader::StartBlock() {
     largestImageDimension = 0;
     pixelWidth = 0;
     pixelHeight = 0;
+    cameraSerial.clear();
+    makerNoteSerial.clear();
     visitedCount = 0;
     directoryDepth = 0;
     mainDirectoryTagCount = 0;
@@ -436,6 +439,11 @@ bool ExifReader::DecodeTiffHeader(std::uint8_t* block, std::uint32_t blockLength
     const bool decoded = DecodeDirectoryAt(firstOffset, block, blockLength);
     blockStart = nullptr;
     blockFileStart = 0;
+    if (info.bodySerialNumber[0] == '\0') {
+        const std::string& serial = cameraSerial.empty() ? makerNoteSerial : cameraSerial;
+        CopyText(info.bodySerialNumber, reinterpret_cast<const std::uint8_t*>(serial.data()),
+                 serial.size(), info.bodySerialNumber.size() - 1);
+    }
     if (!decoded) {
         return false;
     }
@@ -523,6 +531,18 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
         }
         StoreTag(tag, format, components, value, byteCount, fileOffset, thumbnailOffset,
                  thumbnailLength);
+        if (!inThumbnailDirectory && byteCount > 4) {
+            constexpr std::uint16_t CameraSerialNumber = 0xC62F; // DNG, in IFD0
+            if (tag == tag::MakerNote && makerNoteSerial.empty()) {
+                makerNoteSerial = MakerNoteSerial(TextOf(info.cameraMaker),
+                                                  std::span<const std::uint8_t>(block, blockLength),
+                                                  static_cast<std::size_t>(value - block),
+                                                  static_cast<std::size_t>(byteCount), bigEndian);
+            } else if (tag == CameraSerialNumber && format == 2 && cameraSerial.empty()) {
+                const auto* text = reinterpret_cast<const char*>(value);
+                cameraSerial.assign(text, std::find(text, text + byteCount, '\0'));
+            }
+        }
 
         if (tag == tag::ExifPointer || tag == tag::InteropPointer) {
             const std::uint32_t subOffset = Read32(value);
@@ -675,7 +695,7 @@ void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t component
         StoreUnit(info.focalPlaneUnits, ToInt(number()));
         break;
     case tag::BodySerialNumber:
-        CopyText(info.bodySerialNumber, value, byteCount, 39);
+        CopyText(info.bodySerialNumber, value, byteCount, info.bodySerialNumber.size() - 1);
         break;
     default:
         break;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -198,6 +199,11 @@ private:
     std::int32_t largestImageDimension = 0;
     std::int32_t pixelWidth = 0;
     std::int32_t pixelHeight = 0;
+    // Serial numbers met outside BodySerialNumber in the current block: a
+    // DNG's CameraSerialNumber, then the maker note's; the first of them
+    // stands in for a BodySerialNumber the block lacks.
+    std::string cameraSerial;
+    std::string makerNoteSerial;
     bool bigEndian = false;
     std::array<JpegSection, SectionLimit> sections{};
     int sectionCount = 0;

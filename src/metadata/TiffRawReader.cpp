@@ -24,6 +24,7 @@ constexpr std::uint16_t CanonSlices = 0xC640;   // CR2: the raw data's directory
 // Values up to this size count towards the bytes the decoder needs; larger
 // ones (maker notes, XMP, ICC profiles) are left out when they lie further.
 constexpr std::uint64_t SmallValueLimit = 4096;
+constexpr std::uint64_t MakerNoteLimit = 256 * 1024;
 
 // Bytes per component of format codes 0..13 (13: a directory offset).
 constexpr std::array<std::uint32_t, 14> FormatSize{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
@@ -104,7 +105,9 @@ void DirectoryWalk::Walk(std::uint64_t offset, bool main, int depth) {
         const std::uint32_t components = Read32(entry + 4);
         const std::uint64_t size =
             format < FormatSize.size() ? std::uint64_t{components} * FormatSize[format] : 0;
-        if (main && size > 4 && size <= SmallValueLimit) {
+        // The maker note holds the serial number of many bodies.
+        const std::uint64_t limit = tag == tag::MakerNote ? MakerNoteLimit : SmallValueLimit;
+        if (main && size > 4 && size <= limit) {
             needed = std::max(needed, std::uint64_t{Read32(entry + 8)} + size);
         }
         switch (tag) {
@@ -258,6 +261,13 @@ bool ReadTiffRawHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
         (info.originalDateTime[0] == '\0' || reader.WatchesDateTexts())) {
         ReadEmbeddedJpegHeader(file, reader, walk.panasonicJpeg.offset);
         info.hasExif = decoded || info.hasExif;
+    } else if (walk.panasonicJpeg.length != 0 && info.bodySerialNumber[0] == '\0') {
+        // Only the embedded picture's maker note names the body: its serial
+        // is taken, nothing else of it.
+        ExifInfo embedded{};
+        ExifReader embeddedReader(embedded);
+        ReadEmbeddedJpegHeader(file, embeddedReader, walk.panasonicJpeg.offset);
+        info.bodySerialNumber = embedded.bodySerialNumber;
     }
     KeepLargestPreview(file, walk.previews, info);
     info.width = width;

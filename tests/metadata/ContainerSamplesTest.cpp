@@ -39,7 +39,10 @@ TEST(ContainerSamples, PhotosReadAsExiftoolReadsThem) {
         std::int32_t width;
         std::int32_t height;
     };
-    // exiftool: DateTimeOriginal, Make, Model (and the EXIF SerialNumber), SubSecTimeOriginal,
+    // exiftool: DateTimeOriginal, Make, Model (and the serial: [ExifIFD] SerialNumber, else
+    // [IFD0] CameraSerialNumber, else the maker note's [Canon] SerialNumber, [Nikon]
+    // SerialNumber, [Panasonic] / [FujiFilm] InternalSerialNumber as -v3 shows its bytes),
+    // SubSecTimeOriginal,
     // OffsetTimeOriginal, the offset and length of PreviewImage / JpgFromRaw; the picture's
     // size: HEIC [File] ImageWidth, RAW [ExifIFD] ExifImageWidth, else the full-resolution
     // [SubIFD*] ImageWidth, else (RW2) the [IFD0] sensor borders' difference.
@@ -48,20 +51,21 @@ TEST(ContainerSamples, PhotosReadAsExiftoolReadsThem) {
          u"+03:00", 0, 0, 4032, 3024},
         {"xiaomi.heic", FileKind::Heif, "2023:04:27 19:44:18", "Xiaomi M2012K11AG", 732000, u"", 0,
          0, 2592, 1944},
-        {"CanonRaw.cr2", FileKind::TiffRaw, "2005:08:03 18:59:18", "Canon Canon EOS 350D DIGITAL",
-         -1, u"", 0, 0, 3456, 2304},
-        {"DNG.dng", FileKind::TiffRaw, "2005:08:03 18:59:18", "Canon Canon EOS 350D DIGITAL", -1,
-         u"", 0, 0, 3516, 2328},
-        {"Nikon.nef", FileKind::TiffRaw, "2004:06:09 16:02:35", "NIKON CORPORATION NIKON D70", 0,
-         u"", 0, 0, 3040, 2014},
-        {"Panasonic.rw2", FileKind::TiffRaw, "2008:08:06 15:21:56", "Panasonic DMC-LX3", -1, u"",
-         1536, 10785, 3648, 2736},
+        {"CanonRaw.cr2", FileKind::TiffRaw, "2005:08:03 18:59:18",
+         "Canon Canon EOS 350D DIGITAL #0123456789", -1, u"", 0, 0, 3456, 2304},
+        {"DNG.dng", FileKind::TiffRaw, "2005:08:03 18:59:18",
+         "Canon Canon EOS 350D DIGITAL #012345678", -1, u"", 0, 0, 3516, 2328},
+        {"Nikon.nef", FileKind::TiffRaw, "2004:06:09 16:02:35",
+         "NIKON CORPORATION NIKON D70 #12345678", 0, u"", 0, 0, 3040, 2014},
+        {"Panasonic.rw2", FileKind::TiffRaw, "2008:08:06 15:21:56",
+         "Panasonic DMC-LX3 #F350807010058", -1, u"", 1536, 10785, 3648, 2736},
         {"CanonRaw.cr3", FileKind::Cr3, "2018:02:21 12:08:56", "Canon Canon EOS M50 #613040000565",
          210000, u"+00:00", 0, 0, 6000, 4000},
         {"canon-r6.cr3", FileKind::Cr3, "2025:09:06 20:24:47", "Canon Canon EOS R6 #072021007989",
          720000, u"-08:00", 99008, 237320, 5472, 3648},
-        {"FujiFilm.raf", FileKind::Raf, "2007:05:22 13:58:30", "FUJIFILM FinePix S5Pro", -1, u"",
-         148, 12167, 1440, 960},
+        {"FujiFilm.raf", FileKind::Raf, "2007:05:22 13:58:30",
+         "FUJIFILM FinePix S5Pro #FPX20582698 592D313134360702198C0020100A84", -1, u"", 148, 12167,
+         1440, 960},
     };
     for (const Sample& sample : samples) {
         SCOPED_TRACE(sample.file);

@@ -34,6 +34,9 @@ TiffDirectory CameraDirectory(const CameraPicture& picture) {
     if (!picture.bodySerialNumber.empty()) {
         exif.Ascii(tag::BodySerialNumber, picture.bodySerialNumber);
     }
+    if (!picture.makerNote.empty()) {
+        exif.Bytes(tag::MakerNote, 7, picture.makerNote);
+    }
     exif.Rational(tag::CompressedBitsPerPixel, 5, 1)
         .SRational(tag::ExposureBias, -1, 3)
         .Short(tag::MeteringMode, 5)

@@ -27,10 +27,11 @@ struct CameraPicture {
     // The camera and the time details; an empty text leaves its tag out.
     std::string_view make = "Velmora Optics";
     std::string_view model = "VX-100";
-    std::string_view bodySerialNumber = "";      // 0xA431, EXIF directory
-    std::string_view subSecTimeOriginal = "";    // 0x9291, EXIF directory
-    std::string_view offsetTimeOriginal = "";    // 0x9011, EXIF directory
-    std::string_view dateTimeDigitized = "";     // 0x9004, EXIF directory
+    std::string_view bodySerialNumber = "";            // 0xA431, EXIF directory
+    std::string_view makerNote = "";                   // 0x927C, EXIF directory (its bytes)
+    std::string_view subSecTimeOriginal = "";          // 0x9291, EXIF directory
+    std::string_view offsetTimeOriginal = "";          // 0x9011, EXIF directory
+    std::string_view dateTimeDigitized = "";           // 0x9004, EXIF directory
     std::string_view dateTime = "2011:09:27 08:00:00"; // 0x0132, first directory
 };
 
