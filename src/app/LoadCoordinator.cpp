@@ -1,6 +1,7 @@
 #include "app/LoadCoordinator.h"
 
 #include "app/LoadHost.h"
+#include "collection/CameraBodies.h"
 #include "collection/LoaderThread.h"
 #include "collection/PictureLoading.h"
 #include "threading/WindowMessages.h"
@@ -50,6 +51,7 @@ void LoadCoordinator::OnLoadFinished() {
         host.AppendLog(host.LogIsEmpty() ? summary + QStringLiteral("\r\n")
                                          : QStringLiteral("\r\n") + summary);
     }
+    JoinCameraBodies(host.Pictures(), pendingList);
     host.PrepareLoadedBatch(pendingList);
     CompleteLoad(host.Pictures(), pendingList);
     host.ShowLoadCompleted();

@@ -1,5 +1,6 @@
 #include "tools/CliCollection.h"
 
+#include "collection/CameraBodies.h"
 #include "collection/HeaderReadPool.h"
 #include "collection/NativePath.h"
 #include "collection/PendingBatch.h"
@@ -56,6 +57,7 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
                   << ": cannot read the file (" << picture.reason << ")\n";
         unreadable = true;
     }
+    JoinCameraBodies(pictureList, pendingList);
     CompleteLoad(pictureList, pendingList);
     return std::nullopt;
 }
