@@ -40,7 +40,10 @@ const std::vector<Walker>& Walkers() {
         {"tiffraw", FileKind::TiffRaw, {"CanonRaw.cr2", "DNG.dng", "Nikon.nef", "Panasonic.rw2"}},
         {"cr3", FileKind::Cr3, {"CanonRaw.cr3", "canon-r6.cr3"}},
         {"raf", FileKind::Raf, {"FujiFilm.raf"}},
-        {"video", FileKind::Video, {"meta.mov", "QuickTime.mov", "sony-a7-xavc.MP4", "M2TS.mts"}},
+        {"video",
+         FileKind::Video,
+         {"meta.mov", "QuickTime.mov", "sony-a7-xavc.MP4", "M2TS.mts", "gopro-hero5-karma.mp4",
+          "gopro-max.mp4"}},
     };
     return walkers;
 }
@@ -52,6 +55,21 @@ TEST(ContainerFuzzInput, EachWalkerReadsItsSeeds) {
         for (const char* sample : walker.samples) {
             SCOPED_TRACE(sample);
             EXPECT_TRUE(Read(walker.kind, fs::path(VELMORA_FORMAT_SAMPLES) / sample));
+        }
+    }
+}
+
+// The seeds built in code (container-seeds/<walker>/: the camera atoms of
+// videos, an AVCHD message with an emulation prevention byte) read too.
+TEST(ContainerFuzzInput, EachWalkerReadsTheSeedsBuiltForIt) {
+    for (const Walker& walker : Walkers()) {
+        const fs::path folder = fs::path(VELMORA_CONTAINER_SEEDS) / walker.folder;
+        if (!fs::is_directory(folder)) {
+            continue;
+        }
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            SCOPED_TRACE(entry.path().string());
+            EXPECT_TRUE(Read(walker.kind, entry.path()));
         }
     }
 }

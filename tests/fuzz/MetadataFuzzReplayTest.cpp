@@ -1,5 +1,6 @@
 // The metadata fuzzer's inputs read again in the test builds: every input that
-// once made it fail (metadata-failures/) and its seeds, the golden samples.
+// once made it fail (metadata-failures/) and its seeds, the golden samples and
+// the maker notes of metadata-seeds/.
 
 #include "MetadataFuzzInput.h"
 #include "support/PictureFiles.h"
@@ -82,6 +83,11 @@ TEST(MetadataFuzzInput, TheSeedsReadWithoutFault) {
     for (const auto& path : FilesIn(corpus / "corrupt")) {
         SCOPED_TRACE(path.filename().string());
         Read(Contents(path));
+    }
+    // Pictures with the maker notes that hold body serial numbers.
+    for (const auto& path : FilesIn(VELMORA_METADATA_SEEDS)) {
+        SCOPED_TRACE(path.filename().string());
+        EXPECT_TRUE(Read(Contents(path)).fileHasExif);
     }
 }
 
