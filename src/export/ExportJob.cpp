@@ -170,7 +170,10 @@ bool ExportJob::shotNameTaken(const PlannedCopy& planned, std::int64_t index) co
             return true;
         }
         for (const PlannedSidecar& sidecar : copies[n].sidecars) {
-            if (taken(sidecar.source.extension)) {
+            const auto path = FileSystemPathOf(
+                SidecarCopyName(folder, exportPlan.prefix(), index, sidecar.source));
+            std::error_code error;
+            if (path && StatusOf(*path, false, error).has_value()) {
                 return true;
             }
         }
@@ -205,7 +208,7 @@ void ExportJob::copySidecars(const PictureEntry& picture, const PlannedCopy& pla
             options.xmpDates = dates;
         }
         const std::u16string newPath =
-            BuildExportName(folder, exportPlan.prefix(), index, sidecar.source.extension);
+            SidecarCopyName(folder, exportPlan.prefix(), index, sidecar.source);
         const auto target = FileSystemPathOf(newPath);
         std::error_code reason;
         const CopyResult result = CopyPictureFile(

@@ -77,7 +77,7 @@ ExportPlan::ExportPlan(const PictureList& pictureList, const std::u16string& pre
                     continue; // copied with the shot's first file
                 }
                 PlannedSidecar& planned = copy.sidecars.emplace_back();
-                planned.newPath = BuildExportName(destination, prefix, index, sidecar.extension);
+                planned.newPath = SidecarCopyName(destination, prefix, index, sidecar);
                 planned.targetStatus = Taken(planned.newPath);
                 planned.targetExists = planned.targetStatus.has_value();
                 planned.source = std::move(sidecar);

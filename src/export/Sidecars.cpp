@@ -22,7 +22,7 @@ NativeText Native(std::string_view ascii) {
 }
 
 bool EndsWithSidecarExtension(const NativeText& lowerName) {
-    for (const std::string_view extension : {".xmp", ".thm", ".wav"}) {
+    for (const std::string_view extension : {".xmp", ".thm", ".wav", "m01.xml"}) {
         if (lowerName.size() > extension.size() && lowerName.ends_with(Native(extension))) {
             return true;
         }
@@ -31,6 +31,14 @@ bool EndsWithSidecarExtension(const NativeText& lowerName) {
 }
 
 } // namespace
+
+std::u16string SidecarCopyName(std::u16string_view folder, std::u16string_view prefix,
+                               std::int64_t index, const Sidecar& sidecar) {
+    if (!sidecar.joined) {
+        return BuildExportName(folder, prefix, index, sidecar.extension);
+    }
+    return BuildExportName(folder, prefix, index, {}) + sidecar.extension;
+}
 
 const SidecarFinder::Names& SidecarFinder::namesIn(const std::filesystem::path& folder) {
     const auto [found, added] = folders.try_emplace(folder.native());
@@ -64,13 +72,15 @@ std::vector<Sidecar> SidecarFinder::find(const PictureEntry& picture) {
 
     struct Wanted {
         NativeText name;
-        std::u16string extension;
+        std::u16string extension; // empty: the source's own spelling behind the stem
         bool xmp;
         bool ofShot;
+        bool joined = false;
     };
     std::vector<Wanted> wanted = {{stem + Native(".xmp"), u"xmp", true, true},
                                   {stem + Native(".thm"), u"thm", false, true},
-                                  {stem + Native(".wav"), u"wav", false, true}};
+                                  {stem + Native(".wav"), u"wav", false, true},
+                                  {stem + Native("m01.xml"), u"", false, true, true}};
     if (dot != NativeText::npos) {
         wanted.push_back({name + Native(".xmp"), pictureExtension + u".xmp", true, false});
     }
@@ -83,8 +93,13 @@ std::vector<Sidecar> SidecarFinder::find(const PictureEntry& picture) {
         sidecar.file = folder / found->second;
         sidecar.sourcePath = TextOfFileSystemPath(sidecar.file);
         sidecar.extension = w.extension;
+        if (w.joined) {
+            const std::u16string text = TextOfFileSystemPath(found->second);
+            sidecar.extension = text.substr(text.size() - 7); // "M01.XML" as spelt
+        }
         sidecar.xmp = w.xmp;
         sidecar.ofShot = w.ofShot;
+        sidecar.joined = w.joined;
         sidecars.push_back(std::move(sidecar));
     }
     return sidecars;

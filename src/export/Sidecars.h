@@ -3,7 +3,9 @@
 // Sidecars: the files a camera or an editor keeps next to a picture under the
 // picture's name, which an export copies with the picture's new name:
 // NAME.xmp (the shot's metadata), NAME.EXT.xmp (one file's metadata), NAME.THM
-// (a video's thumbnail) and NAME.WAV (a voice memo). Names are matched with
+// (a video's thumbnail), NAME.WAV (a voice memo) and NAMEM01.XML (a Sony
+// clip's metadata, C0001M01.XML beside C0001.MP4, whose copy keeps the form:
+// image_000042M01.XML). Names are matched with
 // the picture's name regardless of the case of ASCII letters; a sidecar is
 // never a picture of the collection (IsPictureFileName takes none of them).
 //
@@ -13,6 +15,7 @@
 #include "collection/PictureEntry.h"
 #include "filesystem/FileSystem.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -32,7 +35,16 @@ struct Sidecar {
     // Named after the shot (NAME.xmp, NAME.THM, NAME.WAV) rather than one of
     // its files (NAME.EXT.xmp).
     bool ofShot = false;
+    // The extension follows the index without a dot: a clip's XML
+    // ("M01.XML", as the source spells it).
+    bool joined = false;
 };
+
+// The path of `sidecar`'s copy beside the copy numbered `index` with
+// `prefix` in `folder` (BuildExportName, or the index followed directly by a
+// joined extension).
+std::u16string SidecarCopyName(std::u16string_view folder, std::u16string_view prefix,
+                               std::int64_t index, const Sidecar& sidecar);
 
 class SidecarFinder {
 public:
@@ -43,7 +55,7 @@ public:
 
 private:
     // Per source folder: the sidecar-like entries (names ending in .xmp,
-    // .thm or .wav in any case), by their names in lower case.
+    // .thm, .wav or m01.xml in any case), by their names in lower case.
     using Names =
         std::unordered_map<std::filesystem::path::string_type, std::filesystem::path::string_type>;
     const Names& namesIn(const std::filesystem::path& folder);

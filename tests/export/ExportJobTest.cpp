@@ -356,6 +356,7 @@ TEST_F(ExportJobTest, SidecarsFollowTheirPicturesUnderTheNewNameWithTheCorrected
     WriteFile(cam / "IMG_0001.CR2.xmp", "of the raw");
     WriteFile(cam / "clip.thm", "thumbnail");
     WriteFile(cam / "CLIP.WAV", "sound");
+    WriteFile(cam / "clipM01.XML", "<NonRealTimeMeta/>"); // a Sony clip's XML keeps its form
     WriteFile(cam / "IMG_0002.xmp", "of no picture");
     fs::create_directories(cam / "clip.xmp"); // not a file
 
@@ -374,13 +375,14 @@ TEST_F(ExportJobTest, SidecarsFollowTheirPicturesUnderTheNewNameWithTheCorrected
     EXPECT_EQ(ReadFile(out / "p000001.cr2.xmp"), "of the raw");
     EXPECT_EQ(ReadFile(out / "p000002.thm"), "thumbnail");
     EXPECT_EQ(ReadFile(out / "p000002.wav"), "sound");
+    EXPECT_EQ(ReadFile(out / "p000002M01.XML"), "<NonRealTimeMeta/>");
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(out)) {
         names.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(names,
-              (std::set<std::string>{"p000001.JPG", "p000001.cr2", "p000001.cr2.xmp", "p000001.xmp",
-                                     "p000002.mp4", "p000002.thm", "p000002.wav"}));
+    EXPECT_EQ(names, (std::set<std::string>{"p000001.JPG", "p000001.cr2", "p000001.cr2.xmp",
+                                            "p000001.xmp", "p000002.mp4", "p000002.thm",
+                                            "p000002.wav", "p000002M01.XML"}));
     // A line per file: the shot's sidecar once, with its first file.
     // The pictures here are of no kind that takes a time, the XMP sidecar is.
     EXPECT_EQ(copies[0].logLine, u"\r\n#copy  [ok] " + TextOf(cam / "IMG_0001.CR2") + u"   -->   " +
