@@ -138,8 +138,8 @@ CaptureTimeRewrite RewriteVideoTimes(const SystemFile& file, const ExifInfo& inf
     }
     std::vector<DateTextEdit> edits;
     for (const TimeField& field : fields) {
-        if (field.value == 0) {
-            continue; // no time recorded
+        if (field.value == 0 || field.value == Seconds1904To1970) {
+            continue; // no time recorded: a placeholder at either epoch stays
         }
         const std::uint64_t limit = field.width == 8 ? std::numeric_limits<std::uint64_t>::max()
                                                      : std::uint64_t{0xFFFFFFFF};

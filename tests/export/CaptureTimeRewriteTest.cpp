@@ -439,9 +439,9 @@ TEST(CaptureTimeRewrite, EveryKindIsRewrittenInPlaceAndNothingElseChanges) {
     EXPECT_EQ(kept.after, stream);
 }
 
-// Built movie headers: version 0 and 1 fields, a time of 0 (none) stays, a
-// Keys text with its zone moves by the calendar, and a time that would not fit
-// its field leaves the file alone.
+// Built movie headers: version 0 and 1 fields, a time of 0 or of the 1970
+// epoch (placeholders, no time) stays, a Keys text with its zone moves by the
+// calendar, and a time that would not fit its field leaves the file alone.
 TEST(CaptureTimeRewrite, MovesEveryMovieTrackAndMediaTimeOfAVideo) {
     const std::uint64_t created = Since1904(1309478400); // 2011-07-01 00:00:00 UTC
     const auto header = [](int version, std::uint64_t creation, std::uint64_t modification) {
@@ -450,20 +450,21 @@ TEST(CaptureTimeRewrite, MovesEveryMovieTrackAndMediaTimeOfAVideo) {
                BigEndian(creation, width) + BigEndian(modification, width) + BigEndian(1000, 4) +
                BigEndian(5000, width) + std::string(80, '\0');
     };
-    const auto movie = [&](std::uint64_t creation, const std::string& keysText) {
+    const auto movie = [&](std::uint64_t creation, const std::string& keysText,
+                           std::uint64_t trackModification = 0) {
         std::string keys = BigEndian(0, 4) + BigEndian(1, 4) + BigEndian(8 + 32, 4) + "mdta" +
                            "com.apple.quicktime.creationdate";
         const std::string ilst = Box(std::string_view("\0\0\0\1", 4),
                                      Box("data", BigEndian(1, 4) + BigEndian(0, 4) + keysText));
         const std::string meta =
             Box("hdlr", std::string(24, '\0')) + Box("keys", keys) + Box("ilst", ilst);
-        const std::string trak = Box("tkhd", header(1, creation, 0)) +
+        const std::string trak = Box("tkhd", header(1, creation, trackModification)) +
                                  Box("mdia", Box("mdhd", header(0, creation, creation + 5)));
         return Box("ftyp", "qt  ") + Box("mdat", std::string(64, '\x55')) +
                Box("moov", Box("mvhd", header(0, creation, creation)) + Box("trak", trak) +
                                (keysText.empty() ? std::string() : Box("meta", meta)));
     };
-    const std::string zoned = movie(created, "2011-07-01T02:00:00.5+02:00");
+    const std::string zoned = movie(created, "2011-07-01T02:00:00.5+02:00", Since1904(0));
     const Rewritten moved =
         Rewrite(std::vector<std::uint8_t>(zoned.begin(), zoned.end()), Shift(Day + Hour));
     EXPECT_EQ(moved.result.outcome, RewriteOutcome::Rewritten);
