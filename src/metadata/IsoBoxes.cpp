@@ -13,15 +13,16 @@ bool IsoBoxes::Walk(std::uint64_t begin, std::uint64_t end, const Visit& visit) 
     end = std::min(end, file.Size());
     std::uint64_t at = begin;
     while (at < end) {
-        if (++boxesSeen > BoxCountLimit) {
-            return Fail("Too many boxes");
-        }
         std::array<std::uint8_t, 16> header{};
         if (end - at < 8 || !file.Seek(at) || file.Read(header.data(), 8) != 8) {
             return Fail("Box header cut off");
         }
         IsoBox box;
         box.type = BigEndian32(header.data() + 4);
+        if (IsPaddingBox(box.type) ? ++paddingSeen > PaddingBoxLimit
+                                   : ++boxesSeen > BoxCountLimit) {
+            return Fail("Too many boxes");
+        }
         box.start = at;
         std::uint64_t size = BigEndian32(header.data());
         std::uint64_t headerSize = 8;
@@ -75,8 +76,13 @@ bool IsoBoxes::ReadBytes(std::uint64_t offset, std::uint64_t size, std::uint64_t
 bool WalkMemoryBoxes(const std::uint8_t* bytes, std::size_t size, const MemoryVisit& visit) {
     std::size_t at = 0;
     int count = 0;
+    int padding = 0;
     while (at < size) {
-        if (++count > BoxCountLimit || size - at < 8) {
+        if (size - at < 8) {
+            return false;
+        }
+        if (IsPaddingBox(BigEndian32(bytes + at + 4)) ? ++padding > PaddingBoxLimit
+                                                      : ++count > BoxCountLimit) {
             return false;
         }
         std::uint64_t boxSize = BigEndian32(bytes + at);

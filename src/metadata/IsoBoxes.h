@@ -35,7 +35,16 @@ struct IsoBox {
 };
 
 // The boxes looked at in one walk: far more than any camera or phone writes.
+// Padding (`free` and `skip` boxes, which a file may hold by the thousand where
+// it was edited in place) is jumped over and counted apart, against a limit
+// of its own that still bounds a file made of nothing else.
 inline constexpr int BoxCountLimit = 4096;
+inline constexpr int PaddingBoxLimit = 1 << 16;
+
+// True for the types of padding boxes.
+constexpr bool IsPaddingBox(std::uint32_t type) {
+    return type == BoxType("free") || type == BoxType("skip");
+}
 
 class IsoBoxes {
 public:
@@ -47,7 +56,8 @@ public:
 
     // Walks the boxes that lie between `begin` and `end` (one level). False,
     // with Error() saying why, when a header is cut off or malformed, a box
-    // reaches past `end`, or the walk's box count is used up; a walk that a
+    // reaches past `end`, or the walk's box count (or padding count) is used
+    // up; a walk that a
     // visit stopped, or that reached `end`, is true.
     bool Walk(std::uint64_t begin, std::uint64_t end, const Visit& visit);
 
@@ -66,12 +76,14 @@ private:
     PictureFile& file;
     std::string_view error;
     int boxesSeen = 0;
+    int paddingSeen = 0;
 };
 
 // Walks the boxes of an in-memory box payload `bytes` (one level): calls
 // `visit` with each child's type, its payload and the payload's offset in
 // `bytes`. False when a child's size is malformed or reaches past the end, or
-// after BoxCountLimit children. A visit returns false to stop.
+// after BoxCountLimit children (padding counted apart, as in a Walk). A visit
+// returns false to stop.
 using MemoryVisit = std::function<bool(std::uint32_t type, const std::uint8_t* payload,
                                        std::size_t size, std::size_t offset)>;
 bool WalkMemoryBoxes(const std::uint8_t* bytes, std::size_t size, const MemoryVisit& visit);

@@ -4,6 +4,7 @@
 
 #include "metadata/ExifInfo.h"
 #include "metadata/FileKind.h"
+#include "metadata/IsoBoxes.h"
 #include "metadata/PictureHeader.h"
 #include "support/IsoFiles.h"
 #include "support/JpegBuilder.h"
@@ -273,6 +274,39 @@ TEST(FileKind, IsToldByContentsNotByName) {
 
 // Damaged and hostile files: each is "Not Available" with a reason, and none
 // crashes, hangs or asks for much memory.
+// Padding that an editor left in place (thousands of `free` and `skip` boxes
+// in front of the metadata) is jumped over, not counted against the boxes a
+// walk looks at; padding without end is still bounded.
+TEST(ContainerReaders, JumpOverPaddingBoxes) {
+    const auto padded = [](const Bytes& file, std::size_t boxes) {
+        // Behind the file type box, whose size is its first four bytes.
+        const std::size_t ftyp = std::size_t{file[0]} << 24 | std::size_t{file[1]} << 16 |
+                                 std::size_t{file[2]} << 8 | file[3];
+        Bytes padding;
+        for (std::size_t i = 0; i < boxes; ++i) {
+            const Bytes box = fixture::Box(i % 2 == 0 ? "free" : "skip", {});
+            padding.insert(padding.end(), box.begin(), box.end());
+        }
+        Bytes bytes(file.begin(), file.begin() + static_cast<long>(ftyp));
+        bytes.insert(bytes.end(), padding.begin(), padding.end());
+        bytes.insert(bytes.end(), file.begin() + static_cast<long>(ftyp), file.end());
+        return bytes;
+    };
+    const Bytes heif = padded(
+        fixture::HeifFile(CameraTiff(ByteOrder::Intel), {.ilocVersion = 1, .inIdat = true}), 5000);
+    ExpectCamera(ReadBytes(heif));
+
+    const Read video = ReadBytes(padded(
+        fixture::VideoFile({.creation = 3700000000, .creationDate = "2021-03-28T02:30:00+01:00"}),
+        5000));
+    EXPECT_TRUE(video.info.hasExif) << video.reading.lastError;
+    EXPECT_EQ(TextOf(video.info.originalDateTime), "2021:03:28 02:30:00");
+
+    const Read endless = ReadBytes(padded(heif, std::size_t{PaddingBoxLimit} + 1));
+    EXPECT_FALSE(endless.info.hasExif);
+    EXPECT_EQ(endless.reading.lastError, "Too many boxes");
+}
+
 TEST(ContainerReaders, DamagedAndHostileFilesAreNotAvailableWithAReason) {
     const Bytes heif = fixture::HeifFile(CameraTiff(ByteOrder::Intel));
     const auto cut = [](Bytes bytes, std::size_t size) {
@@ -286,7 +320,7 @@ TEST(ContainerReaders, DamagedAndHostileFilesAreNotAvailableWithAReason) {
     // Boxes of size 8 with nothing inside, over and over: bounded by the count.
     Bytes endlessBoxes = fixture::Box("ftyp", fixture::TextBytes("heic\0\0\0\0mif1"));
     for (int i = 0; i < 6000; ++i) {
-        const Bytes empty = fixture::Box("free", {});
+        const Bytes empty = fixture::Box("abcd", {});
         endlessBoxes.insert(endlessBoxes.end(), empty.begin(), empty.end());
     }
     // A TIFF directory that is its own next directory, and a SubIFD loop.
