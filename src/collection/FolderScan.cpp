@@ -1,7 +1,7 @@
 #include "collection/FolderScan.h"
 
-#include "collection/PictureFileName.h"
 #include "collection/NativePath.h"
+#include "collection/PictureFileName.h"
 #include "filesystem/FileSystem.h"
 #include "metadata/FileNameBytes.h"
 
@@ -42,6 +42,8 @@ struct FolderToRead {
 // code-unit order of their names.
 struct FolderListing {
     std::vector<std::pair<std::u16string, fs::path>> subFolders; // name, path
+    // Names of pictures that are no regular files, in the system's order.
+    std::vector<std::u16string> notRegular;
     std::error_code error;
 };
 
@@ -74,6 +76,8 @@ FolderListing ReadFolder(const fs::path& folder, SubFolders subFolders,
                 pictureFound(TextOfName(name), folder / name);
             } else if (subFolder) {
                 listing.subFolders.emplace_back(TextOfName(name), folder / name);
+            } else if (type == FileStatus::Type::Other && IsPictureFileName(name)) {
+                listing.notRegular.push_back(TextOfName(name));
             }
         });
     std::sort(listing.subFolders.begin(), listing.subFolders.end(),
@@ -124,6 +128,9 @@ FolderScanResult ScanFolder(const std::u16string& folder, PendingBatch& batch,
                 }
             });
             error = listing.error;
+            for (const std::u16string& name : listing.notRegular) {
+                result.notRegularFiles.push_back(prefix + name);
+            }
         }
         batch.sortLatestBySourcePath(batch.addedCount() - addedBefore);
         if (error && chosenFolder) {

@@ -43,6 +43,10 @@ struct FolderScanResult {
     // in the order the walk met them. Each keeps the pictures found in it
     // before it failed; the rest of the tree is scanned all the same.
     std::vector<UnreadableFolder> unreadableFolders;
+    // Entries named like pictures that are no regular files (a FIFO, socket
+    // or device, or a link that leads to none), which are not taken: their
+    // paths, in the order the walk met them, for the caller to say so.
+    std::vector<std::u16string> notRegularFiles;
 };
 
 // Offers the picture and video files of `folder` (IsPictureFileName: the

@@ -206,6 +206,7 @@ CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_
         return CopyResultOfSourceError(error);
     }
     if (sourceStatus->type != FileStatus::Type::Regular) {
+        error = NotRegularFileError();
         return CopyResult::InvalidPath;
     }
 
@@ -244,7 +245,6 @@ CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_
     SystemFile input;
     error = OpenForReading(from, input);
     if (error == NotRegularFileError()) {
-        error.clear();
         return CopyResult::InvalidPath;
     }
     std::optional<FileStatus> opened;

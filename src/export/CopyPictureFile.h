@@ -89,8 +89,9 @@ struct CopyOptions {
 // it is set to why the copy failed as the operating system reported it (its
 // message is the system's own text, such as "Permission denied"), to
 // SourceChangedError() for a source that changed, to NameTakenError() for a
-// target that is kept, and cleared when there is no such reason (success, or
-// a refusal of the copy step's own such as 113). Never throws; never changes
+// target that is kept, to NotRegularFileError() for a source that is no
+// regular file, and cleared when there is no such reason (success, or a
+// refusal of the copy step's own such as 113). Never throws; never changes
 // the source. POSIX only.
 CopyResult CopyPictureFile(const std::u16string& source, const std::u16string& target,
                            std::error_code* reason = nullptr, const CopyOptions& options = {},

@@ -47,7 +47,9 @@ const SidecarFinder::Names& SidecarFinder::namesIn(const std::filesystem::path& 
         ListFolder(
             folder, [](FileNameView name) { return EndsWithSidecarExtension(Lower(name)); },
             [&names](FileNameView name, FileStatus::Type type) {
-                if (type == FileStatus::Type::Regular) {
+                // A FIFO or device of a sidecar's name is taken too: its copy
+                // fails and its line says why, rather than nothing at all.
+                if (type != FileStatus::Type::Folder) {
                     names.try_emplace(Lower(name), NativeText(name));
                 }
             });

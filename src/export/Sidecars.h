@@ -48,9 +48,10 @@ std::u16string SidecarCopyName(std::u16string_view folder, std::u16string_view p
 
 class SidecarFinder {
 public:
-    // The sidecars of `picture` (regular files, links followed, next to its
-    // file): those named after its stem first (xmp, thm, wav), then
-    // NAME.EXT.xmp. Nothing for a folder that cannot be listed.
+    // The sidecars of `picture` (next to its file, of any kind but a folder:
+    // one that is no regular file, such as a FIFO, is found so that its copy
+    // can say why it fails): those named after its stem first (xmp, thm,
+    // wav), then NAME.EXT.xmp. Nothing for a folder that cannot be listed.
     std::vector<Sidecar> find(const PictureEntry& picture);
 
 private:

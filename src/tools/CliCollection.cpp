@@ -6,6 +6,7 @@
 #include "collection/PendingBatch.h"
 #include "collection/PictureLoading.h"
 #include "tools/CliOutput.h"
+#include "tools/EscapedText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -40,6 +41,11 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
                 return LoadProblem{"cannot read folder " + Printable(path) + " (" +
                                        scan.error.message() + ")",
                                    ExitUnreadable};
+            }
+            for (const std::u16string& skipped : scan.notRegularFiles) {
+                std::cerr << "velmora-cli: " << Escaped(skipped)
+                          << ": cannot read the file (not a regular file)\n";
+                unreadable = true;
             }
             for (const UnreadableFolder& folder : scan.unreadableFolders) {
                 std::cerr << "velmora-cli: cannot read sub-folder " << Printable(folder.path)

@@ -272,6 +272,32 @@ TEST_F(VelmoraCliTest, SaysWhyAPathThatIsNotARegularFileCannotBeReadAndExitsWith
     EXPECT_EQ(ReadFile(out / "image_000001.jpg"), ReadFile(folder / "single.jpg"));
 }
 
+// A FIFO or device named like a picture in a scanned folder, or like a
+// picture's sidecar, is never read nor waited for, and gets a line.
+TEST_F(VelmoraCliTest, SaysSoWhenAScannedNameOrASidecarIsNotARegularFile) {
+    ASSERT_EQ(::mkfifo((cam / "pipe.jpg").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((cam / "a.xmp").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", cam / "c.xmp");
+    const std::string tool = "TZ=UTC timeout 20 '" VELMORA_CLI_PATH "' ";
+
+    const ToolRun list = fixture::RunTool(tool + "list " + Quoted(cam) + " 2>&1");
+    EXPECT_EQ(list.status, 1);
+    EXPECT_THAT(list.output, HasSubstr("velmora-cli: " + (cam / "pipe.jpg").string() +
+                                       ": cannot read the file (not a regular file)\n"));
+    EXPECT_THAT(list.output,
+                testing::Not(HasSubstr("\tNot Available\t" + (cam / "pipe.jpg").string())));
+
+    const ToolRun copy =
+        fixture::RunTool(tool + "export --to " + Quoted(out) + " " + Quoted(cam) + " 2>&1");
+    EXPECT_EQ(copy.status, 1);
+    for (const char* sidecar : {"a.xmp", "c.xmp"}) {
+        EXPECT_THAT(copy.output, HasSubstr("#copy  [fail] " + (cam / sidecar).string()));
+    }
+    EXPECT_THAT(copy.output, HasSubstr("(not a regular file) ]"));
+    EXPECT_THAT(copy.output, HasSubstr("\n2 sidecar files were not copied (see their lines)\n"));
+    EXPECT_EQ(ReadFile(out / "image_000001.jpg"), ReadFile(cam / "a.jpg"));
+}
+
 TEST_F(VelmoraCliTest, RefusesUnusableArgumentsWithTwo) {
     struct Case {
         std::string arguments;
