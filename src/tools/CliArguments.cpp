@@ -84,8 +84,9 @@ std::optional<std::string> ReadArguments(int argc, const char* const* argv, Argu
                                     : ParseClockOffset(given.substr(equals + 1));
             if (equals == 0 || !offset) {
                 return "bad offset \"" + std::string(given) +
-                       "\": give CAMERA=+HH:MM:SS or CAMERA=-HH:MM:SS (minutes and seconds "
-                       "00 to 59, hours as many as needed)";
+                       "\": give CAMERA=+HH:MM:SS or CAMERA=-HH:MM:SS (hours 0 to " +
+                       std::to_string(LargestClockOffset / 3600) +
+                       ", minutes and seconds 00 to 59)";
             }
             const std::u16string camera = value.substr(0, value.rfind(u'='));
             arguments.offsets[camera] = *offset;

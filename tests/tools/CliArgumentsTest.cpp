@@ -28,8 +28,8 @@ TEST(ReadArguments, RefusesUnusableCommandLinesWithTheirMessage) {
         std::string message;
     };
     const std::string badStart = "--start needs a whole number from 0 to 2147483647";
-    const std::string badOffset = "\": give CAMERA=+HH:MM:SS or CAMERA=-HH:MM:SS (minutes and "
-                                  "seconds 00 to 59, hours as many as needed)";
+    const std::string badOffset = "\": give CAMERA=+HH:MM:SS or CAMERA=-HH:MM:SS (hours 0 to "
+                                  "99999, minutes and seconds 00 to 59)";
     const Case cases[] = {
         {{}, "no command given"},
         {{"show", "a"}, "unknown command: show"},
@@ -53,11 +53,16 @@ TEST(ReadArguments, RefusesUnusableCommandLinesWithTheirMessage) {
         {{"list", "--offset", "=+01:00:00", "a"}, "bad offset \"=+01:00:00" + badOffset},
         {{"list", "--offset", "cam", "a"}, "bad offset \"cam" + badOffset},
         {{"list", "--offset", "cam=+01:60:00", "a"}, "bad offset \"cam=+01:60:00" + badOffset},
+        // The range the message gives, and not one hour more.
+        {{"list", "--offset", "cam=+100000:00:00", "a"},
+         "bad offset \"cam=+100000:00:00" + badOffset},
     };
     for (const Case& c : cases) {
         Arguments arguments;
         EXPECT_EQ(Read(c.words, arguments), c.message) << testing::PrintToString(c.words);
     }
+    Arguments largest;
+    EXPECT_EQ(Read({"list", "--offset", "cam=-99999:59:59", "a"}, largest), std::nullopt);
 }
 
 TEST(ReadArguments, ReadsEveryOptionOfAnExport) {
