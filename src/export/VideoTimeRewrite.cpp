@@ -118,15 +118,28 @@ CaptureTimeRewrite RewriteVideoTimes(const SystemFile& file, const ExifInfo& inf
         rewrite.outcome = RewriteOutcome::OutOfRange;
         return rewrite;
     }
-    // A reading in a recorded zone moves by the calendar; a UTC time moves
-    // as much as the local clock's reading does.
+    // A reading in a recorded zone moves by the calendar. A UTC time is
+    // corrected as a photo's time is: the reading by the calendar, then the
+    // local zone gives the moment written, so a corrected reading the clock
+    // skips (02:30 on the night clocks jump from 02:00 to 03:00) is written as
+    // the moment the list shows (03:30), and the copy reads back as that.
     const bool zoned = info.originalTimeOffset[0] != '\0';
-    const std::int64_t shift =
-        zoned ? WallClockSeconds(*corrected) - WallClockSeconds(*recorded)
-              : LocalCaptureTime((*corrected)[0], (*corrected)[1], (*corrected)[2], (*corrected)[3],
-                                 (*corrected)[4], (*corrected)[5]) -
-                    LocalCaptureTime((*recorded)[0], (*recorded)[1], (*recorded)[2], (*recorded)[3],
-                                     (*recorded)[4], (*recorded)[5]);
+    std::int64_t shift = WallClockSeconds(*corrected) - WallClockSeconds(*recorded);
+    DateTimeFields expected = *corrected;
+    if (!zoned) {
+        const CaptureTime from = LocalCaptureTime((*recorded)[0], (*recorded)[1], (*recorded)[2],
+                                                  (*recorded)[3], (*recorded)[4], (*recorded)[5]);
+        const CaptureTime to = LocalCaptureTime((*corrected)[0], (*corrected)[1], (*corrected)[2],
+                                                (*corrected)[3], (*corrected)[4], (*corrected)[5]);
+        std::tm local{};
+        if (from < 0 || to < 0 || !BreakDownCaptureTime(to, local)) {
+            rewrite.outcome = RewriteOutcome::OutOfRange;
+            return rewrite;
+        }
+        shift = to - from;
+        expected = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                    local.tm_hour,        local.tm_min,     local.tm_sec};
+    }
 
     std::vector<TimeField> fields;
     {
@@ -173,7 +186,8 @@ CaptureTimeRewrite RewriteVideoTimes(const SystemFile& file, const ExifInfo& inf
     if ((rewrite.error = WriteAndReadBack(file, edits))) {
         return rewrite;
     }
-    // Read again, the copy must give the corrected reading.
+    // Read again, the copy must give the corrected reading (in the local
+    // zone, for a UTC time).
     ExifInfo again{};
     {
         PictureFile picture(file);
@@ -181,7 +195,7 @@ CaptureTimeRewrite RewriteVideoTimes(const SystemFile& file, const ExifInfo& inf
         ReadHeaderByKind(picture, reader, again);
         again.thumbnailData = nullptr;
     }
-    if (again.kind != FileKind::Video || ReadingOf(again.originalDateTime) != corrected) {
+    if (again.kind != FileKind::Video || ReadingOf(again.originalDateTime) != expected) {
         RestoreEdits(file, edits);
         rewrite.error = CaptureTimeReadBackError();
     }

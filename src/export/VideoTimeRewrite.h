@@ -17,8 +17,10 @@ namespace velmora {
 // (its date and time digits; fractions and zone stay). They all move by the
 // one amount that gives the recorded reading its corrected one
 // (CorrectedReadingOf): by the calendar for a reading in a zone the file
-// records, and from the local time of the recorded reading to the local time
-// of the corrected one for a UTC time. A file without a recorded time is
+// records, and for a UTC time from the moment of the recorded reading to the
+// moment of the corrected one in the local zone (LocalCaptureTime, as a
+// photo's effective time is found: a corrected reading the clock skips is
+// written as the later reading the list shows). A file without a recorded time is
 // NothingToRewrite, one without moov (an AVCHD stream) KindNotCorrected; a time that would not fit
 // its field is OutOfRange. Written places are read back, and the file read again must give the
 // corrected reading; otherwise the bytes are put back and `error` is set. Any thread.

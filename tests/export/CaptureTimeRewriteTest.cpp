@@ -12,6 +12,7 @@
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
 #include "support/TiffBuilder.h"
+#include "support/TimeZoneOverride.h"
 #ifndef _WIN32
 #include "support/ToolRun.h"
 #endif
@@ -474,6 +475,29 @@ TEST(CaptureTimeRewrite, MovesEveryMovieTrackAndMediaTimeOfAVideo) {
                                             {BigEndian(created, 8), BigEndian(later, 8)},
                                             {BigEndian(created + 5, 4), BigEndian(later + 5, 4)},
                                             {"2011-07-01T02:00:00", "2011-07-02T03:00:00"}}));
+
+#ifndef _WIN32
+    // A UTC time whose corrected reading falls into the hour the clock skips
+    // (2021-03-28 02:00 to 03:00 in Berlin): the reading moves by the
+    // calendar (01:30 + 1 hour), the zone gives the moment, and the copy
+    // reads back as the list shows it (03:30), its times one hour later.
+    {
+        const fixture::TimeZoneOverride berlin("Europe/Berlin");
+        const std::uint64_t halfPastMidnight = Since1904(1616891400); // 00:30 UTC, 01:30 local
+        const std::string utc = movie(halfPastMidnight, "");
+        const Rewritten skipped =
+            Rewrite(std::vector<std::uint8_t>(utc.begin(), utc.end()), Shift(Hour));
+        EXPECT_EQ(skipped.result.outcome, RewriteOutcome::Rewritten);
+        EXPECT_FALSE(skipped.result.error) << skipped.result.error.message();
+        EXPECT_EQ(skipped.readBack, "2021:03:28 03:30:00");
+        EXPECT_EQ(
+            skipped.after,
+            Replaced(utc, {{BigEndian(halfPastMidnight, 4), BigEndian(halfPastMidnight + Hour, 4)},
+                           {BigEndian(halfPastMidnight, 8), BigEndian(halfPastMidnight + Hour, 8)},
+                           {BigEndian(halfPastMidnight + 5, 4),
+                            BigEndian(halfPastMidnight + Hour + 5, 4)}}));
+    }
+#endif
 
     // Before 1904 is not a time a field can hold.
     const std::string early = movie(60, "");
