@@ -43,29 +43,38 @@ struct FileReading {
     ExifInfo info{};
     std::vector<DateTextEdit> exifDates; // `before` only
     std::vector<std::pair<std::uint64_t, std::size_t>> xmpPackets;
+    // More date texts or XMP packets than are taken on were met.
+    bool limitReached = false;
 };
 
 void ReadFile(const SystemFile& file, FileReading& reading) {
     PictureFile picture(file);
     ExifReader reader(reading.info);
     reader.WatchDateTexts([&reading](const ExifReader::DateText& text) {
-        if (text.byteCount >= DateTextLength && reading.exifDates.size() < RewrittenTextLimit) {
-            reading.exifDates.push_back(
-                {text.fileOffset, std::string(text.value, text.value + DateTextLength), {}});
+        if (text.byteCount < DateTextLength) {
+            return;
         }
-    });
-    reader.WatchXmpPackets([&reading](std::uint64_t offset, std::uint64_t size) {
-        if (size <= XmpSidecarLimit && reading.xmpPackets.size() < XmpSegmentLimit) {
-            reading.xmpPackets.emplace_back(offset, static_cast<std::size_t>(size));
+        if (reading.exifDates.size() == RewrittenTextLimit) {
+            reading.limitReached = true;
+            return;
         }
+        reading.exifDates.push_back(
+            {text.fileOffset, std::string(text.value, text.value + DateTextLength), {}});
     });
-    reader.WatchSections([&reading](const JpegSection& section) {
+    const auto takePacket = [&reading](std::uint64_t offset, std::uint64_t size) {
+        if (size > XmpSidecarLimit || reading.xmpPackets.size() == XmpSegmentLimit) {
+            reading.limitReached = true;
+            return;
+        }
+        reading.xmpPackets.emplace_back(offset, static_cast<std::size_t>(size));
+    };
+    reader.WatchXmpPackets(takePacket);
+    reader.WatchSections([&takePacket](const JpegSection& section) {
         const auto payload = static_cast<std::size_t>(section.length - 2);
         if (section.marker == 0xE1 && payload > XmpSegmentName.size() &&
-            reading.xmpPackets.size() < XmpSegmentLimit &&
             std::memcmp(section.data + 2, XmpSegmentName.data(), XmpSegmentName.size()) == 0) {
-            reading.xmpPackets.emplace_back(section.fileOffset + 2 + XmpSegmentName.size(),
-                                            payload - XmpSegmentName.size());
+            takePacket(section.fileOffset + 2 + XmpSegmentName.size(),
+                       payload - XmpSegmentName.size());
         }
     });
     ReadHeaderByKind(picture, reader, reading.info);
@@ -95,9 +104,11 @@ void Take(std::vector<DateTextEdit>& edits, DateTextEdit edit) {
     edits.push_back(std::move(edit));
 }
 
+// The edits of the file's texts that hold `recorded`; `limitReached` is set
+// when there are more than RewrittenTextLimit of them.
 std::vector<DateTextEdit> EditsOf(const SystemFile& file, const FileReading& reading,
                                   const DateTimeFields& recorded, const DateTimeFields& corrected,
-                                  std::error_code& error) {
+                                  bool& limitReached, std::error_code& error) {
     std::vector<DateTextEdit> edits;
     const auto add = [&edits, &corrected](std::uint64_t offset, std::string before) {
         DateTextEdit edit{offset, before, std::move(before)};
@@ -120,11 +131,13 @@ std::vector<DateTextEdit> EditsOf(const SystemFile& file, const FileReading& rea
             return {};
         }
         found.clear();
-        AppendXmpDateEdits(packet, offset, recorded, corrected, found, RewrittenTextLimit);
+        AppendXmpDateEdits(packet, offset, recorded, corrected, found, RewrittenTextLimit + 1);
         for (DateTextEdit& edit : found) {
-            if (edits.size() < RewrittenTextLimit) {
-                Take(edits, std::move(edit));
-            }
+            Take(edits, std::move(edit));
+        }
+        if (edits.size() > RewrittenTextLimit) {
+            limitReached = true;
+            return {};
         }
     }
     return edits;
@@ -189,8 +202,15 @@ CaptureTimeRewrite RewriteCaptureTime(const SystemFile& file, const TimeCorrecti
         rewrite.outcome = RewriteOutcome::OutOfRange;
         return rewrite;
     }
-    std::vector<DateTextEdit> edits = EditsOf(file, reading, *recorded, *corrected, rewrite.error);
+    bool limitReached = reading.limitReached;
+    std::vector<DateTextEdit> edits =
+        EditsOf(file, reading, *recorded, *corrected, limitReached, rewrite.error);
     if (rewrite.error) {
+        return rewrite;
+    }
+    if (limitReached) {
+        // Some of its texts would keep the old reading: none is moved.
+        rewrite.outcome = RewriteOutcome::LimitReached;
         return rewrite;
     }
     rewrite.outcome = RewriteOutcome::Rewritten;
@@ -217,11 +237,16 @@ CaptureTimeRewrite RewriteXmpSidecar(const SystemFile& file, const XmpSidecarDat
         }
     }
     if (packet.size() > XmpSidecarLimit) {
+        rewrite.outcome = RewriteOutcome::LimitReached;
         return rewrite;
     }
     std::vector<DateTextEdit> edits;
-    AppendXmpDateEdits(packet, 0, dates.recorded, dates.corrected, edits, RewrittenTextLimit);
+    AppendXmpDateEdits(packet, 0, dates.recorded, dates.corrected, edits, RewrittenTextLimit + 1);
     if (edits.empty()) {
+        return rewrite;
+    }
+    if (edits.size() > RewrittenTextLimit) {
+        rewrite.outcome = RewriteOutcome::LimitReached;
         return rewrite;
     }
     rewrite.outcome = RewriteOutcome::Rewritten;

@@ -10,9 +10,9 @@
 // DateTimeDigitized and DateTime in any directory of any EXIF segment, and the
 // date properties of the XMP packets (of a JPEG's APP1 segments, or a TIFF
 // directory's tag 700 as RAW files hold them, or a HEIF's XMP item; see
-// AppendXmpDateEdits). At most
-// RewrittenTextLimit texts are rewritten in one file; a file with more keeps
-// the rest.
+// AppendXmpDateEdits). At most RewrittenTextLimit texts are rewritten in one
+// file: a file with more, or more XMP packets than are looked at, keeps them
+// all (LimitReached), never some of them moved.
 
 #include "filesystem/SystemFile.h"
 #include "metadata/CaptureTime.h"
@@ -40,6 +40,9 @@ enum class RewriteOutcome {
     KindNotCorrected, // a kind of file whose times are not rewritten (AVCHD .MTS, unknown)
     OutOfRange,       // the corrected reading lies outside 1990-01-01 01:00:00 to
                       // 3000-12-31 23:59:59, or the reading set by hand is no valid date
+    LimitReached,     // the file holds more date texts, packets or boxes than a rewrite
+                      // takes on (or is an XMP sidecar above XmpSidecarLimit): nothing
+                      // is written rather than only some of them
 };
 
 struct CaptureTimeRewrite {
@@ -82,8 +85,9 @@ inline constexpr std::size_t XmpSidecarLimit = std::size_t{16} << 20;
 // sidecar, the packet alone) open for reading and writing as `file` that hold
 // dates.recorded (AppendXmpDateEdits), to dates.corrected; every written place
 // is read back, and put back on a mismatch (`error` set). A file without
-// such a property, or larger than XmpSidecarLimit, is left alone
-// (NothingToRewrite). Any thread.
+// such a property is left alone (NothingToRewrite); one larger than
+// XmpSidecarLimit, or with more than RewrittenTextLimit such values, too
+// (LimitReached). Any thread.
 CaptureTimeRewrite RewriteXmpSidecar(const SystemFile& file, const XmpSidecarDates& dates);
 
 // The error of a rewrite whose texts did not read back as written.

@@ -31,6 +31,20 @@ TimeCorrection CorrectionOf(const PictureEntry& picture) {
     return correction;
 }
 
+// Why a copy made with `rewrite` keeps its recorded time (not Rewritten).
+TimeKept TimeKeptBy(RewriteOutcome rewrite) {
+    switch (rewrite) {
+    case RewriteOutcome::OutOfRange:
+        return TimeKept::OutOfRange;
+    case RewriteOutcome::KindNotCorrected:
+        return TimeKept::KindNotCorrected;
+    case RewriteOutcome::LimitReached:
+        return TimeKept::LimitReached;
+    default:
+        return TimeKept::NothingToRewrite;
+    }
+}
+
 } // namespace
 
 ExportJob::ExportJob(const PictureList& pictures, ExportPlan plan)
@@ -126,9 +140,7 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
         copy.result = CopyPictureFile(picture.file, target ? *target : noFile, &copy.reason,
                                       options, &rewrite);
         if (copy.result == CopyResult::Success && rewrite != RewriteOutcome::Rewritten) {
-            kept = rewrite == RewriteOutcome::OutOfRange         ? TimeKept::OutOfRange
-                   : rewrite == RewriteOutcome::KindNotCorrected ? TimeKept::KindNotCorrected
-                                                                 : TimeKept::NothingToRewrite;
+            kept = TimeKeptBy(rewrite);
         }
         const bool taken =
             copy.result == CopyResult::DestinationIsFile && copy.reason == NameTakenError();
@@ -211,12 +223,19 @@ void ExportJob::copySidecars(const PictureEntry& picture, const PlannedCopy& pla
             SidecarCopyName(folder, exportPlan.prefix(), index, sidecar.source);
         const auto target = FileSystemPathOf(newPath);
         std::error_code reason;
-        const CopyResult result = CopyPictureFile(
-            sidecar.source.file, target ? *target : std::filesystem::path(), &reason, options);
-        copy.lines.push_back(ExportLogLine(sidecar.source.sourcePath, newPath, result, reason));
+        RewriteOutcome rewrite = RewriteOutcome::Rewritten;
+        const CopyResult result =
+            CopyPictureFile(sidecar.source.file, target ? *target : std::filesystem::path(),
+                            &reason, options, &rewrite);
+        std::u16string line = ExportLogLine(sidecar.source.sourcePath, newPath, result, reason);
         if (result != CopyResult::Success) {
             ++failedSidecars;
+        } else if (options.xmpDates && rewrite == RewriteOutcome::LimitReached) {
+            // Its picture is moved; the sidecar keeps the old time and says why.
+            line += TimeKeptNote(TimeKept::LimitReached);
+            ++timeKept;
         }
+        copy.lines.push_back(std::move(line));
     }
 }
 

@@ -123,7 +123,9 @@ private:
 
     // Copies the sidecars of `planned` (made with `index`) under that index,
     // an XMP sidecar with the picture's corrected reading when corrected
-    // times are written, and adds their lines to copy.lines. A
+    // times are written (one too large to be rewritten is copied unchanged,
+    // its line says why and it counts in timeKeptCount), and adds their lines
+    // to copy.lines. A
     // sidecar's failure is its line's alone: the picture counts as copied.
     void copySidecars(const PictureEntry& picture, const PlannedCopy& planned, std::int64_t index,
                       PictureCopy& copy);

@@ -52,6 +52,8 @@ std::u16string CopyFailureText(CopyResult result, std::error_code reason) {
 std::u16string TimeKeptNote(TimeKept why) {
     return std::u16string(u" (capture time not corrected: ") +
            (why == TimeKept::OutOfRange ? u"the corrected time would lie before 1990 or after 3000"
+            : why == TimeKept::LimitReached
+                ? u"the file holds more dates, packets or tracks than are rewritten in one copy"
             : why == TimeKept::KindNotCorrected
                 ? u"times of this kind of file are not rewritten"
                 : u"the copy holds no capture time that could be rewritten") +

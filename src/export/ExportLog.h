@@ -32,6 +32,7 @@ enum class TimeKept {
     NothingToRewrite, // the copy holds no capture time that could be rewritten
     KindNotCorrected, // its kind of file takes no corrected time
     OutOfRange,       // the corrected time would lie before 1990 or after 3000
+    LimitReached,     // the file holds more dates than are rewritten in one copy
 };
 
 // What a copy's line adds for it: " (capture time not corrected: " + why + ")".

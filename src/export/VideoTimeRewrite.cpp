@@ -52,24 +52,35 @@ void TakeTimes(IsoBoxes& boxes, const IsoBox& box, std::vector<TimeField>& field
     }
 }
 
-// Every time field of `moov`'s headers; false when the file has no moov.
-bool FindTimeFields(PictureFile& file, std::vector<TimeField>& fields) {
+// What the walk for the time fields found.
+enum class TimeWalk {
+    NoMovie,  // no moov
+    Complete, // every box of moov's headers was looked at
+    Cut,      // a walk inside moov stopped early (a limit, a damaged box)
+};
+
+// Every time field of `moov`'s headers.
+TimeWalk FindTimeFields(PictureFile& file, std::vector<TimeField>& fields) {
     IsoBoxes boxes(file);
     bool moovFound = false;
+    bool complete = true;
+    const auto walk = [&](const IsoBox& holder, const IsoBoxes::Visit& visit) {
+        complete = boxes.Walk(holder.payload, holder.end, visit) && complete;
+    };
     boxes.Walk(0, file.Size(), [&](const IsoBox& top) {
         if (top.type != BoxType("moov")) {
             return true;
         }
         moovFound = true;
-        boxes.Walk(top.payload, top.end, [&](const IsoBox& box) {
+        walk(top, [&](const IsoBox& box) {
             if (box.type == BoxType("mvhd")) {
                 TakeTimes(boxes, box, fields);
             } else if (box.type == BoxType("trak")) {
-                boxes.Walk(box.payload, box.end, [&](const IsoBox& part) {
+                walk(box, [&](const IsoBox& part) {
                     if (part.type == BoxType("tkhd")) {
                         TakeTimes(boxes, part, fields);
                     } else if (part.type == BoxType("mdia")) {
-                        boxes.Walk(part.payload, part.end, [&](const IsoBox& media) {
+                        walk(part, [&](const IsoBox& media) {
                             if (media.type == BoxType("mdhd")) {
                                 TakeTimes(boxes, media, fields);
                             }
@@ -83,7 +94,7 @@ bool FindTimeFields(PictureFile& file, std::vector<TimeField>& fields) {
         });
         return false;
     });
-    return moovFound;
+    return !moovFound ? TimeWalk::NoMovie : complete ? TimeWalk::Complete : TimeWalk::Cut;
 }
 
 std::string BigEndianBytes(std::uint64_t value, unsigned width) {
@@ -144,8 +155,14 @@ CaptureTimeRewrite RewriteVideoTimes(const SystemFile& file, const ExifInfo& inf
     std::vector<TimeField> fields;
     {
         PictureFile picture(file);
-        if (!FindTimeFields(picture, fields)) {
+        const TimeWalk walk = FindTimeFields(picture, fields);
+        if (walk == TimeWalk::NoMovie) {
             rewrite.outcome = RewriteOutcome::KindNotCorrected;
+            return rewrite;
+        }
+        if (walk == TimeWalk::Cut) {
+            // Some tracks' times would keep the old moment: none is moved.
+            rewrite.outcome = RewriteOutcome::LimitReached;
             return rewrite;
         }
     }

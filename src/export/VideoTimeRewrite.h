@@ -22,8 +22,10 @@ namespace velmora {
 // photo's effective time is found: a corrected reading the clock skips is
 // written as the later reading the list shows). A file without a recorded time is
 // NothingToRewrite, one without moov (an AVCHD stream) KindNotCorrected; a time that would not fit
-// its field is OutOfRange. Written places are read back, and the file read again must give the
-// corrected reading; otherwise the bytes are put back and `error` is set. Any thread.
+// its field is OutOfRange; one whose headers cannot all be walked (more boxes than a walk
+// looks at, a damaged box) is LimitReached, nothing moved. Written places are read back, and the
+// file read again must give the corrected reading; otherwise the bytes are put back and `error` is
+// set. Any thread.
 CaptureTimeRewrite RewriteVideoTimes(const SystemFile& file, const ExifInfo& info,
                                      const TimeCorrection& correction);
 

@@ -507,5 +507,63 @@ TEST(CaptureTimeRewrite, MovesEveryMovieTrackAndMediaTimeOfAVideo) {
     EXPECT_EQ(kept.after, early);
 }
 
+// Where a limit stops the rewrite before every date of the copy is reached,
+// nothing is moved and the outcome says so: a video with more tracks than a
+// walk looks at, a JPEG with more matching date texts than are rewritten, and
+// an XMP sidecar larger than XmpSidecarLimit.
+TEST(CaptureTimeRewrite, ALimitLeavesTheWholeCopyUnchanged) {
+    const std::uint64_t created = Since1904(1309478400); // 2011-07-01 00:00:00 UTC
+    const auto header = [](std::uint64_t creation) {
+        return std::string(4, '\0') + BigEndian(creation, 4) + BigEndian(creation, 4) +
+               BigEndian(1000, 4) + BigEndian(5000, 4) + std::string(80, '\0');
+    };
+    std::string tracks;
+    for (int i = 0; i < 1100; ++i) {
+        tracks +=
+            Box("trak", Box("tkhd", header(created)) + Box("mdia", Box("mdhd", header(created))));
+    }
+    const std::string movie = Box("ftyp", "qt  ") + Box("mdat", std::string(64, '\x55')) +
+                              Box("moov", Box("mvhd", header(created)) + tracks);
+
+    std::string xmp = "<x:xmpmeta><rdf:RDF><rdf:Description>";
+    for (std::size_t i = 0; i <= RewrittenTextLimit; ++i) {
+        xmp += "<xmp:CreateDate>2011-09-26T16:15:09</xmp:CreateDate>";
+    }
+    xmp += "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    const std::vector<std::uint8_t> manyTexts = Jpeg(
+        {TiffBuilder().Build(WithExif(TiffDirectory(), Dated(tag::DateTimeOriginal, Old)))}, xmp);
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"a video of 1,100 tracks", std::vector<std::uint8_t>(movie.begin(), movie.end())},
+        {"more matching texts than are rewritten", manyTexts},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Rewritten rewritten = Rewrite(c.bytes, Shift(Day));
+        EXPECT_EQ(rewritten.result.outcome, RewriteOutcome::LimitReached);
+        EXPECT_FALSE(rewritten.result.error);
+        EXPECT_TRUE(rewritten.after == rewritten.before);
+    }
+
+    const fixture::TemporaryFolder folder;
+    const std::string dated = "<x:xmpmeta xmp:CreateDate=\"2011-09-26T16:15:09\"/>";
+    for (const std::size_t padding : {std::size_t{0}, XmpSidecarLimit}) {
+        const std::string sidecar = dated + std::string(padding, ' ');
+        fixture::WriteFile(folder / "a.xmp", sidecar);
+        SystemFile file;
+        ASSERT_FALSE(OpenForReadingAndWriting(folder / "a.xmp", file));
+        const CaptureTimeRewrite result =
+            RewriteXmpSidecar(file, {{2011, 9, 26, 16, 15, 9}, {2011, 9, 27, 16, 15, 9}});
+        EXPECT_EQ(result.outcome,
+                  padding == 0 ? RewriteOutcome::Rewritten : RewriteOutcome::LimitReached);
+        EXPECT_EQ(fixture::ReadFile(folder / "a.xmp").substr(0, dated.size()),
+                  padding == 0 ? "<x:xmpmeta xmp:CreateDate=\"2011-09-27T16:15:09\"/>" : dated);
+    }
+}
+
 } // namespace
 } // namespace velmora
