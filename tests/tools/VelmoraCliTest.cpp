@@ -340,22 +340,14 @@ TEST_F(VelmoraCliTest, RefusesUnusableArgumentsWithTwo) {
 // Two exports started together into one folder: every "[ok]" line names a
 // copy that is on disk and holds its own picture, and nothing is lost. A
 // copy whose name the other export took first fails (the default) or moves
-// on to a free number (continue). Two exports that replace an earlier
-// export's copies each replace only the copy their plan saw: at every name
-// one of them wins, the other keeps its copy and fails. The first export's
-// first picture is large, so that the second one's copies come first.
+// on to a free number (continue). (Two replacing exports that meet are
+// ExportJobTest's: which copies they keep depends on when each one planned,
+// which two processes do not fix.)
 TEST_F(VelmoraCliTest, TwoExportsStartedTogetherNeverReplaceEachOthersCopies) {
     constexpr int Pictures = 150;
-    for (const std::string mode : {"fail", "continue", "replace"}) {
+    for (const std::string mode : {"fail", "continue"}) {
         SCOPED_TRACE(mode);
         fs::remove_all(out);
-        if (mode == "replace") {
-            for (int i = 0; i < Pictures; ++i) {
-                char name[32];
-                std::snprintf(name, sizeof name, "image_%06d.jpg", i);
-                fixture::WriteFile(out / name, "an earlier export's copy");
-            }
-        }
         std::map<std::string, std::string> sources; // path -> bytes
         for (const char* run : {"first", "second"}) {
             fs::create_directories(folder / run);
@@ -366,9 +358,6 @@ TEST_F(VelmoraCliTest, TwoExportsStartedTogetherNeverReplaceEachOthersCopies) {
                 const fs::path path = fixture::WritePicture(
                     folder / run, "p" + std::to_string(i) + ".jpg", time,
                     run[0] == 'f' ? fixture::ByteOrder::Intel : fixture::ByteOrder::Motorola);
-                if (run[0] == 'f' && i == 0) {
-                    fixture::WriteFile(path, ReadFile(path) + std::string(16 << 20, '\0'));
-                }
                 sources[path.string()] = ReadFile(path);
             }
         }
@@ -393,10 +382,7 @@ TEST_F(VelmoraCliTest, TwoExportsStartedTogetherNeverReplaceEachOthersCopies) {
                 EXPECT_EQ(ReadFile(copy), sources.at(source)) << line;
             } else if (line.starts_with("#copy  [fail] ")) {
                 ++failed;
-                EXPECT_THAT(line, HasSubstr(mode == "replace"
-                                                ? "(another program put a file of this name "
-                                                  "there meanwhile) ]"
-                                                : "(A file of this name was already there"));
+                EXPECT_THAT(line, HasSubstr("A file of this name was already there"));
             } else if (line.starts_with("status ")) {
                 // A run that found names taken either refused at the start
                 // (2) or failed those copies (1).
@@ -412,10 +398,6 @@ TEST_F(VelmoraCliTest, TwoExportsStartedTogetherNeverReplaceEachOthersCopies) {
         if (mode == "continue") {
             EXPECT_EQ(ok, 2u * Pictures);
             EXPECT_EQ(failed, 0u);
-        }
-        if (mode == "replace") {
-            EXPECT_EQ(ok, std::size_t{Pictures});
-            EXPECT_EQ(failed, std::size_t{Pictures});
         }
     }
 }
