@@ -2,10 +2,13 @@
 
 #include "app/ApplicationIcon.h"
 #include "app/CVelmoraDlg.h"
+#include "metadata/LocalZoneRules.h"
 #include "platform/ApplicationName.h"
 #include "platform/QtPrompter.h"
 
 #include <QApplication>
+
+#include <system_error>
 
 namespace velmora {
 
@@ -30,6 +33,16 @@ bool CVelmoraApp::InitInstance() {
     // 3. Graphics start-up: nothing beyond the QApplication.
     // 4. Shell services for the folder field: the prompter.
     QtPrompter prompter;
+    // Without the rules of the system's time zone no capture time is known
+    // (Windows can lack them): said before anything is loaded.
+    if (const std::error_code zone = LocalZoneRulesError()) {
+        MessageBoxRequest request;
+        request.text = QString::fromStdString(zone.message()) +
+                       QStringLiteral(": no picture's capture time is available, and an export "
+                                      "that writes corrected times makes no copies.");
+        request.icon = MessageIcon::Error;
+        prompter.ShowMessage(nullptr, request);
+    }
     // 5. The main window, run modally until it is closed.
     CVelmoraDlg window(prompter);
     window.exec();

@@ -22,7 +22,7 @@ bool IsAsciiDigit(fs::path::value_type c) {
 
 std::optional<std::int64_t> CopyIndexOfName(std::basic_string_view<fs::path::value_type> name,
                                             std::basic_string_view<fs::path::value_type> prefix) {
-    if (prefix.empty() || !name.starts_with(prefix)) {
+    if (prefix.empty() || !NameStartsWith(name, prefix)) {
         return std::nullopt;
     }
     name.remove_prefix(prefix.size());

@@ -6,7 +6,8 @@
 //
 // A name is taken for a copy exactly when BuildExportName could have written
 // it for the prefix, whatever the extension:
-// - the prefix (exact, case-sensitive);
+// - the prefix, as the file system compares names (NameStartsWith: exact on
+//   Linux, ignoring case on Windows, where "IMG_" and "img_" name one copy);
 // - the index: six ASCII digits ("000000" to "999999"), or more digits without
 //   a leading zero ("1234567"), since the index is padded to six digits and no
 //   further; other digits (Unicode digits, "0001234", "12345") are not ours;

@@ -7,6 +7,7 @@
 #include "export/ExportLog.h"
 #include "export/ExportNaming.h"
 #include "export/PartFile.h"
+#include "metadata/LocalZoneRules.h"
 
 #include <algorithm>
 #include <functional>
@@ -96,6 +97,16 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
     CopyOptions options;
     if (exportPlan.existingFiles() == ExistingFiles::Replace) {
         options.replacing = planned.targetStatus;
+    }
+    if (writeCorrectedTimes) {
+        if (const std::error_code zone = LocalZoneRulesError()) {
+            // Without the zone's rules no capture time is known, so no copy
+            // can take its corrected time: none is made, rather than one
+            // that keeps the time it records.
+            copy.result = CopyResult::UnknownFailure;
+            copy.reason = zone;
+            return std::nullopt;
+        }
     }
     std::optional<TimeKept> kept;
     if (writeCorrectedTimes && IsCorrectionOutOfRange(picture)) {

@@ -102,7 +102,9 @@ std::error_code RenameWithoutReplacing(const SystemFile& file, const std::filesy
 // removed. Where nothing stands at `target` any more, `file` goes there as
 // with RenameWithoutReplacing. `holding` is a free name in the target's
 // folder under which the replaced file may lie meanwhile, on a file system
-// that cannot exchange two names (Windows always).
+// that cannot exchange two names (Windows always). A read-only file on
+// Windows is not replaced (std::errc::permission_denied): its protection is
+// never taken away.
 std::error_code RenameReplacingOnly(const SystemFile& file, const std::filesystem::path& from,
                                     const std::filesystem::path& target, const FileStatus& expected,
                                     const std::filesystem::path& holding);
@@ -160,5 +162,10 @@ std::error_code ListFolder(const std::filesystem::path& folder,
 // (to its end).
 std::error_code ListNames(const std::filesystem::path& folder,
                           const std::function<void(FileNameView)>& found);
+
+// True when `name` begins with `start` as the system's file systems compare
+// names: code unit for code unit on Linux; ignoring case on Windows, whose
+// file systems take "IMG_0001.JPG" and "img_0001.jpg" for one name.
+bool NameStartsWith(FileNameView name, FileNameView start);
 
 } // namespace velmora

@@ -479,4 +479,8 @@ std::error_code ListNames(const fs::path& folder, const std::function<void(FileN
     return ReadEntries(folder, [&](const struct dirent& item, int) { found(item.d_name); });
 }
 
+bool NameStartsWith(FileNameView name, FileNameView start) {
+    return name.starts_with(start);
+}
+
 } // namespace velmora

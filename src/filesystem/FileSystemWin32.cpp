@@ -80,33 +80,57 @@ bool StartsWith(const std::wstring& text, const wchar_t* start) {
     return text.compare(0, std::wcslen(start), start) == 0;
 }
 
+// The full path of `base` (a relative path's start: ".", a drive's root "\\"
+// or a drive's current folder "C:") as the system resolves it; empty when it
+// cannot.
+std::wstring FullPathOf(const std::wstring& base) {
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length =
+        GetFullPathNameW(base.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length);
+        length =
+            GetFullPathNameW(base.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    }
+    if (length == 0 || length >= full.size()) {
+        return {};
+    }
+    full.resize(length);
+    return full;
+}
+
 // `path` as the system takes it whatever its length: absolute, with
 // backslashes, and marked as a long path (\\?\, \\?\UNC\ for a share).
-// Device paths (\\.\) stay as they are.
+// Device paths (\\.\) stay as they are. Only where a relative path starts
+// is left to the system's path rules; the names of `path` are kept as they
+// stand ("." and ".." resolved by name, as the system does), so that a name
+// the system listed leads to that very entry, even one that those rules would
+// change: a name ending in a dot or a space, or one like a device's (con.jpg).
 std::wstring LongPath(const fs::path& path) {
     const std::wstring& given = path.native();
     if (StartsWith(given, L"\\\\?\\") || StartsWith(given, L"\\\\.\\")) {
         return given;
     }
-    std::wstring full(MAX_PATH, L'\0');
-    DWORD length =
-        GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length >= full.size()) {
-        full.resize(length);
-        length =
-            GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    fs::path full = path;
+    full.make_preferred();
+    if (!full.has_root_name() || !full.has_root_directory()) {
+        const std::wstring start = full.has_root_name() || full.has_root_directory()
+                                       ? (full.root_name() / full.root_directory()).native()
+                                       : std::wstring(L".");
+        const std::wstring base = FullPathOf(start);
+        if (base.empty()) {
+            return given; // the system says why when the path is used
+        }
+        full = fs::path(base) / full.relative_path();
     }
-    if (length == 0 || length >= full.size()) {
-        return given; // the system says why when the path is used
+    const std::wstring normal = full.lexically_normal().native();
+    if (StartsWith(normal, L"\\\\?\\") || StartsWith(normal, L"\\\\.\\")) {
+        return normal;
     }
-    full.resize(length);
-    if (StartsWith(full, L"\\\\?\\") || StartsWith(full, L"\\\\.\\")) {
-        return full;
+    if (StartsWith(normal, L"\\\\")) {
+        return L"\\\\?\\UNC\\" + normal.substr(2);
     }
-    if (StartsWith(full, L"\\\\")) {
-        return L"\\\\?\\UNC\\" + full.substr(2);
-    }
-    return L"\\\\?\\" + full;
+    return L"\\\\?\\" + normal;
 }
 
 // Opens `path` with CreateFileW; the error or none.
@@ -427,23 +451,20 @@ std::error_code RenameReplacingOnly(const SystemFile& file, const fs::path& from
     if (!IsSameFileAsPlanned(*status, expected)) {
         return std::make_error_code(std::errc::file_exists);
     }
+    // A read-only file keeps its protection, and so its place: it is refused
+    // as the Linux side refuses a file it may not replace.
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(standing.NativeHandle(), FileBasicInfo, &basic,
+                                     sizeof basic) &&
+        (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return std::make_error_code(std::errc::permission_denied);
+    }
     if (const std::error_code moved = RenameByHandle(standing, holding, false)) {
         return moved;
     }
     if (const std::error_code renamed = RenameByHandle(file, target, false)) {
         RenameByHandle(standing, target, false);
         return renamed;
-    }
-    // A read-only file is removed too, as a replacing rename would have done.
-    FILE_BASIC_INFO basic{};
-    if (GetFileInformationByHandleEx(standing.NativeHandle(), FileBasicInfo, &basic,
-                                     sizeof basic) &&
-        (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        basic.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-        if (basic.FileAttributes == 0) {
-            basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-        }
-        SetFileInformationByHandle(standing.NativeHandle(), FileBasicInfo, &basic, sizeof basic);
     }
     FILE_DISPOSITION_INFO removal{};
     removal.DeleteFile = TRUE;
@@ -604,6 +625,17 @@ std::error_code ListFolder(const fs::path& folder, const std::function<bool(File
 
 std::error_code ListNames(const fs::path& folder, const std::function<void(FileNameView)>& found) {
     return Search(folder, [&](const WIN32_FIND_DATAW& item) { found(item.cFileName); });
+}
+
+bool NameStartsWith(FileNameView name, FileNameView start) {
+    if (start.size() > name.size()) {
+        return false;
+    }
+    if (start.empty()) {
+        return true;
+    }
+    return CompareStringOrdinal(name.data(), static_cast<int>(start.size()), start.data(),
+                                static_cast<int>(start.size()), TRUE) == CSTR_EQUAL;
 }
 
 } // namespace velmora

@@ -5,6 +5,8 @@
 #include "collection/NativePath.h"
 #include "collection/PendingBatch.h"
 #include "collection/PictureLoading.h"
+#include "filesystem/FileSystem.h"
+#include "metadata/LocalZoneRules.h"
 #include "tools/CliOutput.h"
 #include "tools/EscapedText.h"
 
@@ -20,6 +22,11 @@ namespace fs = std::filesystem;
 
 std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList& pictureList,
                                         bool& unreadable) {
+    if (const std::error_code zone = LocalZoneRulesError()) {
+        std::cerr << "velmora-cli: " << zone.message()
+                  << ": no picture's capture time is available\n";
+        unreadable = true;
+    }
     PictureList pendingList;
     PendingBatch batch(pictureList, pendingList);
     // Each picture's header is read while the scan goes on finding the next ones.
@@ -32,10 +39,13 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
         reads.add(entry);
     });
     for (const std::u16string& path : arguments.paths) {
+        // Looked at through the file-system seam, as the scan and the copies
+        // look at files: on Windows a long path (\\?\) that may pass 260
+        // characters.
         std::error_code error;
         const fs::path file = FileSystemPathOf(path).value_or(fs::path());
-        const auto status = fs::status(file, error);
-        if (fs::is_directory(status)) {
+        const auto status = file.empty() ? std::nullopt : StatusOf(file, true, error);
+        if (status && status->type == FileStatus::Type::Folder) {
             const FolderScanResult scan = ScanFolder(path, batch, arguments.subFolders);
             if (scan.error) {
                 return LoadProblem{"cannot read folder " + Printable(path) + " (" +
@@ -52,7 +62,7 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
                           << " (" << folder.error.message() << ")\n";
                 unreadable = true;
             }
-        } else if (fs::exists(status)) {
+        } else if (status) {
             batch.add(path, file);
         } else {
             return LoadProblem{"no such file or folder: " + Printable(path), ExitUsage};

@@ -24,7 +24,9 @@
 //
 // Exit status: 0 when every picture could be read and every copy succeeded,
 // 1 when a picture could not be read, some copy failed or kept its recorded
-// time against --write-times, or a folder could not be read (nothing is listed
+// time against --write-times, the system's time zone rules could not be read
+// (no capture time is known then, and with --write-times every copy fails), or
+// a folder could not be read (nothing is listed
 // or copied then; a sub-folder of a --recursive PATH that cannot be read is
 // left out instead), 2 for unusable arguments (also a bad offset or an
 // --offset for a camera none of the pictures has) and for an export that

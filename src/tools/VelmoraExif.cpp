@@ -14,6 +14,7 @@
 
 #include "collection/NativePath.h"
 #include "collection/PictureFileName.h"
+#include "filesystem/FileSystem.h"
 #include "metadata/CaptureTime.h"
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifPropertyList.h"
@@ -93,15 +94,14 @@ bool PrintFile(const fs::path& path) {
 // The picture and video files directly inside `folder`, sorted by name;
 // nullopt when the folder cannot be read.
 std::optional<std::vector<fs::path>> PictureFiles(const fs::path& folder) {
-    std::error_code error;
     std::vector<fs::path> files;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        if (velmora::IsPictureFileName(it->path().filename().native()) &&
-            it->is_regular_file(ignored)) {
-            files.push_back(it->path());
-        }
-    }
+    const std::error_code error = velmora::ListFolder(
+        folder, [](velmora::FileNameView name) { return velmora::IsPictureFileName(name); },
+        [&](velmora::FileNameView name, velmora::FileStatus::Type type) {
+            if (type == velmora::FileStatus::Type::Regular) {
+                files.push_back(folder / name);
+            }
+        });
     if (error) {
         return std::nullopt;
     }
@@ -131,7 +131,9 @@ int main(int programArgc, char** programArgv) {
         const fs::path argument(argv[i]);
 #endif
         std::error_code error;
-        if (!fs::is_directory(argument, error)) {
+        const auto status =
+            argument.empty() ? std::nullopt : velmora::StatusOf(argument, true, error);
+        if (!status || status->type != velmora::FileStatus::Type::Folder) {
             allRead = PrintFile(argument) && allRead;
             continue;
         }

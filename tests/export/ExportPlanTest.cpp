@@ -51,7 +51,13 @@ TEST(ExistingCopies, TakesExactlyTheNamesAnExportWrites) {
         {"image_000042 (2).jpg", {}},
         {"image_.jpg", {}},
         {"image_\xd9\xa0\xd9\xa0\xd9\xa0\xd9\xa0\xd9\xa0\xd9\xa1.jpg", {}}, // Arabic-Indic digits
-        {"IMAGE_000042.jpg", {}}, // the prefix is case-sensitive
+#ifdef _WIN32
+        // Windows' file systems take names that differ in case for one name.
+        {"IMAGE_000042.jpg", 42},
+        {"Image_000043.jpg", 43},
+#else
+        {"IMAGE_000042.jpg", {}}, // the prefix is case-sensitive, as Linux names are
+#endif
         {"my_image_000042.jpg", {}},
         {"image", {}},
     };
@@ -65,6 +71,14 @@ TEST(ExistingCopies, TakesExactlyTheNamesAnExportWrites) {
     // A prefix that ends in digits is taken whole before the index.
     EXPECT_EQ(CopyIndexOfName(native("2011_000007.jpg"), native("2011_")), 7);
     EXPECT_EQ(CopyIndexOfName(native("a1000007.jpg"), native("a1")), 7);
+    // Letters beyond ASCII have their case too.
+#ifdef _WIN32
+    EXPECT_EQ(CopyIndexOfName(native("\xc3\x89T\xc3\x89_000008.jpg"), native("\xc3\xa9t\xc3\xa9_")),
+              8);
+#else
+    EXPECT_EQ(CopyIndexOfName(native("\xc3\x89T\xc3\x89_000008.jpg"), native("\xc3\xa9t\xc3\xa9_")),
+              std::nullopt);
+#endif
 }
 
 class ExportPlanTest : public ::testing::Test {
