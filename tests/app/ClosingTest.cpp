@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace velmora::testing {
 namespace {
@@ -151,6 +153,8 @@ TEST_F(ClosingTest, ClosingEndsWhenTheWorkerEndsLaterWithoutAcknowledging) {
     EXPECT_FALSE(window->isVisible());
 }
 
+#ifndef _WIN32
+// Windows has no FIFOs in its file systems.
 TEST_F(ClosingTest, AFifoAmongTheChosenFilesHangsNeitherTheLoadNorTheClose) {
     const QString fifo = WorkFolder() + QStringLiteral("/pipe.jpg");
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
@@ -180,6 +184,8 @@ TEST_F(ClosingTest, AFifoAmongTheChosenFilesHangsNeitherTheLoadNorTheClose) {
     done = true;
     unblocker.join();
 }
+
+#endif
 
 TEST_F(ClosingTest, ExitPostsACloseLikeTheCaptionButton) {
     QTest::mouseClick(window->Controls().exit, Qt::LeftButton);

@@ -10,9 +10,11 @@
 #include <QRegularExpression>
 
 #include <functional>
+#ifdef __linux__
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 namespace velmora::testing {
 namespace {
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 const QRegularExpression Summary(QStringLiteral("Loaded (\\d+) files in \\d+\\.\\d{3} seconds\\."));
 constexpr Qt::DropActions FileManagerOffer = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
 
+#ifdef __linux__
 // While it lives, the calling thread (the window's, which scans folders)
 // lacks the capabilities that read any folder whatever its permissions
 // (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH), so that permissions bind it even
@@ -52,6 +55,7 @@ private:
     __user_cap_data_struct saved[2] = {};
     bool active = false;
 };
+#endif
 
 class PictureIntakeTest : public FileListTest {
 protected:
@@ -211,6 +215,9 @@ TEST_F(PictureIntakeTest, BrowseReadsSubFoldersOnlyWhenTheBoxIsCheckedAndRemembe
     EXPECT_EQ(Stored("IncludeSubFolders").toString(), "0");
 }
 
+#ifdef __linux__
+// Linux only: a folder's permissions bind through the capabilities of one
+// thread (Windows has neither).
 TEST_F(PictureIntakeTest, UnreadableSubFoldersAreLoggedAndTheRestIsLoaded) {
     const QString card = Card();
     const QString locked = QDir::toNativeSeparators(card + "/DCIM/101CANON");
@@ -229,6 +236,7 @@ TEST_F(PictureIntakeTest, UnreadableSubFoldersAreLoggedAndTheRestIsLoaded) {
     EXPECT_EQ(added.count("\r\n"), 2) << "no other line than the summary";
     EXPECT_EQ(GridColumn(1), (QStringList{top, first}));
 }
+#endif
 
 TEST_F(PictureIntakeTest, ALoadThatAddsNothingSaysWhyInOneLine) {
     const QString card = Card();

@@ -1,5 +1,7 @@
 #include "harness/WindowTest.h"
 
+#include "platform/SettingsBacking.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
@@ -25,6 +27,11 @@ void WindowTest::SetUp() {
                        base.filePath(QStringLiteral("config")));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        base.filePath(QStringLiteral("config")));
+#ifdef _WIN32
+    // Windows keeps the program's settings in the user's registry, which no
+    // folder of the test's can stand in for: each test starts without them.
+    OpenUserSettings()->clear();
+#endif
 
     previousFolder = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(base.filePath(QStringLiteral("work"))));
