@@ -177,7 +177,18 @@ TEST_F(CopyPictureFileTest, KeepsAnExistingFileUnlessToldToReplaceIt) {
     EXPECT_EQ(reason, NameTakenError());
     EXPECT_EQ(ReadFile(target), "an older copy that is longer");
 
-    // Even a read-only file is replaced when that is asked for.
+#ifdef _WIN32
+    // A read-only file keeps its protection on Windows, and so its place.
+    EXPECT_NE(
+        CopyPictureFile(
+            TextOf(source), TextOf(target), &reason,
+            {.replacing = StatusNow(target), .correction = std::nullopt, .xmpDates = std::nullopt}),
+        CopyResult::Success);
+    EXPECT_EQ(reason, std::errc::permission_denied);
+    EXPECT_EQ(ReadFile(target), "an older copy that is longer");
+#else
+    // Even a read-only file is replaced when that is asked for: on Linux the
+    // folder's permissions decide, not the file's.
     EXPECT_EQ(
         CopyPictureFile(
             TextOf(source), TextOf(target), &reason,
@@ -185,6 +196,7 @@ TEST_F(CopyPictureFileTest, KeepsAnExistingFileUnlessToldToReplaceIt) {
         CopyResult::Success);
     EXPECT_FALSE(reason);
     EXPECT_EQ(ReadFile(target), "picture bytes");
+#endif
     EXPECT_EQ(NamesIn(folder / "out"), "a.jpg ");
 }
 
