@@ -53,7 +53,7 @@ void ReadCaptureTimes(benchmark::State& state) {
     const auto& pictures = Pictures();
     for (auto _ : state) {
         for (const auto& path : pictures.widePaths) {
-            benchmark::DoNotOptimize(velmora::ReadCaptureTime(path));
+            benchmark::DoNotOptimize(velmora::ReadCaptureTime(std::filesystem::path(path)));
         }
     }
     state.SetItemsProcessed(state.iterations() * PictureCount);

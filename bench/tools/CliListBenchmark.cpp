@@ -133,7 +133,7 @@ void StepReadHeaders(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& path : paths) {
             velmora::ExifInfo info{};
-            benchmark::DoNotOptimize(velmora::ReadPictureHeader(path, info));
+            benchmark::DoNotOptimize(velmora::ReadPictureHeader(std::filesystem::path(path), info));
             benchmark::DoNotOptimize(velmora::CaptureTimeOf(info));
         }
     }
@@ -144,7 +144,7 @@ velmora::PictureList LoadedList() {
     velmora::PictureList list;
     for (const auto& path : WidePaths()) {
         velmora::ExifInfo info{};
-        velmora::ReadPictureHeader(path, info);
+        velmora::ReadPictureHeader(std::filesystem::path(path), info);
         list.append(velmora::PictureEntry{path, velmora::CaptureTimeOf(info), {}});
     }
     return list;

@@ -1,5 +1,6 @@
 #include "app/CExifInfoShowDlg.h"
 
+#include "app/PathText.h"
 #include "app/ResourceIds.h"
 #include "metadata/ExifPropertyList.h"
 #include "platform/AnchoredControls.h"
@@ -135,11 +136,8 @@ void CExifInfoShowDlg::InitDialog() {
         box.icon = MessageIcon::Warning;
         prompter.ShowMessage(this, box);
     };
-    if (pictureFile.empty()) {
-        BuildExifPropertyList(picturePath.toStdU16String(), rows, notify);
-    } else {
-        BuildExifPropertyList(pictureFile, rows, notify);
-    }
+    BuildExifPropertyList(pictureFile.empty() ? FileSystemPathOfText(picturePath) : pictureFile,
+                          rows, notify);
     FillTable();
 }
 

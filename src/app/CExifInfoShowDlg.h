@@ -33,7 +33,7 @@ public:
     // The picture shown, as its path text. Set it before the window is shown.
     QString picturePath;
     // The file read for it, as the file system named it when the picture was
-    // loaded; when empty, the file that picturePath names.
+    // loaded; when empty, the file that picturePath names (FileSystemPathOfText).
     std::filesystem::path pictureFile;
 
     // Fills the path field and the table from `picturePath`. Runs once, when

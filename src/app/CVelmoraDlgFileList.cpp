@@ -8,6 +8,7 @@
 #include "collection/PendingBatch.h"
 #include "collection/PictureFileName.h"
 #include "collection/PictureLoading.h"
+#include "filesystem/FileSystem.h"
 #include "metadata/CaptureTime.h"
 #include "platform/GridWidget.h"
 #include "platform/Prompter.h"
@@ -39,8 +40,7 @@ int Count(const PictureList& list) {
 } // namespace
 
 bool CVelmoraDlg::PictureFileExists(const PictureEntry& entry) {
-    std::error_code error;
-    return !entry.file.empty() && std::filesystem::exists(entry.file, error);
+    return PathExists(entry.file);
 }
 
 // ---- Choosing pictures ----

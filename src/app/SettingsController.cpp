@@ -1,6 +1,7 @@
 #include "app/SettingsController.h"
 
 #include "app/MainDialogControls.h"
+#include "app/PathText.h"
 #include "app/StatusLog.h"
 #include "export/ExportNaming.h"
 #include "platform/FolderBrowseEdit.h"
@@ -11,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 
 #include <string>
@@ -24,10 +24,6 @@ const QString SaveFailedSuffix = QStringLiteral(" registry key save action fail"
 
 bool IsValidPrefix(const QString& prefix) {
     return velmora::IsValidPrefix(prefix.toStdU16String());
-}
-
-bool PathExists(const QString& path) {
-    return !path.isEmpty() && QFileInfo::exists(path);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/ThumbnailImages.h"
 
+#include "filesystem/FileSystem.h"
 #include "platform/DialogUnits.h"
 
 #include <QBuffer>
@@ -9,7 +10,8 @@
 #include <QPainterPath>
 
 #include <cmath>
-#include <fstream>
+#include <limits>
+#include <optional>
 
 namespace velmora {
 
@@ -46,18 +48,47 @@ QImage ReadStretched(QImageReader& reader, QSize size) {
     return Stretched(reader.read(), size);
 }
 
-QImage EmbeddedPreview(const std::filesystem::path& file, std::uint64_t offset,
-                       std::uint32_t length, QSize size) {
-    std::error_code error;
-    const std::uintmax_t fileSize = std::filesystem::file_size(file, error);
-    if (error || length == 0 || length > PreviewByteLimit || offset > fileSize ||
-        length > fileSize - offset) {
+QByteArray ReadFileBytes(const std::filesystem::path& file, std::uint64_t offset,
+                         std::uint64_t length) {
+    SystemFile open;
+    if (OpenForReading(file, open)) {
         return {};
     }
-    std::ifstream stream(file, std::ios::binary);
+    std::error_code error;
+    const std::optional<FileStatus> status = StatusOf(open, error);
+    if (!status || offset > status->size || length > status->size - offset ||
+        length > static_cast<std::uint64_t>(std::numeric_limits<qsizetype>::max())) {
+        return {};
+    }
     QByteArray bytes(static_cast<qsizetype>(length), Qt::Uninitialized);
-    if (!stream.seekg(static_cast<std::streamoff>(offset)) ||
-        !stream.read(bytes.data(), static_cast<std::streamsize>(length))) {
+    std::uint64_t got = 0;
+    while (got < length) {
+        const std::size_t read = open.ReadAt(
+            bytes.data() + got, static_cast<std::size_t>(length - got), offset + got, error);
+        if (read == 0) {
+            return {}; // the file shrank, or a read failed
+        }
+        got += read;
+    }
+    return bytes;
+}
+
+QByteArray ReadWholeFile(const std::filesystem::path& file, std::uint64_t limit) {
+    std::error_code error;
+    const std::optional<FileStatus> status = StatusOf(file, true, error);
+    if (!status || status->type != FileStatus::Type::Regular || status->size > limit) {
+        return {};
+    }
+    return ReadFileBytes(file, 0, status->size);
+}
+
+QImage EmbeddedPreview(const std::filesystem::path& file, std::uint64_t offset,
+                       std::uint32_t length, QSize size) {
+    if (length == 0 || length > PreviewByteLimit) {
+        return {};
+    }
+    QByteArray bytes = ReadFileBytes(file, offset, length);
+    if (bytes.isEmpty()) {
         return {};
     }
     QBuffer buffer(&bytes);

@@ -6,6 +6,7 @@
 //
 // Any thread: they touch no widget and no shared state.
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 
@@ -18,6 +19,18 @@ namespace velmora {
 
 // The largest embedded preview that is read for a thumbnail.
 inline constexpr std::uint32_t PreviewByteLimit = 64u << 20;
+// The largest whole picture file that is read for a thumbnail.
+inline constexpr std::uint64_t PictureByteLimit = std::uint64_t{256} << 20;
+
+// The `length` bytes at `offset` in the regular file at `file`, read through
+// the file-system seam (so a name of any bytes opens, and a FIFO never blocks);
+// empty when the file cannot be opened or read, or ends before them.
+QByteArray ReadFileBytes(const std::filesystem::path& file, std::uint64_t offset,
+                         std::uint64_t length);
+
+// The whole regular file at `file` (ReadFileBytes); empty when it cannot be
+// read or is larger than `limit`.
+QByteArray ReadWholeFile(const std::filesystem::path& file, std::uint64_t limit);
 
 // `image` stretched to `size` whatever its proportions; a null image stays null.
 QImage Stretched(QImage image, QSize size);

@@ -6,6 +6,7 @@
 #include "platform/DialogUnits.h"
 #include "platform/HeifThumbnail.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 
@@ -113,9 +114,14 @@ void ThumbnailPreview::Make(Thumbnail& made) {
         break;
     case FileKind::Jpeg:
     case FileKind::Unknown: {
-        // Any picture Qt reads, as the file's name says it is.
-        QImageReader reader(QString::fromStdU16String(made.file.u16string()));
-        if (!reader.canRead()) {
+        // Any picture Qt reads, by its contents. The bytes come through the
+        // file-system seam: the file's name may be any bytes, which a text
+        // for Qt could not name.
+        QByteArray bytes = ReadWholeFile(made.file, PictureByteLimit);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        if (bytes.isEmpty() || !reader.canRead()) {
             return;
         }
         made.image = ReadStretched(reader, size);

@@ -26,4 +26,9 @@ bool IsSameFileAsPlanned(const FileStatus& found, const FileStatus& expected) {
            found.modified == expected.modified;
 }
 
+bool PathExists(const std::filesystem::path& path) {
+    std::error_code error;
+    return !path.empty() && StatusOf(path, true, error).has_value();
+}
+
 } // namespace velmora

@@ -62,6 +62,10 @@ std::optional<FileStatus> StatusOf(const SystemFile& file, std::error_code& erro
 std::optional<FileStatus> StatusOf(const std::filesystem::path& path, bool followLinks,
                                    std::error_code& error);
 
+// True when something (a file, a folder, anything else) stands at `path`,
+// links followed; false for an empty path and whenever its status cannot be had.
+bool PathExists(const std::filesystem::path& path);
+
 // Creates the folder `path` and every folder above it that is missing; none
 // when it is a folder already. A file in its place fails (not a folder).
 std::error_code CreateFolders(const std::filesystem::path& path);

@@ -101,36 +101,21 @@ CaptureRecord CaptureRecordOf(const ExifInfo& info) {
     return record;
 }
 
-namespace {
-
-template <typename Path>
-CaptureRecord ReadRecordAt(const Path& path, HeaderReading* reading) {
+CaptureRecord ReadCaptureRecord(const std::filesystem::path& path, HeaderReading* reading) {
     ExifInfo info{};
     HeaderReading done = ReadPictureHeader(path, info);
     // A Sony clip that names no camera itself has it in its XML file.
-    if constexpr (std::is_same_v<Path, std::filesystem::path>) {
-        if (info.kind == FileKind::Video && TextOf(info.cameraMaker).empty() &&
-            TextOf(info.cameraModel).empty()) {
-            const std::filesystem::path xml = ClipXmlOf(path);
-            if (!xml.empty() && ReadClipXml(xml, info)) {
-                info.hasExif = true;
-            }
+    if (info.kind == FileKind::Video && TextOf(info.cameraMaker).empty() &&
+        TextOf(info.cameraModel).empty()) {
+        const std::filesystem::path xml = ClipXmlOf(path);
+        if (!xml.empty() && ReadClipXml(xml, info)) {
+            info.hasExif = true;
         }
     }
     if (reading != nullptr) {
         *reading = std::move(done);
     }
     return CaptureRecordOf(info);
-}
-
-} // namespace
-
-CaptureRecord ReadCaptureRecord(const std::u16string& path, HeaderReading* reading) {
-    return ReadRecordAt(path, reading);
-}
-
-CaptureRecord ReadCaptureRecord(const std::filesystem::path& path, HeaderReading* reading) {
-    return ReadRecordAt(path, reading);
 }
 
 } // namespace velmora

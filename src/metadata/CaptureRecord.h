@@ -66,14 +66,14 @@ std::optional<std::int32_t> ParseZoneOffset(std::u16string_view zone);
 // kind: its camera identity is that of the camera's videos).
 CaptureRecord CaptureRecordOf(const ExifInfo& info);
 
-// Reads the record of the JPEG file at `path` (UTF-16); the time is that of
-// ReadCaptureTime, with one pass over the file's header sections. How the
-// reading went (whether the file could be opened, and why not) goes to
-// `reading` when one is given.
-CaptureRecord ReadCaptureRecord(const std::u16string& path, HeaderReading* reading = nullptr);
-// The same for a file-system path, opened as it is (PictureFile). A video
-// that names no camera takes it from its clip XML file beside it (ClipXmlOf).
+// Reads the record of the picture at the file-system path `path`, opened as
+// it is (PictureFile); the time is that of ReadCaptureTime, with one pass over
+// the file's header sections. How the reading went (whether the file could be
+// opened, and why not) goes to `reading` when one is given. A video that
+// names no camera takes it from its clip XML file beside it (ClipXmlOf).
 CaptureRecord ReadCaptureRecord(const std::filesystem::path& path,
                                 HeaderReading* reading = nullptr);
+CaptureRecord ReadCaptureRecord(const std::u16string& path,
+                                HeaderReading* reading = nullptr) = delete;
 
 } // namespace velmora

@@ -356,12 +356,6 @@ CaptureTime CaptureTimeOf(const ExifInfo& info) {
     return ParseExifDateTime(Utf8ToWide(TextOf(info.originalDateTime)));
 }
 
-CaptureTime ReadCaptureTime(const std::u16string& path) {
-    ExifInfo info{};
-    ReadPictureHeader(path, info);
-    return CaptureTimeOf(info);
-}
-
 CaptureTime ReadCaptureTime(const std::filesystem::path& path) {
     ExifInfo info{};
     ReadPictureHeader(path, info);

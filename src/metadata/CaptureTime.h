@@ -26,13 +26,13 @@ using CaptureTime = std::int64_t;
 // The text shown in place of a capture time that is not available.
 inline constexpr std::u16string_view NotAvailableText = u"Not Available";
 
-// Reads the EXIF DateTimeOriginal of the JPEG file at `path` (UTF-16).
-// Returns 0 when the file cannot be opened, is not a JPEG file or has no
-// decodable EXIF segment; -1 when the EXIF data has no convertible date.
-// Reads only the header sections in front of the image data.
-CaptureTime ReadCaptureTime(const std::u16string& path);
-// The same for a file-system path, opened as it is.
+// Reads the EXIF DateTimeOriginal of the picture at the file-system path
+// `path`, opened as it is. Returns 0 when the file cannot be opened, is not a
+// picture Velmora reads or has no decodable EXIF data; -1 when the EXIF data
+// has no convertible date. Reads only the header sections in front of the
+// image data. A text is no path (FileSystemPathOf makes one).
 CaptureTime ReadCaptureTime(const std::filesystem::path& path);
+CaptureTime ReadCaptureTime(const std::u16string& path) = delete;
 
 // The capture time of a record filled by an ExifReader: 0 without EXIF data,
 // otherwise ParseExifDateTime of its DateTimeOriginal text.

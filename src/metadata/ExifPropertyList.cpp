@@ -55,11 +55,8 @@ void AppendExifProperties(const ExifInfo& info, ExifPropertyList& rows) {
     add(u"Comments", Text(info.comments));
 }
 
-namespace {
-
-// The rows of the header of `path`, or the notice when it holds no EXIF data.
-template <typename Path>
-void BuildRows(const Path& path, ExifPropertyList& rows, const ExifUnavailableNotifier& notify) {
+void BuildExifPropertyList(const std::filesystem::path& path, ExifPropertyList& rows,
+                           const ExifUnavailableNotifier& notify) {
     ExifInfo info{};
     if (!ReadPictureHeader(path, info).opened) {
         return;
@@ -71,18 +68,6 @@ void BuildRows(const Path& path, ExifPropertyList& rows, const ExifUnavailableNo
         return;
     }
     AppendExifProperties(info, rows);
-}
-
-} // namespace
-
-void BuildExifPropertyList(const std::u16string& path, ExifPropertyList& rows,
-                           const ExifUnavailableNotifier& notify) {
-    BuildRows(path, rows, notify);
-}
-
-void BuildExifPropertyList(const std::filesystem::path& path, ExifPropertyList& rows,
-                           const ExifUnavailableNotifier& notify) {
-    BuildRows(path, rows, notify);
 }
 
 } // namespace velmora

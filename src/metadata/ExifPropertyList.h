@@ -26,11 +26,11 @@ using ExifUnavailableNotifier = std::function<void(std::u16string_view text)>;
 // `notify` with NoExifInformationText and appends nothing. Failures of the
 // section scan after the EXIF segment are not reported. Runs on the calling
 // thread (the user-interface thread for the EXIF window).
-void BuildExifPropertyList(const std::u16string& path, ExifPropertyList& rows,
-                           const ExifUnavailableNotifier& notify);
-// The same for a file-system path, opened as it is.
+// `path` is a file-system path, opened as it is; a text is no path.
 void BuildExifPropertyList(const std::filesystem::path& path, ExifPropertyList& rows,
                            const ExifUnavailableNotifier& notify);
+void BuildExifPropertyList(const std::u16string& path, ExifPropertyList& rows,
+                           const ExifUnavailableNotifier& notify) = delete;
 
 // Appends the 29 rows of `info` to `rows`, whether or not it has EXIF data.
 // Pure apart from `rows`; any thread.

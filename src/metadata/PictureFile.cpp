@@ -1,7 +1,6 @@
 #include "metadata/PictureFile.h"
 
 #include "filesystem/FileSystem.h"
-#include "metadata/FileNameBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,9 +23,6 @@ std::uint64_t SizeOf(const SystemFile& file) {
 }
 
 } // namespace
-
-PictureFile::PictureFile(const std::u16string& path)
-    : PictureFile(FileSystemPathOf(path).value_or(std::filesystem::path())) {}
 
 PictureFile::PictureFile(const std::filesystem::path& path) {
     const auto& name = path.native();

@@ -26,19 +26,15 @@ class PictureFile {
 public:
     static constexpr std::size_t BufferSize = 16 * 1024;
 
-    // Opens the file at `path` (UTF-16) for reading, without waiting: only a
-    // regular file is kept open. A folder, FIFO, socket or device is closed
-    // again at once and treated like a file that cannot be opened, so opening
-    // never blocks on a FIFO without a writer. On Linux the path's bytes are
-    // those FileNameBytesOf gives (a lone U+DC80..U+DCFF is the byte of a name
-    // that is not valid UTF-8). A path holding a zero character or any other
-    // unpaired surrogate names no file and is not opened.
-    explicit PictureFile(const std::u16string& path);
-    // A literal text is a text too (std::filesystem::path would take it as well).
-    explicit PictureFile(const char16_t* path) : PictureFile(std::u16string(path)) {}
-    // The same for a file-system path, opened as it is (no text conversion).
-    // An empty path or one holding a zero character names no file.
+    // Opens the file at the file-system path `path` as it is, for reading,
+    // without waiting: only a regular file is kept open. A folder, FIFO,
+    // socket or device is closed again at once and treated like a file that
+    // cannot be opened, so opening never blocks on a FIFO without a writer.
+    // An empty path or one holding a zero character names no file. A text is
+    // no path (FileSystemPathOf makes one).
     explicit PictureFile(const std::filesystem::path& path);
+    explicit PictureFile(const std::u16string& path) = delete;
+    explicit PictureFile(const char16_t* path) = delete;
 
     // A file the caller has open (for reading, maybe also for writing), read
     // from its start at positions of this object's own: the file's position

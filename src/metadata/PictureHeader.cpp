@@ -72,12 +72,6 @@ bool ReadHeaderByKind(PictureFile& file, ExifReader& reader, ExifInfo& info) {
     return ReadByKind(file, reader, info, head.data(), got);
 }
 
-HeaderReading ReadPictureHeader(const std::u16string& path, ExifInfo& info,
-                                const ExifReader::DiagnosticSink& diagnostics) {
-    PictureFile file(path);
-    return ReadOpenedHeader(file, info, diagnostics);
-}
-
 HeaderReading ReadPictureHeader(const std::filesystem::path& path, ExifInfo& info,
                                 const ExifReader::DiagnosticSink& diagnostics) {
     PictureFile file(path);

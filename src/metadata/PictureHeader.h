@@ -38,10 +38,11 @@ bool ReadHeaderByKind(PictureFile& file, ExifReader& reader, ExifInfo& info);
 // value-initialised; info.kind tells what the file was taken for. The file is closed before the
 // function returns and the reader is gone, so info.thumbnailData is left null (its bytes died with
 // the reader); info.thumbnailSize stays. The diagnostic lines go to `diagnostics`.
-HeaderReading ReadPictureHeader(const std::u16string& path, ExifInfo& info,
-                                const ExifReader::DiagnosticSink& diagnostics = {});
-// The same for a file-system path, opened as it is (PictureFile).
+// `path` is a file-system path, opened as it is (PictureFile); a text is
+// no path (FileSystemPathOf makes one).
 HeaderReading ReadPictureHeader(const std::filesystem::path& path, ExifInfo& info,
                                 const ExifReader::DiagnosticSink& diagnostics = {});
+HeaderReading ReadPictureHeader(const std::u16string& path, ExifInfo& info,
+                                const ExifReader::DiagnosticSink& diagnostics = {}) = delete;
 
 } // namespace velmora

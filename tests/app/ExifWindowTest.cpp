@@ -2,6 +2,7 @@
 // direction, the box for pictures without EXIF data and missing files.
 
 #include "app/CExifInfoShowDlg.h"
+#include "app/PathText.h"
 #include "app/ResourceIds.h"
 #include "harness/WindowTest.h"
 #include "metadata/ExifPropertyList.h"
@@ -65,7 +66,7 @@ TEST_F(ExifWindow, ListsTheRowsOfThePictureInBothByteOrders) {
         EXPECT_EQ(table->columnWidth(1), 180);
 
         ExifPropertyList expected;
-        BuildExifPropertyList(window.picturePath.toStdU16String(), expected,
+        BuildExifPropertyList(FileSystemPathOfText(window.picturePath), expected,
                               [](std::u16string_view) { ADD_FAILURE(); });
         ASSERT_EQ(table->rowCount(), 29);
         int row = 0;

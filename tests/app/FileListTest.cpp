@@ -4,9 +4,14 @@
 #include "FileListTest.h"
 
 #include "ModalDialog.h"
+#include "app/CExifInfoShowDlg.h"
+#include "app/ResourceIds.h"
+#include "app/ThumbnailPreview.h"
 #include "app/collection/CAdjustPictureTimeDlg.h"
 #include "export/ExportPlan.h"
+#include "platform/ControlIds.h"
 
+#include <QBuffer>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,10 +21,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 
 #include <filesystem>
 #include <set>
+#include <span>
 
 namespace velmora::testing {
 namespace {
@@ -207,7 +214,42 @@ TEST_F(FileListTest, ANameThatIsNotUtf8LoadsAndShowsItsOtherBytesReplaced) {
     RightClick(1);
     WaitForLoad();
     EXPECT_EQ(GridColumn(2), QStringList{"2012-01-02 03:04:05"});
+
+    // Its information window reads the same file.
+    int informationRows = 0;
+    WhenModalShown<CExifInfoShowDlg>([&informationRows](CExifInfoShowDlg& dialog) {
+        informationRows =
+            qobject_cast<QTableWidget*>(FindControl(&dialog, IdcExifList))->rowCount();
+        dialog.accept();
+    });
+    LeftClick(1);
+    menuAnswer = CVelmoraDlg::ExifCommand;
+    RightClick(1);
+    EXPECT_EQ(informationRows, 29);
     fs::remove(file); // the work folder's own clean-up goes by Qt's texts, which miss it
+}
+
+TEST_F(FileListTest, APictureNamedWithBytesThatAreNotUtf8ShowsItsThumbnail) {
+    const QString folder = MakeFolder("odd-thumbnail");
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(20, 160, 20));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&buffer, "JPEG", 95));
+    const fs::path file = fs::path(folder.toStdU16String()) / "green \xe9\xff.jpg";
+    fixture::WriteBytes(file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                        static_cast<std::size_t>(bytes.size())));
+
+    BrowseFolder(folder);
+    LeftClick(1);
+    ASSERT_TRUE(window->ThumbnailShown());
+    EXPECT_EQ(window->ThumbnailFile(), file);
+    const QRect preview = ThumbnailPreview::PreviewRect(window->rect());
+    const QImage shown = window->grab().toImage(); // painting it once threw out of the paint event
+    EXPECT_NEAR(shown.pixelColor(preview.topLeft() + QPoint(4, 4)).green(), 160, 12);
+    EXPECT_NEAR(shown.pixelColor(preview.bottomRight()).red(), 20, 12);
+    fs::remove(file);
 }
 
 TEST_F(FileListTest, HeaderSortsOnEachColumnAndToggles) {

@@ -1,7 +1,5 @@
 #include "collection/NativePath.h"
 
-#include "metadata/PictureFile.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,7 +21,6 @@ TEST(NativePath, EveryNameMakesTheRoundTripExactly) {
     for (const std::u16string text : {u"\xD800", u"a\xDC00", u"\xDC7F", u"\xDC80", u"\xDCFF.jpg",
                                       u"\xDC00\xD800", u"\xD83D.jpg"}) {
         EXPECT_FALSE(FileSystemPathOf(text).has_value());
-        EXPECT_FALSE(PictureFile(text).IsOpen());
     }
     // UTF-8 texts that are not names (strict).
     EXPECT_EQ(TextOfUtf8("\xc3\xa9t\xc3\xa9"), u"\u00e9t\u00e9");
@@ -66,7 +63,6 @@ TEST(NativePath, EveryNameMakesTheRoundTripExactly) {
     for (const std::u16string text :
          {u"\xD800", u"a\xDC00", u"\xDC7F", u"\xDD00", u"\xDC00\xD800", u"\xD83D.jpg"}) {
         EXPECT_FALSE(FileSystemPathOf(text).has_value());
-        EXPECT_FALSE(PictureFile(text).IsOpen());
     }
 }
 #endif

@@ -60,7 +60,7 @@ Rewritten Rewrite(const std::vector<std::uint8_t>& bytes, const TimeCorrection& 
     }
     rewritten.after = fixture::ReadFile(path);
     ExifInfo info{};
-    ReadPictureHeader(path.u16string(), info);
+    ReadPictureHeader(path, info);
     rewritten.readBack = TextOf(info.originalDateTime);
     return rewritten;
 }

@@ -37,7 +37,7 @@ protected:
     }
 
     void Append(const fs::path& path) {
-        const CaptureTime time = ReadCaptureTime(path.u16string());
+        const CaptureTime time = ReadCaptureTime(path);
         PictureEntry entry{path.u16string(), time, (out / "").u16string()};
         entry.recordedTime = time;
         pictures.append(entry);
@@ -122,7 +122,7 @@ TEST_F(ExportRunTest, AnAnswerToStopEndsTheRunBeforeThatPicture) {
 // time, and a
 // picture whose destination folder is a file cannot be copied at all.
 TEST_F(ExportRunTest, CountsFailedCopiesAndCopiesThatKeepTheirRecordedTime) {
-    const CaptureTime nine = ReadCaptureTime((camera / "a.jpg").u16string());
+    const CaptureTime nine = ReadCaptureTime(camera / "a.jpg");
     for (PictureEntry& entry : pictures) {
         if (entry.sourcePath.ends_with(u"plain.jpg")) {
             // Recorded at 07:00, moved to 08:00 by its camera's offset.

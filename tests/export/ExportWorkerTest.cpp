@@ -77,8 +77,8 @@ protected:
         char name[] = "a.jpg";
         for (const char* date : dates) {
             const fs::path path = fixture::WritePicture(camera, name, date);
-            pictures.append({path.u16string(), ReadCaptureTime(path.u16string()),
-                             (folder / "out" / "").u16string()});
+            pictures.append(
+                {path.u16string(), ReadCaptureTime(path), (folder / "out" / "").u16string()});
             ++name[0];
         }
     }
@@ -181,7 +181,7 @@ TEST_F(ExportWorkerTest, AnotherExportIntoTheSameFolderLosesNothing) {
             char date[32];
             std::snprintf(date, sizeof date, "2011:05:08 10:%02d:%02d", i / 60, i % 60);
             const fs::path path = fixture::WritePicture(camera, std::to_string(i) + ".jpg", date);
-            list->append({path.u16string(), ReadCaptureTime(path.u16string()), out});
+            list->append({path.u16string(), ReadCaptureTime(path), out});
         }
     }
     pictures.sort();

@@ -11,12 +11,10 @@ MemoryFile::MemoryFile() : file(::memfd_create("velmora-fuzz-input", MFD_CLOEXEC
     if (!file.IsOpen()) {
         std::abort();
     }
-    for (const char c : "/proc/self/fd/" + std::to_string(file.NativeHandle())) {
-        path.push_back(static_cast<char16_t>(c));
-    }
+    path = "/proc/self/fd/" + std::to_string(file.NativeHandle());
 }
 
-const std::u16string& MemoryFile::Hold(const std::uint8_t* bytes, std::size_t size) {
+const std::filesystem::path& MemoryFile::Hold(const std::uint8_t* bytes, std::size_t size) {
     if (::ftruncate(file.NativeHandle(), 0) != 0 || file.WriteAt(bytes, size, 0)) {
         std::abort();
     }

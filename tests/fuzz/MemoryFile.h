@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace velmora::fuzz {
@@ -19,15 +20,15 @@ public:
     MemoryFile& operator=(const MemoryFile&) = delete;
 
     // Replaces the file's contents with `bytes` and returns its path.
-    const std::u16string& Hold(const std::uint8_t* bytes, std::size_t size);
+    const std::filesystem::path& Hold(const std::uint8_t* bytes, std::size_t size);
     // The file's whole contents.
     std::string Contents() const;
     const SystemFile& File() const { return file; }
-    const std::u16string& Path() const { return path; }
+    const std::filesystem::path& Path() const { return path; }
 
 private:
     SystemFile file;
-    std::u16string path;
+    std::filesystem::path path;
 };
 
 } // namespace velmora::fuzz

@@ -30,8 +30,8 @@ TEST(CaptureRecordTest, ReadsCameraSubSecondAndZoneInTheCaptureTimePass) {
     const auto path = folder / "a.jpg";
     fixture::WriteBytes(path, fixture::CameraJpeg(picture));
 
-    const CaptureRecord record = ReadCaptureRecord(path.u16string());
-    EXPECT_EQ(record.time, ReadCaptureTime(path.u16string()));
+    const CaptureRecord record = ReadCaptureRecord(path);
+    EXPECT_EQ(record.time, ReadCaptureTime(path));
     EXPECT_GT(record.time, 0);
     EXPECT_EQ(record.camera, u"Canon EOS R6 #012345678901");
     EXPECT_EQ(record.subSecond, 470000);
@@ -44,13 +44,13 @@ TEST(CaptureRecordTest, MissingPartsLeaveTheirFieldsEmpty) {
     picture.model = "";
     const auto path = folder / "b.jpg";
     fixture::WriteBytes(path, fixture::CameraJpeg(picture));
-    const CaptureRecord record = ReadCaptureRecord(path.u16string());
+    const CaptureRecord record = ReadCaptureRecord(path);
     EXPECT_EQ(record.camera, u"Velmora Optics");
     EXPECT_EQ(record.subSecond, -1);
     EXPECT_EQ(record.zone, u"");
 
     fixture::WriteBytes(folder / "plain.jpg", fixture::PlainJpeg());
-    const CaptureRecord plain = ReadCaptureRecord((folder / "plain.jpg").u16string());
+    const CaptureRecord plain = ReadCaptureRecord(folder / "plain.jpg");
     EXPECT_EQ(plain.time, 0);
     EXPECT_EQ(plain.camera, u"");
     EXPECT_EQ(plain.subSecond, -1);
@@ -68,7 +68,7 @@ TEST(CaptureRecordTest, TheExifListingKeepsItsRows) {
     fixture::WriteBytes(without, fixture::CameraJpeg());
     const auto listing = [](const std::filesystem::path& path) {
         ExifPropertyList rows;
-        BuildExifPropertyList(path.u16string(), rows, [](std::u16string_view) {});
+        BuildExifPropertyList(path, rows, [](std::u16string_view) {});
         std::vector<std::pair<std::u16string, std::u16string>> texts;
         for (const ExifProperty& row : rows) {
             texts.emplace_back(row.name, row.value);

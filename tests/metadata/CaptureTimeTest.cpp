@@ -5,6 +5,7 @@
 #include "metadata/CaptureTime.h"
 
 #include "metadata/ExifInfo.h"
+#include "metadata/FileNameBytes.h"
 #include "metadata/PictureHeader.h"
 #include "support/JpegBuilder.h"
 #include "support/PictureFiles.h"
@@ -39,6 +40,11 @@ std::u16string Text(std::string_view ascii) {
 
 std::u16string U16(const std::filesystem::path& path) {
     return path.generic_u16string();
+}
+
+// The file-system path of a path text; empty when it names no file.
+std::filesystem::path PathOf(const std::u16string& text) {
+    return FileSystemPathOf(text).value_or(std::filesystem::path());
 }
 
 std::string Ascii(const std::u16string& text) {
@@ -326,7 +332,7 @@ TEST(ReadCaptureTime, FilesGiveTheirDateOr0OrMinus1) {
         {u"", 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ReadCaptureTime(c.path), c.time) << Ascii(c.path);
+        EXPECT_EQ(ReadCaptureTime(PathOf(c.path)), c.time) << Ascii(c.path);
     }
 }
 
@@ -340,7 +346,7 @@ TEST(ReadCaptureTime, TwoThreadsReadTheirOwnFiles) {
     std::atomic<int> wrong{0};
     const auto reader = [&wrong](const std::u16string& path, CaptureTime expected) {
         for (int i = 0; i < 500; ++i) {
-            if (ReadCaptureTime(path) != expected || LocalText(expected).empty()) {
+            if (ReadCaptureTime(PathOf(path)) != expected || LocalText(expected).empty()) {
                 ++wrong;
             }
         }
@@ -394,7 +400,7 @@ TEST(GoldenSamples, RealCameraHeadersDecodeToTheExpectedValues) {
     int cutShort = 0;
     for (const Sample& sample : Samples) {
         SCOPED_TRACE(sample.file);
-        const auto path = U16(Corpus / "samples" / sample.file);
+        const auto path = Corpus / "samples" / sample.file;
         ExifInfo info{};
         const HeaderReading reading = ReadPictureHeader(path, info);
         ASSERT_TRUE(reading.opened);
@@ -450,7 +456,7 @@ TEST(GoldenSamples, CorruptFilesAreReadWithoutHarm) {
     for (const Case& c : {Case{"huge_tag_exif.jpg", false}, Case{"max_uint32_exif.jpg", false},
                           Case{"infinite_loop_exif.jpg", true}}) {
         SCOPED_TRACE(c.name);
-        const auto path = U16(Corpus / "corrupt" / c.name);
+        const auto path = Corpus / "corrupt" / c.name;
         ExifInfo info{};
         const HeaderReading reading = ReadPictureHeader(path, info);
         EXPECT_TRUE(reading.opened);

@@ -25,16 +25,12 @@ using fixture::TiffBuilder;
 using fixture::TiffDirectory;
 namespace tag = fixture::tag;
 
-std::u16string U16(const std::filesystem::path& path) {
-    return path.generic_u16string();
-}
-
 struct Listing {
     ExifPropertyList rows;
     std::vector<std::u16string> notices;
 
     explicit Listing(const std::filesystem::path& path) {
-        BuildExifPropertyList(U16(path), rows,
+        BuildExifPropertyList(path, rows,
                               [this](std::u16string_view text) { notices.emplace_back(text); });
     }
     std::u16string Value(std::u16string_view name) const {

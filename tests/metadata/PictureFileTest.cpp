@@ -35,7 +35,7 @@ TEST(PictureFile, HandsOutEveryByteInOrderAcrossRefills) {
     }
     fixture::WriteBytes(folder / "data.bin", bytes);
 
-    PictureFile file((folder / "data.bin").u16string());
+    PictureFile file(folder / "data.bin");
     ASSERT_TRUE(file.IsOpen());
     std::vector<std::uint8_t> got;
     const auto read = [&](std::size_t count) {
@@ -62,15 +62,11 @@ TEST(PictureFile, HandsOutEveryByteInOrderAcrossRefills) {
 TEST(PictureFile, RefusesNamesThatNameNoFile) {
     fixture::TemporaryFolder folder;
     fixture::WriteBytes(folder / "a.jpg", std::vector<std::uint8_t>{1, 2, 3});
-    const std::u16string good = (folder / "a.jpg").u16string();
-    EXPECT_TRUE(PictureFile(good).IsOpen());
-    EXPECT_FALSE(PictureFile(good + u'\0' + u"b").IsOpen());
-    EXPECT_FALSE(PictureFile(good + u'\xD800').IsOpen());
-    EXPECT_FALSE(PictureFile(u"").IsOpen());
-    EXPECT_FALSE(PictureFile((folder / "missing.jpg").u16string()).IsOpen());
+    EXPECT_TRUE(PictureFile(folder / "a.jpg").IsOpen());
+    EXPECT_FALSE(PictureFile(folder / "missing.jpg").IsOpen());
 
-    // A file-system path is opened as it is: a name that is not UTF-8 opens,
-    // an empty path or one with a zero byte names no file.
+    // A path is opened as it is: a name that is not UTF-8 opens, an empty
+    // path or one with a zero byte names no file.
     fixture::WriteBytes(folder / "\xff.jpg", std::vector<std::uint8_t>{4});
     EXPECT_TRUE(PictureFile(folder / "\xff.jpg").IsOpen());
     EXPECT_FALSE(PictureFile(std::filesystem::path()).IsOpen());
@@ -78,7 +74,7 @@ TEST(PictureFile, RefusesNamesThatNameNoFile) {
     withZero += std::filesystem::path::value_type{};
     EXPECT_FALSE(PictureFile(std::filesystem::path(withZero)).IsOpen());
 
-    PictureFile empty((folder / "a.jpg").u16string());
+    PictureFile empty(folder / "a.jpg");
     std::uint8_t byte = 0;
     EXPECT_EQ(empty.Read(&byte, 1), 1U);
     EXPECT_EQ(byte, 1);
@@ -88,17 +84,17 @@ TEST(PictureFile, RefusesNamesThatNameNoFile) {
 TEST(PictureFile, OpensOnlyRegularFiles) {
     fixture::TemporaryFolder folder;
     struct Case {
-        std::u16string path;
+        std::filesystem::path path;
         const char* failure;
     };
     const Case cases[] = {
         {u"\\\\.\\NUL", "not a regular file"}, // a device
-        {folder.Path().u16string(), "not a regular file"},
-        {(folder / "missing.jpg").u16string(), "No such file or directory"},
+        {folder.Path(), "not a regular file"},
+        {folder / "missing.jpg", "No such file or directory"},
         {u"\\\\.\\pipe\\velmora-nobody-serves-this", "No such file or directory"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+        SCOPED_TRACE(c.path.string());
         PictureFile file(c.path);
         ExifInfo info{};
         const HeaderReading reading = ReadPictureHeader(c.path, info);
@@ -137,14 +133,14 @@ TEST(PictureFile, OpensOnlyRegularFilesAndNeverWaitsForAWriter) {
     const auto fifo = folder / "pipe.jpg";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
-        std::u16string path;
+        std::filesystem::path path;
         const char* failure;
     };
     const Case cases[] = {
-        {fifo.u16string(), "not a regular file"}, // nobody writes into it: open would wait
-        {u"/dev/zero", "not a regular file"},     // endless bytes
-        {folder.Path().u16string(), "not a regular file"},
-        {(folder / "missing.jpg").u16string(), "No such file or directory"},
+        {fifo, "not a regular file"},         // nobody writes into it: open would wait
+        {u"/dev/zero", "not a regular file"}, // endless bytes
+        {folder.Path(), "not a regular file"},
+        {folder / "missing.jpg", "No such file or directory"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(HoldsWithoutBlocking([&c] {
@@ -154,11 +150,11 @@ TEST(PictureFile, OpensOnlyRegularFilesAndNeverWaitsForAWriter) {
             return !file.IsOpen() && file.Get() == EOF && file.OpenFailure() == c.failure &&
                    !reading.opened && reading.openFailure == c.failure &&
                    ReadCaptureTime(c.path) == 0;
-        })) << std::string(c.path.begin(), c.path.end());
+        })) << c.path.string();
     }
 #endif
     fixture::WriteBytes(folder / "a.jpg", std::vector<std::uint8_t>{1});
-    PictureFile regular((folder / "a.jpg").u16string());
+    PictureFile regular(folder / "a.jpg");
     EXPECT_TRUE(regular.IsOpen());
     EXPECT_EQ(regular.OpenFailure(), "");
 }

@@ -22,7 +22,7 @@ struct ScanBytes {
         fixture::WriteBytes(path, bytes);
         reader = std::make_unique<ExifReader>(
             info, [this](std::string_view line) { output.emplace_back(line); });
-        PictureFile file(path.u16string());
+        PictureFile file(path);
         if (file.Get() == 0xFF) {
             scanned = true;
             result = reader->ReadSections(file);

@@ -1,8 +1,10 @@
 #include "app/collection/CSameMomentDlg.h"
 
+#include "app/ThumbnailImages.h"
 #include "collection/CameraOffsets.h"
 #include "metadata/CaptureTime.h"
 
+#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -121,13 +123,13 @@ void CSameMomentDlg::ShowThumbnail(QListWidget* list, QLabel* label,
     if (row < 0) {
         return;
     }
-    const QString path =
-        QString::fromStdU16String(pictures.at(static_cast<std::size_t>(row))->sourcePath);
-    // Only a regular file is opened: a FIFO among the pictures must not block.
-    if (!QFileInfo(path).isFile()) {
-        return;
-    }
-    QImageReader reader(path);
+    // Only a regular file is read (a FIFO among the pictures must not block),
+    // by the path it was loaded from.
+    QByteArray bytes =
+        ReadWholeFile(pictures.at(static_cast<std::size_t>(row))->file, PictureByteLimit);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     const QSize full = reader.size();
     if (full.isValid()) {
         reader.setScaledSize(full.scaled(ThumbnailSize, Qt::KeepAspectRatio));

@@ -1,5 +1,6 @@
 #include "app/export/CExportIntroPageDlg.h"
 
+#include "app/PathText.h"
 #include "app/ResourceIds.h"
 #include "app/SettingsStore.h"
 #include "app/export/CExportWizard.h"
@@ -15,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,10 +32,6 @@ namespace {
 
 const QString DestinationUnavailableText =
     QStringLiteral("Cannot export data. The destination path is not available.");
-
-bool Exists(const QString& path) {
-    return !path.isEmpty() && QFileInfo::exists(path);
-}
 
 QString WithSeparator(const QString& folder) {
     return QString::fromStdU16String(WithTrailingSeparator(folder.toStdU16String()));
@@ -163,7 +159,7 @@ void CExportIntroPageDlg::initializePage() {
     ShowMainFolder();
 
     const QString destination = QString::fromStdU16String(exportState.exportDestination.folder());
-    if (!Exists(destination)) {
+    if (!PathExists(destination)) {
         prompts.ShowMessage(this, {QStringLiteral("Destination path file is invalid or does not "
                                                   "exists. Please enter a valid destination path "
                                                   "and try again."),
@@ -222,7 +218,7 @@ void CExportIntroPageDlg::OnMainFolderEditLeft() {
     }
     recheckingFolder = true;
     mainFolder = mainFolderEdit->text();
-    if (Exists(mainFolder)) {
+    if (PathExists(mainFolder)) {
         mainFolder = WithSeparator(mainFolder);
         settingsStore.WriteSettingText(DestinationPathValue, mainFolder);
     } else {
@@ -260,7 +256,7 @@ bool CExportIntroPageDlg::NextToDateFolders() {
         Wizard()->SetWizardButtons(CExportWizard::WizardButton::Finish);
         return false;
     }
-    if (!Exists(mainFolder)) {
+    if (!PathExists(mainFolder)) {
         prompts.ShowMessage(this, {DestinationUnavailableText, MessageButtons::Ok,
                                    MessageIcon::Error, std::nullopt});
         return false;
@@ -288,7 +284,7 @@ bool CExportIntroPageDlg::FinishHere() {
                                    MessageIcon::Error, std::nullopt});
         return true; // the wizard closes without an export
     }
-    if (!Exists(mainFolder)) {
+    if (!PathExists(mainFolder)) {
         const MessageAnswer answer = prompts.ShowMessage(
             this, {QStringLiteral("Destination folder path does not exists. If it's possible, the "
                                   "new path will be created. Do you wish to continue?"),

@@ -1,5 +1,6 @@
 #include "app/export/ExportCoordinator.h"
 
+#include "app/PathText.h"
 #include "app/ResourceIds.h"
 #include "app/export/CExportDlg.h"
 #include "app/export/ExportHost.h"
@@ -10,7 +11,6 @@
 #include "platform/Prompter.h"
 #include "threading/WorkerThread.h"
 
-#include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -29,10 +29,6 @@ constexpr std::size_t ShownExistingCount = 5;
 constexpr int ReplaceAnswer = 0;
 constexpr int ContinueAnswer = 1;
 constexpr int CancelAnswer = 2;
-
-bool PathExists(const QString& path) {
-    return !path.isEmpty() && QFileInfo::exists(path);
-}
 
 } // namespace
 
