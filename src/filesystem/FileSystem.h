@@ -50,8 +50,10 @@ std::error_code NotRegularFileError();
 // Opens the regular file at `path` for reading, without waiting: a folder,
 // FIFO, socket or device is closed again at once (NotRegularFileError), so
 // that opening never blocks on a FIFO without a writer. `file` must not be
-// open; it stays closed on failure.
-std::error_code OpenForReading(const std::filesystem::path& path, SystemFile& file);
+// open; it stays closed on failure. The status the regular file was told by
+// goes to `status` when one is given (no second look at the file needed).
+std::error_code OpenForReading(const std::filesystem::path& path, SystemFile& file,
+                               FileStatus* status = nullptr);
 // Opens the existing regular file at `path` for reading and writing.
 std::error_code OpenForReadingAndWriting(const std::filesystem::path& path, SystemFile& file);
 

@@ -47,12 +47,16 @@ std::error_code Open(const fs::path& path, int flags, SystemFile& file, mode_t m
     return {};
 }
 
-// Keeps `file` open only when it is a regular file.
-std::error_code KeepRegular(SystemFile& file) {
+// Keeps `file` open only when it is a regular file; its status goes to
+// `status` when one is given.
+std::error_code KeepRegular(SystemFile& file, FileStatus* status = nullptr) {
     struct ::stat info {};
     if (::fstat(file.NativeHandle(), &info) != 0 || !S_ISREG(info.st_mode)) {
         file = SystemFile();
         return NotRegularFileError();
+    }
+    if (status != nullptr) {
+        *status = StatusFrom(info);
     }
     return {};
 }
@@ -161,14 +165,14 @@ std::error_code SystemFile::Close() {
     return {};
 }
 
-std::error_code OpenForReading(const fs::path& path, SystemFile& file) {
+std::error_code OpenForReading(const fs::path& path, SystemFile& file, FileStatus* status) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer; reading a regular
     // file is not affected by the flag, so it stays set.
     if (const std::error_code error =
             Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, file)) {
         return error;
     }
-    return KeepRegular(file);
+    return KeepRegular(file, status);
 }
 
 std::error_code OpenForReadingAndWriting(const fs::path& path, SystemFile& file) {

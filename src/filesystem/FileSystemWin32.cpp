@@ -247,12 +247,15 @@ std::optional<FileStatus> StatusOfHandle(HANDLE file, std::error_code& error) {
 }
 
 // Keeps `file` open only when it is a regular file.
-std::error_code KeepRegular(SystemFile& file) {
+std::error_code KeepRegular(SystemFile& file, FileStatus* kept = nullptr) {
     std::error_code error;
     const auto status = StatusOfHandle(file.NativeHandle(), error);
     if (!status || status->type != FileStatus::Type::Regular) {
         file = SystemFile();
         return NotRegularFileError();
+    }
+    if (kept != nullptr) {
+        *kept = *status;
     }
     return {};
 }
@@ -322,7 +325,7 @@ std::error_code SystemFile::Close() {
     return {};
 }
 
-std::error_code OpenForReading(const fs::path& path, SystemFile& file) {
+std::error_code OpenForReading(const fs::path& path, SystemFile& file, FileStatus* status) {
     // A folder opens too (and is then refused as not a regular file); a pipe
     // without a server fails at once instead of waiting.
     if (const std::error_code error =
@@ -330,7 +333,7 @@ std::error_code OpenForReading(const fs::path& path, SystemFile& file) {
                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, file)) {
         return error;
     }
-    return KeepRegular(file);
+    return KeepRegular(file, status);
 }
 
 std::error_code OpenForReadingAndWriting(const fs::path& path, SystemFile& file) {

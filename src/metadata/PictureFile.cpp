@@ -32,8 +32,9 @@ PictureFile::PictureFile(const std::filesystem::path& path) {
     }
     // A folder, FIFO, socket or device is no picture, and reading it could
     // wait for ever: the seam opens regular files only, without waiting.
-    openError = OpenForReading(path, file);
-    size = SizeOf(file);
+    FileStatus status;
+    openError = OpenForReading(path, file, &status);
+    size = openError ? 0 : status.size; // told by the open: no second look at the file
 }
 
 PictureFile::PictureFile(const SystemFile& open) : borrowed(&open), size(SizeOf(open)) {}

@@ -24,7 +24,10 @@ namespace velmora {
 
 class PictureFile {
 public:
-    static constexpr std::size_t BufferSize = 16 * 1024;
+    // One read brings in the whole header of a camera picture (EXIF data with
+    // its thumbnail and maker notes, some 20 KiB), the open told the size:
+    // open, one read and close are all the system calls most pictures cost.
+    static constexpr std::size_t BufferSize = 32 * 1024;
 
     // Opens the file at the file-system path `path` as it is, for reading,
     // without waiting: only a regular file is kept open. A folder, FIFO,
