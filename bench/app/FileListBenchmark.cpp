@@ -1,13 +1,14 @@
-// The main window loading 5,000 generated pictures, and the file list grid
-// with 50,000 rows: rebuild, header sort and memory.
+// The main window loading folders of 3,000 and 50,000 camera pictures beside
+// velmora-cli list of the same folders, and the file list grid with 50,000
+// rows: rebuild, header sort and memory.
 //
 // Runs offscreen with its own temporary home and settings, so it never
 // touches the user's settings or pictures.
 
 #include "app/CVelmoraDlg.h"
-#include "collection/LoaderThread.h"
 #include "platform/GridWidget.h"
 #include "platform/Prompter.h"
+#include "support/CameraPictures.h"
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
 
@@ -21,9 +22,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <malloc.h>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace velmora {
 namespace {
@@ -32,13 +40,14 @@ namespace {
 class FixedPrompter final : public Prompter {
 public:
     QStringList files;
+    QString folder;
 
     MessageAnswer ShowMessage(QWidget*, const MessageBoxRequest& request) override {
         return DismissedAnswer(request.buttons);
     }
     int ShowChoice(QWidget*, const ChoiceRequest& request) override { return request.escapeButton; }
     QStringList ChooseFilesToOpen(QWidget*, const FileOpenRequest&) override { return files; }
-    QString ChooseFolder(QWidget*, const FolderRequest&) override { return {}; }
+    QString ChooseFolder(QWidget*, const FolderRequest&) override { return folder; }
 };
 
 // The bytes this process holds on its heap (glibc). Unlike the resident
@@ -57,21 +66,39 @@ void WaitForLoad(CVelmoraDlg& window) {
     QCoreApplication::processEvents();
 }
 
-// Loads `count` pictures through "Add Files..." and reports the time beyond
-// the loader's pause per picture and the longest stall of the event loop.
-void BM_LoadThroughMainWindow(benchmark::State& state) {
+// Runs `velmora-cli list FOLDER` with its output going to /dev/null; false
+// when it failed.
+bool RunCliList(const std::string& folder) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string tool = VELMORA_CLI_PATH;
+    std::string command = "list";
+    std::string argument = folder;
+    char* argv[] = {tool.data(), command.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    const bool spawned = posix_spawn(&child, tool.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return spawned && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// Loads a folder of `count` camera pictures through "Browse for Folder" (the
+// scan, the loader's batches of rows, the completion) beside velmora-cli list
+// of the same folder, run as a process after each load. Reports the ratio of
+// the two (the goal: at most 1.5) and the longest stall of the window's event
+// loop while it loads (the goal: at most 50 ms).
+void BM_LoadFolderThroughMainWindow(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     fixture::TemporaryFolder folder("velmora-bench-load");
+    const std::filesystem::path pictures = folder / "pictures";
+    bench::WriteCameraPictures(pictures, count, 1024);
     FixedPrompter prompter;
-    for (int i = 0; i < count; ++i) {
-        const std::string date = "2011:09:26 " + std::to_string(10 + i / 3600 % 10) + ":" +
-                                 std::to_string(10 + i / 60 % 50) + ":" +
-                                 std::to_string(10 + i % 50);
-        prompter.files << QString::fromStdU16String(
-            fixture::WritePicture(folder.Path(), "IMG_" + std::to_string(i) + ".jpg", date)
-                .u16string());
-    }
-    double beyondPause = 0;
+    prompter.folder = QString::fromStdString(pictures.string());
+
+    double windowSeconds = 0;
+    double cliSeconds = 0;
     qint64 longestStall = 0;
     for (auto _ : state) {
         CVelmoraDlg window(prompter);
@@ -80,11 +107,11 @@ void BM_LoadThroughMainWindow(benchmark::State& state) {
 
         QElapsedTimer sinceTick;
         QTimer ticker;
-        ticker.setInterval(10);
+        ticker.setInterval(5);
         QObject::connect(&ticker, &QTimer::timeout,
                          [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
         const auto start = std::chrono::steady_clock::now();
-        QTimer::singleShot(0, window.Controls().addFiles, &QPushButton::click);
+        QTimer::singleShot(0, window.Controls().browseForFolder, &QPushButton::click);
         sinceTick.start();
         ticker.start();
         QCoreApplication::processEvents();
@@ -92,19 +119,27 @@ void BM_LoadThroughMainWindow(benchmark::State& state) {
         ticker.stop();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(elapsed.count());
-        beyondPause = (elapsed.count() -
-                       count * std::chrono::duration<double>(LoaderPausePerPicture).count()) /
-                      count;
+        windowSeconds += elapsed.count();
         if (window.ShownPictureCount() != count) {
             state.SkipWithError("not every picture was shown");
         }
+
+        const auto cliStart = std::chrono::steady_clock::now();
+        if (!RunCliList(pictures.string())) {
+            state.SkipWithError("velmora-cli list failed");
+        }
+        cliSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - cliStart).count();
     }
-    state.counters["ms_beyond_pause_per_picture"] = beyondPause * 1000.0;
+    state.counters["window_ms"] = windowSeconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["cli_list_ms"] = cliSeconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["window_to_cli"] = cliSeconds > 0 ? windowSeconds / cliSeconds : 0.0;
     state.counters["longest_event_loop_stall_ms"] = static_cast<double>(longestStall);
 }
-BENCHMARK(BM_LoadThroughMainWindow)
-    ->Arg(5000)
-    ->Iterations(1)
+BENCHMARK(BM_LoadFolderThroughMainWindow)
+    ->Arg(3000)
+    ->Arg(50000)
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -131,9 +166,6 @@ void BM_RefillGrid(benchmark::State& state) {
     const double withList = HeapBytesInUse();
     for (auto _ : state) {
         window->RefillGrid();
-        state.PauseTiming();
-        WaitForLoad(*window);
-        state.ResumeTiming();
     }
     const double withRows = HeapBytesInUse();
     state.counters["heap_MB_grid_rows"] = (withRows - withList) / MB;
@@ -145,7 +177,6 @@ void BM_HeaderSort(benchmark::State& state) {
     FixedPrompter prompter;
     auto window = WindowWithPictures(prompter, static_cast<int>(state.range(0)));
     window->RefillGrid();
-    WaitForLoad(*window);
     GridWidget& grid = *window->Controls().grid;
     int column = 0;
     for (auto _ : state) {

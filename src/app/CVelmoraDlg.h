@@ -132,11 +132,14 @@ public:
     // ---- The file list grid (UI thread only) ----
 
     // Sets the grid up empty (columns, headers, look) for the pictures of both
-    // lists and starts a loader run over pendingList; outside a load that run
-    // only completes at once.
+    // lists, then settles it as a load's completion does: the collection in
+    // capture-time order, the rows ranked, the window idle. Starts no loader
+    // run; outside a load.
     void SetUpGrid();
     // Rebuilds every row from pictureList, numbered from 1 and striped; logs
-    // each picture without a usable time. Changes no entry.
+    // each picture without a usable time; then settles the grid (SetUpGrid).
+    // A redraw: starts no loader run, and changes no entry but the order of
+    // the collection.
     void RefillGrid();
     // Gives each row its picture's place in pictureList as its order key, so
     // that a header sort on the time column puts pictures of one shown time
@@ -160,7 +163,7 @@ public:
     static constexpr std::int32_t ExifCommand = 102;
     static constexpr std::int32_t AdjustCommand = 104;
     // The offsets in force, by camera.
-    const CameraOffsets& CameraClockOffsets() const { return cameraOffsets; }
+    const CameraOffsets& CameraClockOffsets() const override { return cameraOffsets; }
 
     // The window's own menu, outside the grid: the About entry.
     static constexpr std::int32_t AboutCommand = 16;
@@ -243,6 +246,9 @@ private:
 
     // Progress bar moments.
     void ResetProgress();
+    // Puts the collection in capture-time order and the window in its idle
+    // state after a change of the grid outside a load.
+    void SettleGrid();
 
     // "Start Export" is enabled exactly when there are pictures.
     void UpdateStartExportState();
@@ -252,11 +258,11 @@ private:
     void WaitForStoppedWorkers(bool loaderAsked, bool exportAsked);
 
     // LoadHost: the rest of what a loader run needs of the window.
-    // Appends the row of one loaded picture, which the row points at.
-    void AddPictureRow(const PictureEntry& entry) override;
+    // Appends the rows of loaded pictures, which the rows point at, with one
+    // redraw of the grid and one log text.
+    void AddPictureRows(const std::vector<const PictureEntry*>& entries) override;
     bool LogIsEmpty() const override { return log.IsEmpty(); }
     void SetWaitCursor(bool wait) override;
-    void PrepareLoadedBatch(PictureList& batch) override;
     void ShowLoadStarting(int count) override;
     void ShowLoadCompleted() override;
 

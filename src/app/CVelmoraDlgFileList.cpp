@@ -222,7 +222,12 @@ void CVelmoraDlg::SetWaitCursor(bool wait) {
 
 void CVelmoraDlg::SetUpGrid() {
     fileList.setUp(Count(pictureList) + Count(pendingList));
-    loading.StartRun();
+    SettleGrid();
+}
+
+void CVelmoraDlg::SettleGrid() {
+    pictureList.sort();
+    ShowLoadCompleted();
 }
 
 namespace {
@@ -234,13 +239,23 @@ QString NoCaptureTimeLine(const std::u16string& sourcePath) {
 
 } // namespace
 
-void CVelmoraDlg::AddPictureRow(const PictureEntry& entry) {
-    // A camera whose clock offset is in force shows its pictures shifted.
-    const auto offset = cameraOffsets.find(entry.camera);
-    const CaptureTime shown =
-        offset != cameraOffsets.end() ? EffectiveTime(entry, offset->second) : entry.captureTime;
-    if (!fileList.addRow(entry, shown, Count(pictureList) + Count(pendingList))) {
-        AppendLog(NoCaptureTimeLine(entry.sourcePath));
+void CVelmoraDlg::AddPictureRows(const std::vector<const PictureEntry*>& entries) {
+    QString withoutTime;
+    controls.grid->SetRedraw(false);
+    for (const PictureEntry* entry : entries) {
+        // A camera whose clock offset is in force shows its pictures shifted;
+        // the load's completion puts them under it.
+        const auto offset = cameraOffsets.find(entry->camera);
+        const CaptureTime shown = offset != cameraOffsets.end()
+                                      ? EffectiveTime(*entry, offset->second)
+                                      : entry->captureTime;
+        if (!fileList.addRow(*entry, shown, Count(pictureList) + Count(pendingList))) {
+            withoutTime += NoCaptureTimeLine(entry->sourcePath);
+        }
+    }
+    controls.grid->SetRedraw(true);
+    if (!withoutTime.isEmpty()) {
+        AppendLog(withoutTime);
     }
     dispatcher->UpdateTotal(fileList.shownCount());
     TransferToControls();
@@ -250,7 +265,7 @@ void CVelmoraDlg::RefillGrid() {
     SaveSettings();
     TransferFromControls();
     fileList.clear();
-    SetUpGrid();
+    fileList.setUp(Count(pictureList) + Count(pendingList));
     for (const PictureEntry* entry : fileList.refill(pictureList)) {
         AppendLog(NoCaptureTimeLine(entry->sourcePath));
     }
@@ -260,6 +275,7 @@ void CVelmoraDlg::RefillGrid() {
     controls.progress->show();
     contextRow = 0;
     TransferToControls();
+    SettleGrid();
 }
 
 void CVelmoraDlg::RankGridRows() {

@@ -16,8 +16,8 @@ MessageResult CVelmoraDlg::WindowProc(const WindowMessage& message) {
         return OnAppendLog(message);
     case UM_PROGRESS:
         return OnProgress(message);
-    case UM_PICTURE_LOADED:
-        loading.OnPictureLoaded(message);
+    case UM_PICTURES_LOADED:
+        loading.OnPicturesLoaded(message);
         return 0;
     case UM_LOAD_FINISHED:
         loading.OnLoadFinished();
@@ -74,10 +74,6 @@ MessageResult CVelmoraDlg::OnUpdateTotal(const WindowMessage& message) {
 }
 
 // ---- LoadHost ----
-
-void CVelmoraDlg::PrepareLoadedBatch(PictureList& batch) {
-    ApplyKnownCameraOffsets(batch, cameraOffsets);
-}
 
 void CVelmoraDlg::ShowLoadStarting(int /*count: a marquee shows none*/) {
     controls.progress->setRange(0, 0);

@@ -6,6 +6,8 @@
 #include "collection/PictureLoading.h"
 #include "threading/WindowMessages.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace velmora {
@@ -23,18 +25,28 @@ void LoadCoordinator::StartRunWith(LoaderBody body) {
     PictureList& pendingList = host.PendingPictures();
     host.ShowLoadStarting(static_cast<int>(pendingList.size()));
     loaderRunning = true;
+    ++runsStarted;
     loadStopRequested = false; // here, not in the thread: a close may ask at once
+    unread.clear();
+    nextRow = pendingList.begin();
+    shownRows = 0;
     loaderThread.Start([run = LoaderRun{pendingList, host.DestinationPath().toStdU16String(),
                                         host.Messages(), loaderRunning, loadStopRequested,
-                                        loadStopEvent, loaderStoppedEvent, elapsedSeconds},
+                                        loadStopEvent, loaderStoppedEvent, elapsedSeconds, unread},
                         body = std::move(body)]() mutable { body(run); });
 }
 
-void LoadCoordinator::OnPictureLoaded(const WindowMessage& message) {
-    // The entry of the pending list itself: the loader has filled it and
-    // waits; it never writes it again, and entries never move.
-    if (const PictureEntry* reported = message.Picture(); reported != nullptr) {
-        host.AddPictureRow(*reported);
+void LoadCoordinator::OnPicturesLoaded(const WindowMessage& message) {
+    // The entries of the pending list themselves: the loader has filled them
+    // and never writes them again, and entries never move.
+    const PictureList& pendingList = host.PendingPictures();
+    const auto read = static_cast<std::size_t>(std::max<std::int64_t>(message.Count(), 0));
+    std::vector<const PictureEntry*> entries;
+    for (; shownRows < read && nextRow != pendingList.end(); ++shownRows, ++nextRow) {
+        entries.push_back(&*nextRow);
+    }
+    if (!entries.empty()) {
+        host.AddPictureRows(entries);
     }
 }
 
@@ -44,6 +56,16 @@ void LoadCoordinator::OnLoadFinished() {
     loadStopEvent.Reset();
     host.SetWaitCursor(false);
     PictureList& pendingList = host.PendingPictures();
+    QString reasons;
+    for (const UnreadEntry& picture : unread) {
+        reasons += QStringLiteral("\r\n The file %1 could not be read (%2)")
+                       .arg(QString::fromStdU16String(picture.entry->sourcePath),
+                            QString::fromStdString(picture.reason));
+    }
+    unread.clear();
+    if (!reasons.isEmpty()) {
+        host.AppendLog(reasons);
+    }
     if (!pendingList.empty()) {
         const QString summary =
             QString::asprintf("Loaded %d files in %.03f seconds.",
@@ -51,9 +73,7 @@ void LoadCoordinator::OnLoadFinished() {
         host.AppendLog(host.LogIsEmpty() ? summary + QStringLiteral("\r\n")
                                          : QStringLiteral("\r\n") + summary);
     }
-    JoinCameraBodies(host.Pictures(), pendingList);
-    host.PrepareLoadedBatch(pendingList);
-    CompleteLoad(host.Pictures(), pendingList);
+    CompleteLoad(host.Pictures(), pendingList, host.CameraClockOffsets());
     host.ShowLoadCompleted();
 }
 

@@ -1,17 +1,20 @@
 #pragma once
 
 // The main window's loading of pictures: loader runs over the pending batch,
-// the pictures they report (UM_PICTURE_LOADED), their end
+// the batches of pictures they report read (UM_PICTURES_LOADED), their end
 // (UM_LOAD_FINISHED) and the loader's part of closing. It owns the flags,
 // events and thread the loader shares with the window.
 //
 // UI thread only, unless a member says otherwise.
 
+#include "collection/PictureLoading.h"
 #include "threading/AutoResetEvent.h"
 #include "threading/WorkerThread.h"
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace velmora {
 
@@ -37,15 +40,18 @@ public:
     // The same with another thread body in place of LoaderThread.
     void StartRunWith(LoaderBody body);
 
-    // UM_PICTURE_LOADED: the window shows its copy of the reported picture.
-    void OnPictureLoaded(const WindowMessage& message);
-    // UM_LOAD_FINISHED: logs the summary of a run that loaded pictures,
-    // merges the batch into the loaded pictures and returns the window to
-    // idle.
+    // UM_PICTURES_LOADED: the window shows the rows of the pictures read
+    // since the last report, all at once.
+    void OnPicturesLoaded(const WindowMessage& message);
+    // UM_LOAD_FINISHED: logs why each unreadable picture was not read and
+    // the summary of a run that loaded pictures, merges the batch into the
+    // loaded pictures and returns the window to idle.
     void OnLoadFinished();
 
     // Any thread. True from the start of a run until its completion.
     bool IsRunning() const { return loaderRunning; }
+    // The loader runs started so far.
+    std::size_t RunsStarted() const { return runsStarted; }
     // Any thread. True while a stop request is open (from
     // RequestStopForClose until the next run starts or completes).
     bool StopRequested() const { return loadStopRequested; }
@@ -77,6 +83,12 @@ private:
     AutoResetEvent loaderStoppedEvent;
     // Written by the loader before it posts UM_LOAD_FINISHED.
     double elapsedSeconds = 0.0;
+    std::vector<UnreadEntry> unread;
+    // The pending entries whose rows are shown: the first `shownRows`, up
+    // to `nextRow`.
+    PictureList::const_iterator nextRow;
+    std::size_t shownRows = 0;
+    std::size_t runsStarted = 0;
     // Last: joined first when the coordinator goes, while the rest is there.
     WorkerThread loaderThread;
 };

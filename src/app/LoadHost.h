@@ -5,9 +5,12 @@
 //
 // UI thread only.
 
+#include "collection/CameraOffsets.h"
 #include "collection/PictureList.h"
 
 #include <QString>
+
+#include <vector>
 
 namespace velmora {
 
@@ -24,16 +27,16 @@ public:
     virtual PictureList& PendingPictures() = 0;
     // The destination folder as the window holds it.
     virtual const QString& DestinationPath() const = 0;
+    // The camera offsets in force: a load's completion puts the new pictures
+    // of these cameras under them.
+    virtual const CameraOffsets& CameraClockOffsets() const = 0;
 
-    // A picture the loader has read (the entry of the pending list, which
-    // stays where it is): its row in the grid.
-    virtual void AddPictureRow(const PictureEntry& entry) = 0;
+    // Pictures the loader has read (entries of the pending list, which stay
+    // where they are), in list order: their rows in the grid.
+    virtual void AddPictureRows(const std::vector<const PictureEntry*>& entries) = 0;
     // The status log.
     virtual void AppendLog(const QString& text) = 0;
     virtual bool LogIsEmpty() const = 0;
-    // A finished run's batch, before it joins the loaded pictures: the window
-    // gives its pictures their effective times.
-    virtual void PrepareLoadedBatch(PictureList& batch) = 0;
     // The wait cursor on or off.
     virtual void SetWaitCursor(bool wait) = 0;
     // The progress bar at the start of a run over `count` pictures.

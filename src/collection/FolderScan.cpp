@@ -115,8 +115,7 @@ FolderScanResult ScanFolder(const std::u16string& folder, PendingBatch& batch,
                 continue; // entered already: a link loop or a second way in
             }
         }
-        // Each picture joins the batch as soon as the system lists it (so
-        // that its header can be read while the scan goes on); the folder's
+        // Each picture joins the batch as the system lists it; the folder's
         // new entries are put in the order of their names at the end.
         const std::u16string prefix = WithTrailingSeparator(current.text);
         const std::size_t addedBefore = batch.addedCount();

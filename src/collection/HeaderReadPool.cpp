@@ -24,14 +24,24 @@ constexpr std::size_t ParallelThreshold = 4 * ChunkSize;
 void ReadEntries(std::span<PictureEntry* const> entries, std::size_t first,
                  std::vector<UnreadablePicture>& unreadable) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        HeaderReading reading = LoadCaptureRecord(*entries[i]);
-        if (!reading.opened) {
-            unreadable.push_back({first + i, std::move(reading.openFailure)});
+        const HeaderReading reading = LoadCaptureRecord(*entries[i]);
+        if (std::string reason = ReasonNotRead(reading); !reason.empty()) {
+            unreadable.push_back({first + i, std::move(reason), reading.opened});
         }
     }
 }
 
 } // namespace
+
+std::string ReasonNotRead(const HeaderReading& reading) {
+    if (!reading.opened) {
+        return reading.openFailure;
+    }
+    if (reading.size == 0) {
+        return "the file is empty";
+    }
+    return reading.scanned ? std::string() : "not a picture or video Velmora reads";
+}
 
 unsigned DefaultHeaderReadThreads() {
     // Twice the processors: a thread waiting for the disk (or for its

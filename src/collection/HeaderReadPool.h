@@ -6,6 +6,7 @@
 // their headers rather than one file after another.
 
 #include "collection/PictureEntry.h"
+#include "metadata/PictureHeader.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -17,12 +18,20 @@
 
 namespace velmora {
 
-// An entry whose file could not be opened, and why ("Permission denied", "not
-// a regular file"). Its capture record is that of a file without EXIF data.
+// An entry whose file could not be read, and why: the system's reason when it
+// could not be opened ("Permission denied", "not a regular file"), otherwise
+// ReasonNotRead's. Its capture record is that of a file without EXIF data.
 struct UnreadablePicture {
     std::size_t index = 0; // in the order the entries were handed over
     std::string reason;
+    bool opened = false; // the file was opened, but holds nothing Velmora reads
 };
+
+// Why a header reading found nothing to read: the open failure's reason, "the
+// file is empty", or "not a picture or video Velmora reads" for a file of no
+// kind Velmora knows; empty for a file whose kind was told (whatever its
+// walker then found).
+std::string ReasonNotRead(const HeaderReading& reading);
 
 // The number of threads a HeaderReadStream uses by default: two per
 // processor, at most eight.

@@ -1,39 +1,32 @@
 #include "collection/LoaderThread.h"
 
-#include "collection/CameraOffsets.h"
-#include "threading/ThreadAffinity.h"
-
+#include <chrono>
 #include <cstdint>
-#include <thread>
+#include <utility>
 
 namespace velmora {
 
 int LoaderThread(LoaderRun& run) {
     run.loaderRunning = true;
-    RestrictToFirstProcessor();
     const auto start = std::chrono::steady_clock::now();
 
-    std::int64_t handled = 0;
-    for (PictureEntry& entry : run.pendingList) {
-        ++handled;
-        if (run.loadStopRequested) {
-            run.loadStopEvent.Wait(std::chrono::milliseconds{0});
-            run.loaderStoppedEvent.Set();
-            break;
-        }
-        entry.destinationPath = run.destinationPath;
-        LoadCaptureRecord(entry);
+    PictureReading reading;
+    reading.destinationPath = run.destinationPath;
+    reading.stopRequested = [&run] { return run.loadStopRequested.load(); };
+    reading.batchRead = [&run](std::size_t read) {
         if (!run.loadStopRequested) {
-            run.window.PictureLoaded(entry);
-            if (!run.loadStopRequested) {
-                run.window.Progress(handled);
-            }
+            run.window.PicturesLoaded(static_cast<std::int64_t>(read));
         }
-        std::this_thread::sleep_for(LoaderPausePerPicture);
+    };
+    ReadOutcome outcome = ReadPictures(run.pendingList, reading);
+    if (outcome.stopped) {
+        run.loadStopEvent.Wait(std::chrono::milliseconds{0});
+        run.loaderStoppedEvent.Set();
     }
 
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     run.elapsedSeconds = elapsed.count();
+    run.unread = std::move(outcome.unread);
     run.window.LoadFinished();
     return 0;
 }

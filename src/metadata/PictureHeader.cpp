@@ -46,6 +46,7 @@ HeaderReading ReadOpenedHeader(PictureFile& file, ExifInfo& info,
         return reading;
     }
     reading.opened = true;
+    reading.size = file.Size();
     {
         ExifReader reader(info, diagnostics);
         reading.completed = ReadHeaderByKind(file, reader, info);

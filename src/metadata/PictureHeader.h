@@ -10,6 +10,7 @@
 #include "metadata/ExifReader.h"
 #include "metadata/PictureFile.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +21,7 @@ namespace velmora {
 struct HeaderReading {
     bool opened = false;     // the file could be opened for reading
     std::string openFailure; // why not: "not a regular file", "Permission denied", ...
+    std::uint64_t size = 0;  // the opened file's size
     bool scanned = false;    // its kind was told (info.kind), so its walker ran
     bool completed = false;  // the walk got through: a JPEG's scan reached the image
                              // data, another kind's metadata was found and decoded

@@ -10,8 +10,6 @@
 
 namespace velmora {
 
-struct PictureEntry;
-
 // First value free for the program's own messages.
 inline constexpr std::uint32_t WmApp = 0x8000;
 
@@ -21,7 +19,7 @@ using MessageResult = std::int64_t;
 enum UserMessage : std::uint32_t {
     UM_APPEND_LOG = WmApp + 10,      // sent; a text to append
     UM_PROGRESS = WmApp + 11,        // posted; pictures handled so far in this run
-    UM_PICTURE_LOADED = WmApp + 12,  // sent; the loaded picture
+    UM_PICTURES_LOADED = WmApp + 12, // posted; pictures of the running load read so far
     UM_LOAD_FINISHED = WmApp + 13,   // posted at the end of every loader run
     UM_EXPORT_FINISHED = WmApp + 14, // posted by the export worker at its end
     UM_START_EXPORT = WmApp + 15,    // sent; start an export or handle a stop request
@@ -29,12 +27,11 @@ enum UserMessage : std::uint32_t {
     UM_UPDATE_TOTAL = WmApp + 17,    // posted; number of pictures shown
 };
 
-// One message and what it carries: nothing, a count, a text or a picture. The
-// text and the picture of a sent message belong to the sender, which waits
-// until the handler has returned; posted messages carry counts only.
+// One message and what it carries: nothing, a count or a text. The text of a
+// sent message belongs to the sender, which waits until the handler has
+// returned; posted messages carry counts only.
 struct WindowMessage {
-    using Payload =
-        std::variant<std::monostate, std::int64_t, std::u16string_view, const PictureEntry*>;
+    using Payload = std::variant<std::monostate, std::int64_t, std::u16string_view>;
 
     UserMessage id;
     Payload payload;
@@ -48,11 +45,6 @@ struct WindowMessage {
     std::u16string_view Text() const {
         const auto* text = std::get_if<std::u16string_view>(&payload);
         return text != nullptr ? *text : std::u16string_view();
-    }
-    // The picture, null when the message carries none.
-    const PictureEntry* Picture() const {
-        const auto* picture = std::get_if<const PictureEntry*>(&payload);
-        return picture != nullptr ? *picture : nullptr;
     }
 };
 
@@ -78,8 +70,6 @@ public:
 
     // Sent: `text` appended to the status log exactly as given.
     void AppendLog(std::u16string_view text) { Send({UM_APPEND_LOG, text}); }
-    // Sent: a picture read by the loader; the window copies what it keeps.
-    void PictureLoaded(const PictureEntry& entry) { Send({UM_PICTURE_LOADED, &entry}); }
     // Sent: start an export, or handle a request to stop the running one.
     MessageResult StartExport() { return Send({UM_START_EXPORT, {}}); }
     // Posted: the same, for a start that has to wait until the window is
@@ -88,6 +78,9 @@ public:
     // Sent: read the three settings again; 1 when all three were loaded.
     MessageResult ReloadSettings() { return Send({UM_RELOAD_SETTINGS, {}}); }
 
+    // Posted: the first `read` pictures of the running load are read; the
+    // window shows them.
+    void PicturesLoaded(std::int64_t read) { Post({UM_PICTURES_LOADED, read}); }
     // Posted: pictures handled so far in the running load or export.
     void Progress(std::int64_t handled) { Post({UM_PROGRESS, handled}); }
     // Posted: a loader run has ended.

@@ -1,7 +1,5 @@
 #include "tools/CliCollection.h"
 
-#include "collection/CameraBodies.h"
-#include "collection/HeaderReadPool.h"
 #include "collection/NativePath.h"
 #include "collection/PendingBatch.h"
 #include "collection/PictureLoading.h"
@@ -29,15 +27,6 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
     }
     PictureList pendingList;
     PendingBatch batch(pictureList, pendingList);
-    // Each picture's header is read while the scan goes on finding the next ones.
-    const std::u16string destination = arguments.destination.value_or(u"");
-    std::vector<const PictureEntry*> entries;
-    HeaderReadStream reads;
-    batch.onAdded([&](PictureEntry& entry) {
-        entry.destinationPath = destination;
-        entries.push_back(&entry);
-        reads.add(entry);
-    });
     for (const std::u16string& path : arguments.paths) {
         // Looked at through the file-system seam, as the scan and the copies
         // look at files: on Windows a long path (\\?\) that may pass 260
@@ -68,12 +57,17 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
             return LoadProblem{"no such file or folder: " + Printable(path), ExitUsage};
         }
     }
-    for (const UnreadablePicture& picture : reads.finish()) {
-        std::cerr << "velmora-cli: " << Printable(entries[picture.index]->sourcePath)
-                  << ": cannot read the file (" << picture.reason << ")\n";
-        unreadable = true;
+    PictureReading reading;
+    reading.destinationPath = arguments.destination.value_or(u"");
+    for (const UnreadEntry& picture : ReadPictures(pendingList, reading).unread) {
+        // A file that opened is listed without a time, as any picture
+        // without one; only a file that could not be opened is a problem.
+        if (!picture.opened) {
+            std::cerr << "velmora-cli: " << Printable(picture.entry->sourcePath)
+                      << ": cannot read the file (" << picture.reason << ")\n";
+            unreadable = true;
+        }
     }
-    JoinCameraBodies(pictureList, pendingList);
     CompleteLoad(pictureList, pendingList);
     return std::nullopt;
 }

@@ -90,6 +90,7 @@ protected:
 TEST_F(ListEditingTest, AdjustedTimeIsStoredOnTheLocalClockAndKeepsTheRow) {
     LoadFive();
     const QString log = window->StatusLog();
+    const std::size_t runs = window->Loading().RunsStarted();
 
     QString mirrored;
     Adjust(2, [&](CAdjustPictureTimeDlg& dialog) {
@@ -112,6 +113,9 @@ TEST_F(ListEditingTest, AdjustedTimeIsStoredOnTheLocalClockAndKeepsTheRow) {
     Grid().ClickHeader(2);
     EXPECT_EQ(Grid().GetItemText(5, 1), files[1]);
     EXPECT_EQ(window->StatusLog(), log); // nothing is logged
+    // The grid was redrawn: no loader run, and the window is idle at once.
+    EXPECT_EQ(window->Loading().RunsStarted(), runs);
+    EXPECT_FALSE(window->IsBusy());
 
     // The dialog opens at the time the picture has now; OK without touching
     // the picker keeps it.
@@ -214,8 +218,11 @@ TEST_F(ListEditingTest, DeletingSelectedRowsLogsTheirCount) {
     EXPECT_EQ(window->Pictures().size(), 5u);
     EXPECT_EQ(window->StatusLog(), log);
 
+    const std::size_t runs = window->Loading().RunsStarted();
     prompter.QueueAnswer(MessageAnswer::Yes);
     PressDelete();
+    EXPECT_EQ(window->Loading().RunsStarted(), runs); // a redraw, no loader run
+    EXPECT_FALSE(window->IsBusy());
     EXPECT_EQ(GridColumn(0), (QStringList{"1", "2"}));
     EXPECT_EQ(GridColumn(1), (QStringList{files[0], files[4]}));
     EXPECT_EQ(ListPaths(), (QStringList{files[0], files[4]}));

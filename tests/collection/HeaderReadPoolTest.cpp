@@ -31,6 +31,12 @@ protected:
             fs::path path;
             if (i == 17) {
                 path = folder / "missing.jpg";
+            } else if (i == 40) {
+                path = folder / "empty.jpg";
+                fixture::WriteBytes(path, std::vector<std::uint8_t>{});
+            } else if (i == 41) {
+                path = folder / "notes.jpg";
+                fixture::WriteBytes(path, std::vector<std::uint8_t>{'n', 'o', 't', 'e', 's'});
             } else if (i == 150) {
                 path = folder / "folder.jpg";
                 fs::create_directory(path);
@@ -77,13 +83,25 @@ protected:
 TEST_F(HeaderReadPoolTest, ManyThreadsGiveWhatOneThreadGives) {
     std::vector<UnreadablePicture> alone;
     const std::list<PictureEntry> serial = Read(1, alone);
-    ASSERT_EQ(alone.size(), 3U);
-    EXPECT_EQ(alone[0].index, 17U);
-    EXPECT_NE(alone[0].reason, "");
-    EXPECT_EQ(alone[1].index, 150U);
-    EXPECT_EQ(alone[1].reason, "not a regular file");
-    EXPECT_EQ(alone[2].index, 299U);
-    EXPECT_EQ(alone[2].reason, "not a regular file");
+    // Those that could not be opened with the system's reason, those that
+    // hold nothing Velmora reads with its own.
+    struct Expected {
+        std::size_t index;
+        const char* reason; // null: the system's text, whatever it is
+        bool opened;
+    };
+    const Expected expected[] = {{17, nullptr, false},
+                                 {40, "the file is empty", true},
+                                 {41, "not a picture or video Velmora reads", true},
+                                 {150, "not a regular file", false},
+                                 {299, "not a regular file", false}};
+    ASSERT_EQ(alone.size(), std::size(expected));
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(alone[i].index, expected[i].index);
+        EXPECT_EQ(alone[i].reason, expected[i].reason ? expected[i].reason : alone[i].reason);
+        EXPECT_NE(alone[i].reason, "");
+        EXPECT_EQ(alone[i].opened, expected[i].opened);
+    }
     EXPECT_GT(serial.front().captureTime, 0);
     EXPECT_EQ(serial.front().captureTime, serial.front().recordedTime);
     EXPECT_EQ(serial.front().camera, u"Velmora Optics VX-100");

@@ -8,43 +8,41 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace velmora {
 namespace {
 
-// A window stand-in: records what the loader sends and posts, copying each
-// reported entry inside the send, as the main window does.
+// A window stand-in: records what the loader posts, and the entries a report
+// says are read, as the main window shows them.
 class RecordingWindow final : public MessageSink {
 public:
     struct Message {
         UserMessage message;
         std::int64_t count = 0;
-        const PictureEntry* picture = nullptr;
-        PictureEntry entry; // the copy made inside a UM_PICTURE_LOADED send
     };
 
-    std::function<void()> onSend;
+    std::function<void()> onPost;
     std::mutex mutex;
     std::vector<Message> messages;
 
 protected:
     void Post(const WindowMessage& message) override {
-        std::lock_guard lock(mutex);
-        messages.push_back({message.id, message.Count(), message.Picture(), {}});
+        {
+            std::lock_guard lock(mutex);
+            messages.push_back({message.id, message.Count()});
+        }
+        if (onPost && message.id == UM_PICTURES_LOADED) {
+            onPost();
+        }
     }
 
     MessageResult Send(const WindowMessage& message) override {
-        const PictureEntry copy = *message.Picture();
-        {
-            std::lock_guard lock(mutex);
-            messages.push_back({message.id, message.Count(), message.Picture(), copy});
-        }
-        if (onSend) {
-            onSend();
-        }
+        ADD_FAILURE() << "the loader sends nothing: " << message.id;
         return 0;
     }
 };
@@ -52,13 +50,30 @@ protected:
 class LoaderThreadTest : public testing::Test {
 protected:
     LoaderRun Run() {
-        return {pendingList,   u"/export/here/",   window,        loaderRunning, loadStopRequested,
-                loadStopEvent, loaderStoppedEvent, elapsedSeconds};
+        return {pendingList,   u"/export/here/",   window,         loaderRunning, loadStopRequested,
+                loadStopEvent, loaderStoppedEvent, elapsedSeconds, unread};
     }
 
-    void AddPicture(const char* name, std::string_view date, fixture::ByteOrder order) {
-        const auto path = fixture::WritePicture(folder.Path(), name, date, order);
-        pendingList.append({path.u16string(), 0, {}});
+    void AddPicture(const std::string& name, std::string_view date,
+                    std::string_view model = "VX-100") {
+        fixture::CameraPicture picture;
+        picture.dateTimeOriginal = date;
+        picture.model = model;
+        picture.byteOrder =
+            pendingList.size() % 2 == 0 ? fixture::ByteOrder::Intel : fixture::ByteOrder::Motorola;
+        const auto path = folder / name;
+        fixture::WriteBytes(path, fixture::CameraJpeg(picture));
+        pendingList.append({path.u16string(), path});
+    }
+    void AddFile(const std::string& name, std::vector<std::uint8_t> bytes) {
+        const auto path = folder / name;
+        fixture::WriteBytes(path, bytes);
+        pendingList.append({path.u16string(), path});
+    }
+
+    void RunLoader(LoaderRun& run) {
+        std::thread thread([&] { EXPECT_EQ(LoaderThread(run), 0); });
+        thread.join();
     }
 
     fixture::TemporaryFolder folder;
@@ -69,69 +84,110 @@ protected:
     AutoResetEvent loadStopEvent;
     AutoResetEvent loaderStoppedEvent;
     double elapsedSeconds = -1;
+    std::vector<UnreadEntry> unread;
 };
 
-TEST_F(LoaderThreadTest, ReportsEveryPictureInOrderThenFinishes) {
-    AddPicture("b.jpg", "2011:09:26 16:15:09", fixture::ByteOrder::Intel);
-    AddPicture("a.jpg", "2010:01:02 03:04:05", fixture::ByteOrder::Motorola);
-    AddPicture("c.jpg", "", fixture::ByteOrder::Intel); // EXIF without a date
-    pendingList.append({(folder / "missing.jpg").u16string(), 7, {}});
+TEST_F(LoaderThreadTest, ReportsBatchesInOrderKeepsReasonsThenFinishes) {
+    for (int i = 0; i < 600; ++i) {
+        AddPicture("IMG_" + std::to_string(1000 + i) + ".JPG", "2011:09:26 16:15:09");
+        if (i == 3) {
+            AddPicture("no-date.jpg", ""); // EXIF without a date: read, without a time
+            AddFile("empty.jpg", {});
+            const auto missing = folder / "missing.jpg";
+            pendingList.append({missing.u16string(), missing});
+        }
+        if (i == 300) {
+            AddFile("notes.jpg", {'h', 'e', 'l', 'l', 'o'});
+        }
+    }
+    const std::int64_t total = static_cast<std::int64_t>(pendingList.size());
 
     LoaderRun run = Run();
-    std::thread thread([&] { EXPECT_EQ(LoaderThread(run), 0); });
-    thread.join();
+    RunLoader(run);
 
-    const std::vector<CaptureTime> expectedTimes = {ParseExifDateTime(u"2011:09:26 16:15:09"),
-                                                    ParseExifDateTime(u"2010:01:02 03:04:05"), -1,
-                                                    0};
-    ASSERT_EQ(window.messages.size(), 2 * expectedTimes.size() + 1);
-    auto entry = pendingList.begin();
-    for (std::size_t i = 0; i < expectedTimes.size(); ++i, ++entry) {
-        SCOPED_TRACE(i);
-        const auto& loaded = window.messages[2 * i];
-        EXPECT_EQ(loaded.message, UM_PICTURE_LOADED);
-        EXPECT_EQ(loaded.picture, &*entry);
-        EXPECT_EQ(loaded.entry.sourcePath, entry->sourcePath);
-        EXPECT_EQ(loaded.entry.captureTime, expectedTimes[i]);
-        EXPECT_EQ(loaded.entry.destinationPath, u"/export/here/");
-        EXPECT_EQ(entry->captureTime, expectedTimes[i]);
-        EXPECT_EQ(window.messages[2 * i + 1].message, UM_PROGRESS);
-        EXPECT_EQ(window.messages[2 * i + 1].count, static_cast<std::int64_t>(i + 1));
+    // One report per batch, each with the entries read from the front so far.
+    const std::vector<std::int64_t> reported = {256, 512, total};
+    ASSERT_EQ(window.messages.size(), reported.size() + 1);
+    for (std::size_t i = 0; i < reported.size(); ++i) {
+        EXPECT_EQ(window.messages[i].message, UM_PICTURES_LOADED);
+        EXPECT_EQ(window.messages[i].count, reported[i]);
     }
     EXPECT_EQ(window.messages.back().message, UM_LOAD_FINISHED);
-    EXPECT_EQ(window.messages.back().count, 0);
     EXPECT_TRUE(loaderRunning); // the window clears it at the load completion
-    EXPECT_GE(elapsedSeconds, 4 * 0.005);
+    EXPECT_GE(elapsedSeconds, 0.0);
     EXPECT_FALSE(loaderStoppedEvent.IsSet());
+
+    const CaptureTime time = ParseExifDateTime(u"2011:09:26 16:15:09");
+    for (const PictureEntry& entry : pendingList) {
+        EXPECT_EQ(entry.destinationPath, u"/export/here/");
+    }
+    EXPECT_EQ(pendingList.begin()->captureTime, time);
+    EXPECT_EQ(std::next(pendingList.begin(), 4)->captureTime, -1);
+
+    // The files that could not be read, in list order, each with its reason.
+    struct Expected {
+        const char* name;
+        const char* reason;
+        bool opened;
+    };
+    const Expected expected[] = {{"empty.jpg", "the file is empty", true},
+                                 {"missing.jpg", "No such file or directory", false},
+                                 {"notes.jpg", "not a picture or video Velmora reads", true}};
+    ASSERT_EQ(unread.size(), std::size(expected));
+    for (std::size_t i = 0; i < unread.size(); ++i) {
+        EXPECT_EQ(unread[i].entry->file.filename(), expected[i].name);
+        EXPECT_EQ(unread[i].reason, expected[i].reason);
+        EXPECT_EQ(unread[i].opened, expected[i].opened);
+        EXPECT_EQ(unread[i].entry->captureTime, 0);
+    }
 }
 
-TEST_F(LoaderThreadTest, StopsBeforeTheNextPictureAndAcknowledges) {
-    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"}) {
-        AddPicture(name, "2011:09:26 16:15:09", fixture::ByteOrder::Intel);
+TEST_F(LoaderThreadTest, TheCompletionPutsThePicturesOfKnownCamerasUnderTheirOffsets) {
+    AddPicture("a.jpg", "2011:09:26 16:15:09", "VX-100");
+    AddPicture("b.jpg", "2011:09:26 16:15:09", "VX-200");
+    LoaderRun run = Run();
+    RunLoader(run);
+    const std::u16string camera = std::next(pendingList.begin())->camera;
+    PictureList pictures;
+    CompleteLoad(pictures, pendingList, {{camera, -3600}});
+
+    const CaptureTime recorded = ParseExifDateTime(u"2011:09:26 16:15:09");
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_TRUE(pendingList.empty());
+    const PictureEntry& shifted = *pictures.begin(); // an hour earlier: first now
+    const PictureEntry& plain = *std::next(pictures.begin());
+    EXPECT_EQ(plain.captureTime, recorded);
+    EXPECT_EQ(plain.clockOffset, 0);
+    EXPECT_EQ(shifted.recordedTime, recorded);
+    EXPECT_EQ(shifted.captureTime, ParseExifDateTime(u"2011:09:26 15:15:09"));
+    EXPECT_EQ(shifted.clockOffset, -3600);
+}
+
+TEST_F(LoaderThreadTest, StopsBeforeTheNextBatchAndAcknowledges) {
+    for (int i = 0; i < 300; ++i) {
+        AddPicture("IMG_" + std::to_string(i) + ".JPG", "2011:09:26 16:15:09");
     }
-    // The window starts closing while it handles the first picture.
-    window.onSend = [&] {
+    // The window starts closing while it shows the first batch.
+    window.onPost = [&] {
         loadStopRequested = true;
         loadStopEvent.Set();
     };
     LoaderRun run = Run();
-    std::thread thread([&] { LoaderThread(run); });
-    thread.join();
+    RunLoader(run);
 
     ASSERT_EQ(window.messages.size(), 2u);
-    EXPECT_EQ(window.messages[0].message, UM_PICTURE_LOADED);
-    EXPECT_EQ(window.messages[1].message, UM_LOAD_FINISHED); // no progress after the request
+    EXPECT_EQ(window.messages[0].message, UM_PICTURES_LOADED);
+    EXPECT_EQ(window.messages[1].message, UM_LOAD_FINISHED); // no report after the request
     EXPECT_TRUE(loaderStoppedEvent.IsSet());
     EXPECT_FALSE(loadStopEvent.IsSet());
-    EXPECT_EQ(std::next(pendingList.begin())->destinationPath, u""); // never touched
+    EXPECT_EQ(std::prev(pendingList.end())->destinationPath, u""); // never touched
 }
 
 TEST_F(LoaderThreadTest, AStopRequestedBeforeTheThreadStartsIsKept) {
-    AddPicture("1.jpg", "2011:09:26 16:15:09", fixture::ByteOrder::Intel);
+    AddPicture("1.jpg", "2011:09:26 16:15:09");
     loadStopRequested = true;
     LoaderRun run = Run();
-    std::thread thread([&] { LoaderThread(run); });
-    thread.join();
+    RunLoader(run);
 
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].message, UM_LOAD_FINISHED);
@@ -140,10 +196,10 @@ TEST_F(LoaderThreadTest, AStopRequestedBeforeTheThreadStartsIsKept) {
 
 TEST_F(LoaderThreadTest, AnEmptyRunOnlyFinishes) {
     LoaderRun run = Run();
-    std::thread thread([&] { LoaderThread(run); });
-    thread.join();
+    RunLoader(run);
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].message, UM_LOAD_FINISHED);
+    EXPECT_TRUE(unread.empty());
 }
 
 } // namespace
