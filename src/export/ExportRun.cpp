@@ -13,10 +13,8 @@ ExportCounts CountsOf(const ExportJob& job) {
 
 } // namespace
 
-ExportRun::ExportRun(PictureList& pictures)
-    : pictureList(pictures), started(std::chrono::steady_clock::now()) {
-    pictureList.sort();
-}
+ExportRun::ExportRun(const PictureList& pictures)
+    : pictureList(pictures), started(std::chrono::steady_clock::now()) {}
 
 ExportRunResult ExportRun::copy(ExportPlan plan, bool writeCorrectedTimes,
                                 const BeforePicture& beforePicture,

@@ -1,16 +1,17 @@
 #pragma once
 
 // One export run: the copy steps every export takes, in their order. The run
-// sorts the list into export order, hands every picture to an ExportJob of
-// the plan it is given, flushes the copies to the disk and counts them; the
+// hands every picture to an ExportJob of the plan it is given (a plan made
+// from the list in export order, which its owner put it in on its own thread),
+// flushes the copies to the disk and counts them; the
 // caller decides, through two callbacks, whether to go on before each picture
 // and what to tell about each copy. The export worker answers with the
 // window's pause protocol and sends the lines to the window; velmora-cli
 // never pauses and prints the lines.
 //
 // Runs on the caller's thread (the export worker, or the command-line tool's
-// main thread), and calls both callbacks there. The list is left alone by
-// every other thread while the run lives.
+// main thread), and calls both callbacks there. The run only reads the list,
+// which nobody changes while the run lives.
 
 #include "collection/PictureList.h"
 #include "export/ExportJob.h"
@@ -69,9 +70,10 @@ public:
     // Told after each picture.
     using AfterPicture = std::function<void(const PictureReport&)>;
 
-    // Starts the run's clock and sorts `pictureList` by capture time (stable),
-    // so that a plan made afterwards (ExportPlan) sees the export order.
-    explicit ExportRun(PictureList& pictureList);
+    // Starts the run's clock. `pictureList` is in capture-time order
+    // (PictureList::sort, by the thread that owns it, before its plan was
+    // made); the run never reorders it.
+    explicit ExportRun(const PictureList& pictureList);
     ExportRun(const ExportRun&) = delete;
     ExportRun& operator=(const ExportRun&) = delete;
 
@@ -85,7 +87,7 @@ public:
                          const BeforePicture& beforePicture, const AfterPicture& afterPicture);
 
 private:
-    PictureList& pictureList;
+    const PictureList& pictureList;
     std::chrono::steady_clock::time_point started;
 };
 

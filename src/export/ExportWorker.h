@@ -17,9 +17,10 @@
 namespace velmora {
 
 // What one export works on. The list, the signals and the window outlive the
-// worker; the list is left alone by every other thread while it runs.
+// worker; the list is in capture-time order, and nobody changes it while the
+// worker reads it.
 struct ExportTask {
-    PictureList& pictureList;
+    const PictureList& pictureList;
     // The prefix and start index as they were when the export started.
     std::u16string prefix;
     std::int64_t startIndex = 0;
@@ -40,9 +41,9 @@ struct ExportTask {
 // The thread routine of one export (export worker thread). It
 // - sets exportRunning, zeroes the counts, pins itself to the first processor
 //   and times itself with the steady clock;
-// - runs the copies as an ExportRun of the task's plan: sorts the list by
-//   capture time (stable) and hands every picture to an ExportJob, which
-//   copies it to its new path;
+// - runs the copies as an ExportRun of the task's plan (made on the UI thread
+//   from the list in capture-time order, which the worker only reads): hands
+//   every picture to an ExportJob, which copies it to its new path;
 // - before each picture, while exportPaused is set, waits for the window's
 //   answer: abort ends the loop, continue goes on with that same picture,
 //   close is acknowledged with exportStoppedEvent and ends all copying;

@@ -55,6 +55,7 @@ int Export(const Arguments& arguments, PictureList& pictureList) {
 
     // What the export worker does, without pauses.
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    pictureList.sort(); // the export order, before the plan is made
     ExportRun run(pictureList);
     ExportPlan plan(pictureList, arguments.prefix, arguments.startIndex,
                     arguments.existing == ExistingChoice::Continue

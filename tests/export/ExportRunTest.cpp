@@ -53,6 +53,7 @@ protected:
     // Runs an export of the list with prefix "p", answering `answers` in turn
     // before the pictures (Go once they are used up).
     ExportRunResult Run(std::vector<RunAnswer> answers = {}, bool writeTimes = false) {
+        pictures.sort(); // the export order, as the list's owner puts it
         ExportRun run(pictures);
         std::size_t asked = 0;
         return run.copy(

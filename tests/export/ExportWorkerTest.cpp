@@ -81,6 +81,7 @@ protected:
                 {path.u16string(), ReadCaptureTime(path), (folder / "out" / "").u16string()});
             ++name[0];
         }
+        pictures.sort(); // in capture-time order, as the window keeps it
     }
 
     // Runs one export on its own thread, as the window does, and waits for it.

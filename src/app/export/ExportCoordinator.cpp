@@ -119,6 +119,9 @@ MessageResult ExportCoordinator::StartExport() {
 }
 
 std::shared_ptr<const ExportPlan> ExportCoordinator::PlanStart() {
+    // The export order, once, here on the UI thread: the worker only reads
+    // the list and copies by the plan.
+    host.Pictures().sort();
     const std::u16string prefix = host.Prefix().toStdU16String();
     auto plan = std::make_shared<const ExportPlan>(host.Pictures(), prefix, host.StartIndex(),
                                                    ExistingFiles::Replace);
