@@ -1,7 +1,6 @@
 #include "app/LoadCoordinator.h"
 
 #include "app/LoadHost.h"
-#include "collection/CameraBodies.h"
 #include "collection/LoaderThread.h"
 #include "collection/PictureLoading.h"
 #include "threading/WindowMessages.h"

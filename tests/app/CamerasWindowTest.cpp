@@ -107,6 +107,7 @@ TEST_F(CamerasWindowTest, AnAppliedOffsetPutsACameraOnTheOtherOnesClockAndIsReme
     const QString undated = CameraPicture(folder, "b3.jpg", "B", "");
     AddFiles({a1, a2, b1, b2, undated});
     ASSERT_EQ(ListPaths(), (QStringList{undated, a1, a2, b1, b2}));
+    const std::size_t runs = window->Loading().RunsStarted();
 
     WithCamerasWindow([&](CCamerasDlg& cameras) {
         QTableWidget& table = *cameras.Table();
@@ -120,7 +121,10 @@ TEST_F(CamerasWindowTest, AnAppliedOffsetPutsACameraOnTheOtherOnesClockAndIsReme
         cameras.accept();
     });
 
-    // True order; the undated picture is never shifted.
+    // True order; the undated picture is never shifted. Apply redrew the
+    // grid: no loader run, and the window is idle at once.
+    EXPECT_EQ(window->Loading().RunsStarted(), runs);
+    EXPECT_FALSE(window->IsBusy());
     EXPECT_EQ(ListPaths(), (QStringList{undated, a1, b1, a2, b2}));
     EXPECT_EQ(GridColumn(2).at(2), "2026-06-20 14:05:00");
     EXPECT_TRUE(window->StatusLog().endsWith(

@@ -5,7 +5,6 @@
 #include "platform/Prompter.h"
 
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -68,10 +67,9 @@ QTableWidgetItem* ReadOnlyItem(const QString& text) {
 
 } // namespace
 
-CCamerasDlg::CCamerasDlg(const PictureList& pictures, const CameraOffsets& applied,
+CCamerasDlg::CCamerasDlg(const PictureList& pictures, const CameraOffsets& inForce,
                          const CameraOffsets& rememberedOffsets, Prompter& prompts, QWidget* parent)
-    : QDialog(parent), working(pictures), offsets(applied), remembered(rememberedOffsets),
-      prompter(prompts) {
+    : QDialog(parent), editor(pictures, inForce, rememberedOffsets), prompter(prompts) {
     setWindowTitle(QStringLiteral("Cameras"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
@@ -133,12 +131,12 @@ CCamerasDlg::CCamerasDlg(const PictureList& pictures, const CameraOffsets& appli
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
-    // Offsets in force, and remembered ones for cameras that have none.
-    for (const CameraGroup& group : GroupCameras(working, offsets)) {
-        const auto kept = remembered.find(group.camera);
-        const bool offered = group.offset == 0 && kept != remembered.end() && kept->second != 0;
-        offsetTexts[group.camera] = OffsetText(offered ? kept->second : group.offset);
-    }
+    // What the user types in an Offset cell goes to the editor.
+    connect(table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!filling && item->column() == OffsetColumn) {
+            editor.setOffsetText(CameraOfRow(item->row()), item->text().toStdU16String());
+        }
+    });
     FillRows();
     FitToTable();
 }
@@ -169,18 +167,24 @@ void CCamerasDlg::FitToTable() {
 }
 
 std::u16string CCamerasDlg::CameraOfRow(int row) const {
+    const std::vector<CameraGroup>& groups = editor.groups();
     return row >= 0 && row < static_cast<int>(groups.size())
                ? groups[static_cast<std::size_t>(row)].camera
                : std::u16string();
 }
 
-int CCamerasDlg::ReferenceRow() const {
+int CCamerasDlg::RowOf(const std::u16string& camera) const {
+    const std::vector<CameraGroup>& groups = editor.groups();
     for (std::size_t row = 0; row < groups.size(); ++row) {
-        if (groups[row].camera == reference) {
+        if (groups[row].camera == camera) {
             return static_cast<int>(row);
         }
     }
     return -1;
+}
+
+int CCamerasDlg::ReferenceRow() const {
+    return RowOf(editor.reference());
 }
 
 int CCamerasDlg::SelectedRow() const {
@@ -188,23 +192,9 @@ int CCamerasDlg::SelectedRow() const {
     return selected.isEmpty() ? table->currentRow() : selected.first()->row();
 }
 
-void CCamerasDlg::KeepTypedOffsets() {
-    for (int row = 0; row < table->rowCount(); ++row) {
-        if (const QTableWidgetItem* cell = table->item(row, OffsetColumn)) {
-            offsetTexts[CameraOfRow(row)] = cell->text();
-        }
-    }
-}
-
 void CCamerasDlg::FillRows() {
-    // What the user typed survives the new rows.
-    KeepTypedOffsets();
-    groups = GroupCameras(working, offsets);
-    if (std::none_of(groups.begin(), groups.end(),
-                     [&](const CameraGroup& g) { return g.camera == reference; })) {
-        reference = ReferenceCamera(groups);
-    }
-
+    filling = true;
+    const std::vector<CameraGroup>& groups = editor.groups();
     table->setRowCount(static_cast<int>(groups.size()));
     bool anyRemembered = false;
     for (std::size_t index = 0; index < groups.size(); ++index) {
@@ -219,12 +209,8 @@ void CCamerasDlg::FillRows() {
                        ReadOnlyItem(timed ? Text(FormatCaptureTime(group.last)) : QString()));
         table->setItem(row, ZoneColumn, ReadOnlyItem(Text(group.zone)));
 
-        const auto typed = offsetTexts.find(group.camera);
-        auto* offset = new QTableWidgetItem(typed != offsetTexts.end() ? typed->second
-                                                                       : OffsetText(group.offset));
-        const auto kept = remembered.find(group.camera);
-        if (group.offset == 0 && kept != remembered.end() &&
-            ParseClockOffset(offset->text().toStdU16String()) == kept->second) {
+        auto* offset = new QTableWidgetItem(Text(editor.offsetText(group.camera)));
+        if (editor.offersRemembered(group.camera)) {
             offset->setBackground(RememberedBackground);
             offset->setToolTip(QStringLiteral("Remembered from an earlier event"));
             anyRemembered = true;
@@ -233,12 +219,12 @@ void CCamerasDlg::FillRows() {
 
         QString suggested;
         QString confidence;
-        if (group.camera == reference) {
+        if (group.camera == editor.reference()) {
             suggested = QStringLiteral("reference");
-        } else if (const auto found = suggestions.find(group.camera); found != suggestions.end()) {
-            suggested = SuggestionText(found->second);
-            if (found->second.source != SuggestionSource::None) {
-                confidence = QString::number(found->second.confidence, 'f', 2);
+        } else if (const CameraSuggestion* found = editor.suggestion(group.camera)) {
+            suggested = SuggestionText(*found);
+            if (found->source != SuggestionSource::None) {
+                confidence = QString::number(found->confidence, 'f', 2);
             }
         }
         table->setItem(row, SuggestedColumn, ReadOnlyItem(suggested));
@@ -253,51 +239,53 @@ void CCamerasDlg::FillRows() {
                       ? QStringLiteral("Offsets remembered from earlier events are filled in "
                                        "(highlighted); they take effect only when you apply them.")
                       : QString());
+    filling = false;
 }
 
 void CCamerasDlg::SuggestOffsets() {
-    suggestions.clear();
+    editor.dropSuggestions();
     FillRows();
     note->setText(QStringLiteral("Suggesting offsets from the cameras' activity..."));
-    suggestionRun.start(working, reference, [this](std::vector<CameraSuggestion> result) {
-        for (CameraSuggestion& suggestion : result) {
-            suggestions.emplace(suggestion.camera, std::move(suggestion));
-        }
-        FillRows();
-        const auto none = std::count_if(suggestions.begin(), suggestions.end(), [](const auto& s) {
-            return s.second.source == SuggestionSource::None;
+    suggestionRun.start(
+        editor.pictures(), editor.reference(), [this](std::vector<CameraSuggestion> result) {
+            const auto none =
+                std::count_if(result.begin(), result.end(), [](const CameraSuggestion& s) {
+                    return s.source == SuggestionSource::None;
+                });
+            const bool any = !result.empty();
+            editor.setSuggestions(std::move(result));
+            FillRows();
+            if (none > 0) {
+                note->setText(QStringLiteral("No offset is suggested for %1 camera(s): they "
+                                             "share too little activity with the reference "
+                                             "camera.")
+                                  .arg(none));
+            } else if (any) {
+                note->setText(QStringLiteral("The true offset lies within the +/- of a "
+                                             "suggestion 19 times in 20."));
+            }
         });
-        if (none > 0) {
-            note->setText(QStringLiteral("No offset is suggested for %1 camera(s): they share too "
-                                         "little activity with the reference camera.")
-                              .arg(none));
-        } else if (!suggestions.empty()) {
-            note->setText(QStringLiteral("The true offset lies within the +/- of a suggestion 19 "
-                                         "times in 20."));
-        }
-    });
 }
 
 void CCamerasDlg::UseSuggestion(int row) {
-    const auto usable = [&](int r) {
-        const auto found = suggestions.find(CameraOfRow(r));
-        return found != suggestions.end() && found->second.source != SuggestionSource::None
-                   ? &found->second
-                   : nullptr;
+    // The editor takes it; the cell shows it as a typed text.
+    const auto take = [&](int r) {
+        const std::u16string camera = CameraOfRow(r);
+        if (!editor.useSuggestion(camera)) {
+            return false;
+        }
+        SetOffsetText(r, Text(editor.offsetText(camera)));
+        return true;
     };
     if (row >= 0) {
-        if (const CameraSuggestion* suggestion = usable(row)) {
-            SetOffsetText(row, OffsetText(suggestion->offset));
+        if (take(row)) {
             return;
         }
     } else {
         // Without a selection, every suggestion shown is taken.
         bool used = false;
         for (int r = 0; r < table->rowCount(); ++r) {
-            if (const CameraSuggestion* suggestion = usable(r)) {
-                SetOffsetText(r, OffsetText(suggestion->offset));
-                used = true;
-            }
+            used = take(r) || used;
         }
         if (used) {
             return;
@@ -305,7 +293,7 @@ void CCamerasDlg::UseSuggestion(int row) {
     }
     MessageBoxRequest box;
     box.text =
-        suggestions.empty()
+        !editor.hasSuggestions()
             ? QStringLiteral("There is no suggestion to use yet: click Suggest first.")
         : row >= 0
             ? QStringLiteral("There is no suggestion for %1.").arg(CameraName(CameraOfRow(row)))
@@ -315,24 +303,21 @@ void CCamerasDlg::UseSuggestion(int row) {
 }
 
 void CCamerasDlg::MarkReference(int row) {
-    if (row < 0 || row >= static_cast<int>(groups.size())) {
+    if (row < 0 || row >= static_cast<int>(editor.groups().size())) {
         return;
     }
     suggestionRun.cancel();
-    reference = CameraOfRow(row);
-    suggestions.clear();
+    editor.markReference(CameraOfRow(row));
     FillRows();
 }
 
 void CCamerasDlg::SplitByFolder(int row) {
-    if (row < 0 || row >= static_cast<int>(groups.size())) {
+    if (row < 0 || row >= static_cast<int>(editor.groups().size())) {
         return;
     }
-    KeepTypedOffsets();
     suggestionRun.cancel();
     const std::u16string camera = CameraOfRow(row);
-    const std::vector<std::u16string> parts = SplitCameraByFolder(working, camera);
-    if (parts.empty()) {
+    if (!editor.splitByFolder(camera)) {
         MessageBoxRequest box;
         box.text = QStringLiteral("All pictures of %1 come from one folder: there is nothing to "
                                   "split.")
@@ -341,27 +326,13 @@ void CCamerasDlg::SplitByFolder(int row) {
         prompter.ShowMessage(this, box);
         return;
     }
-    const auto typed = offsetTexts.find(camera);
-    for (const std::u16string& part : parts) {
-        if (typed != offsetTexts.end()) {
-            offsetTexts[part] = typed->second;
-        }
-        if (const auto applied = offsets.find(camera); applied != offsets.end()) {
-            offsets[part] = applied->second;
-        }
-    }
-    offsets.erase(camera);
-    if (reference == camera) {
-        reference.clear();
-    }
-    suggestions.clear();
-    table->setRowCount(0); // the typed texts are kept by camera above
+    table->setRowCount(0);
     FillRows();
 }
 
 void CCamerasDlg::SetFromTwoPictures(int row) {
     const int referenceRow = ReferenceRow();
-    if (row < 0 || row >= static_cast<int>(groups.size()) || referenceRow < 0) {
+    if (row < 0 || row >= static_cast<int>(editor.groups().size()) || referenceRow < 0) {
         return;
     }
     if (row == referenceRow) {
@@ -372,9 +343,10 @@ void CCamerasDlg::SetFromTwoPictures(int row) {
         return;
     }
     const std::u16string camera = CameraOfRow(row);
+    const std::u16string& reference = editor.reference();
     std::vector<const PictureEntry*> cameraPictures;
     std::vector<const PictureEntry*> referencePictures;
-    for (const PictureEntry& entry : working) {
+    for (const PictureEntry& entry : editor.pictures()) {
         if (entry.camera == camera && IsShiftable(entry)) {
             cameraPictures.push_back(&entry);
         } else if (entry.camera == reference && IsCaptureTimeAvailable(entry.captureTime)) {
@@ -392,11 +364,11 @@ void CCamerasDlg::SetFromTwoPictures(int row) {
     // With a suggestion, both lists open at its best-matching pair of bursts.
     int cameraStart = -1;
     int referenceStart = -1;
-    if (const auto found = suggestions.find(camera);
-        found != suggestions.end() && found->second.source == SuggestionSource::Activity) {
-        cameraStart = RowAt(cameraPictures, found->second.cameraBurst, &PictureEntry::recordedTime);
+    if (const CameraSuggestion* found = editor.suggestion(camera);
+        found != nullptr && found->source == SuggestionSource::Activity) {
+        cameraStart = RowAt(cameraPictures, found->cameraBurst, &PictureEntry::recordedTime);
         referenceStart =
-            RowAt(referencePictures, found->second.referenceBurst, &PictureEntry::captureTime);
+            RowAt(referencePictures, found->referenceBurst, &PictureEntry::captureTime);
     }
     CSameMomentDlg pick(CameraName(camera), std::move(cameraPictures), CameraName(reference),
                         std::move(referencePictures), this);
@@ -412,57 +384,36 @@ void CCamerasDlg::SetFromTwoPictures(int row) {
 
 void CCamerasDlg::SetOffsetText(int row, const QString& text) {
     if (QTableWidgetItem* cell = table->item(row, OffsetColumn)) {
-        cell->setText(text);
+        cell->setText(text); // the editor takes it (itemChanged)
         cell->setBackground(QBrush());
         cell->setToolTip(QString());
     }
 }
 
-int CCamerasDlg::ReadOffsetCells(CameraOffsets& read) const {
-    for (int row = 0; row < table->rowCount(); ++row) {
-        const QTableWidgetItem* cell = table->item(row, OffsetColumn);
-        const QString text = cell != nullptr ? cell->text().trimmed() : QString();
-        // The sign is asked for: "25:00:00" is no offset here.
-        const bool signedText = text.startsWith(u'+') || text.startsWith(u'-');
-        const auto offset = signedText ? ParseClockOffset(text.toStdU16String()) : std::nullopt;
-        if (!offset) {
-            return row;
-        }
-        read[CameraOfRow(row)] = *offset;
-    }
-    return -1;
-}
-
 void CCamerasDlg::accept() {
-    CameraOffsets read;
-    const int bad = ReadOffsetCells(read);
-    if (bad >= 0) {
+    if (const auto bad = editor.check()) {
         MessageBoxRequest box;
         box.text = QStringLiteral("The offset of %1 is not a clock offset. Write it as +HH:MM:SS "
                                   "or -HH:MM:SS, for example -01:03:12.")
-                       .arg(CameraName(CameraOfRow(bad)));
+                       .arg(CameraName(*bad));
         box.icon = MessageIcon::Warning;
         prompter.ShowMessage(this, box);
-        table->setCurrentCell(bad, OffsetColumn);
+        table->setCurrentCell(RowOf(*bad), OffsetColumn);
         return;
     }
     suggestionRun.cancel();
-    ApplyCameraOffsets(working, read);
-    for (const CameraGroup& group : GroupCameras(working, read)) {
-        const auto before = offsets.find(group.camera);
-        const std::int64_t previous = before != offsets.end() ? before->second : 0;
-        if (group.offset != previous) {
-            QString line = QStringLiteral("\r\nCamera %1: clock offset %2 applied to %3 pictures")
-                               .arg(CameraName(group.camera), OffsetText(group.offset))
-                               .arg(group.pictures);
-            if (group.outOfRange > 0) {
-                line += QStringLiteral(" (%1)").arg(
-                    QString::fromStdU16String(OutOfRangeText(group.outOfRange)));
-            }
-            logLines << line;
+    applied = editor.apply();
+    for (const CameraOffsetEditor::Change& change : applied.changes) {
+        const CameraGroup& group = change.group;
+        QString line = QStringLiteral("\r\nCamera %1: clock offset %2 applied to %3 pictures")
+                           .arg(CameraName(group.camera), OffsetText(group.offset))
+                           .arg(group.pictures);
+        if (group.outOfRange > 0) {
+            line += QStringLiteral(" (%1)").arg(
+                QString::fromStdU16String(OutOfRangeText(group.outOfRange)));
         }
+        logLines << line;
     }
-    offsets = std::move(read);
     QDialog::accept();
 }
 

@@ -3,14 +3,16 @@
 // The Cameras window: every camera of the collection with its pictures, its
 // first and last time, its recorded zone and its clock offset, and the ways
 // to set the offsets: typed in, from two pictures of the same moment, or
-// from a suggestion worked out of the cameras' shooting activity. Nothing
-// changes until Apply; the window works on a copy of the collection. It opens
+// from a suggestion worked out of the cameras' shooting activity. The window
+// draws a CameraOffsetEditor and hands it the user's actions; nothing changes
+// until Apply, since the editor works on a copy of the collection. It opens
 // large enough for its table and can be made larger; the table takes the
 // room it gains.
 //
 // UI thread only.
 
 #include "app/collection/SuggestionRun.h"
+#include "collection/CameraOffsetEditor.h"
 #include "collection/CameraOffsets.h"
 #include "collection/OffsetSuggestion.h"
 #include "collection/PictureList.h"
@@ -18,7 +20,6 @@
 #include <QDialog>
 #include <QStringList>
 
-#include <map>
 #include <vector>
 
 class QLabel;
@@ -79,30 +80,25 @@ public:
 
     // After Apply: the collection with the offsets applied, in time order;
     // the offsets in force; one log line for each camera whose offset changed.
-    PictureList& Result() { return working; }
-    const CameraOffsets& Offsets() const { return offsets; }
+    PictureList& Result() { return applied.pictures; }
+    const CameraOffsets& Offsets() const {
+        return result() == Accepted ? applied.offsets : editor.appliedOffsets();
+    }
     const QStringList& LogLines() const { return logLines; }
 
 private:
     // Sizes the window to show every column whole and up to 20 rows.
     void FitToTable();
-    // Rows from the copy, the offsets typed so far kept.
+    // The rows as the editor has them.
     void FillRows();
-    // The Offset cells' texts into offsetTexts, by camera.
-    void KeepTypedOffsets();
-    // The Offset cells as offsets; the first row that holds none, or -1.
-    int ReadOffsetCells(CameraOffsets& read) const;
     int SelectedRow() const;
+    int RowOf(const std::u16string& camera) const;
 
-    PictureList working;
-    CameraOffsets offsets;
-    CameraOffsets remembered;
+    CameraOffsetEditor editor;
+    CameraOffsetEditor::Applied applied;
     Prompter& prompter;
-    std::vector<CameraGroup> groups;
-    std::u16string reference;
-    // Offsets as typed, by camera, kept while the rows are filled again.
-    std::map<std::u16string, QString> offsetTexts;
-    std::map<std::u16string, CameraSuggestion> suggestions;
+    // True while FillRows writes the cells: those are no edits of the user.
+    bool filling = false;
     QStringList logLines;
     QTableWidget* table = nullptr;
     QLabel* note = nullptr;
