@@ -194,8 +194,16 @@ TEST_F(ExportPlanTest, ContinuesEachFolderAfterItsHighestCopyOfThePrefix) {
 
     const ExportPlan plan(pictureList, u"p", 5, ExistingFiles::ContinueNumbering);
 
+#ifdef _WIN32
+    // Windows compares names without letter case, so P000600.jpg is a copy of "p" there.
+    const char* firstInDay1 = "p000601.jpg";
+    const char* secondInDay1 = "p000602.jpg";
+#else
+    const char* firstInDay1 = "p000012.jpg";
+    const char* secondInDay1 = "p000013.jpg";
+#endif
     EXPECT_EQ(NewPaths(plan), (std::vector<std::u16string>{
-                                  TextOf(day1 / "p000012.jpg"), TextOf(day1 / "p000013.jpg"),
+                                  TextOf(day1 / firstInDay1), TextOf(day1 / secondInDay1),
                                   TextOf(day2 / "p000005.jpg"), TextOf(main / "p000005.jpg")}));
     EXPECT_EQ(plan.existingCount(), 0u);
 
