@@ -6,12 +6,14 @@
 #include "export/XmpDateTexts.h"
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifReader.h"
+#include "metadata/FileRange.h"
 #include "metadata/PictureFile.h"
 #include "metadata/PictureHeader.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,15 +39,36 @@ public:
     }
 };
 
+// A value read from the file and where its bytes lie: one run, or several
+// for a value of a HEIF item split into extents.
+struct PlacedText {
+    std::vector<FileRange> places;
+    std::string text;
+};
+
 // What one reading of the file found: the reader's record, the EXIF date
 // texts of at least 19 bytes (their first 19) and where the XMP packets lie.
 struct FileReading {
     ExifInfo info{};
-    std::vector<DateTextEdit> exifDates; // `before` only
-    std::vector<std::pair<std::uint64_t, std::size_t>> xmpPackets;
-    // More date texts or XMP packets than are taken on were met.
+    std::vector<PlacedText> exifDates;
+    std::vector<std::vector<FileRange>> xmpPackets;
+    // More date texts or XMP packets than are taken on were met, or the scan
+    // stopped before it saw every section.
     bool limitReached = false;
 };
+
+// The first `length` of `places`.
+std::vector<FileRange> Leading(std::span<const FileRange> places, std::uint64_t length) {
+    std::vector<FileRange> leading;
+    for (const FileRange& place : places) {
+        if (length == 0) {
+            break;
+        }
+        leading.push_back({place.offset, std::min(place.length, length)});
+        length -= leading.back().length;
+    }
+    return leading;
+}
 
 void ReadFile(const SystemFile& file, FileReading& reading) {
     PictureFile picture(file);
@@ -58,27 +81,35 @@ void ReadFile(const SystemFile& file, FileReading& reading) {
             reading.limitReached = true;
             return;
         }
-        reading.exifDates.push_back(
-            {text.fileOffset, std::string(text.value, text.value + DateTextLength), {}});
+        reading.exifDates.push_back({Leading(text.places, DateTextLength),
+                                     std::string(text.value, text.value + DateTextLength)});
     });
-    const auto takePacket = [&reading](std::uint64_t offset, std::uint64_t size) {
+    const auto takePacket = [&reading](std::span<const FileRange> places) {
+        std::uint64_t size = 0;
+        for (const FileRange& place : places) {
+            size += place.length;
+        }
         if (size > XmpSidecarLimit || reading.xmpPackets.size() == XmpSegmentLimit) {
             reading.limitReached = true;
             return;
         }
-        reading.xmpPackets.emplace_back(offset, static_cast<std::size_t>(size));
+        reading.xmpPackets.emplace_back(places.begin(), places.end());
     };
     reader.WatchXmpPackets(takePacket);
     reader.WatchSections([&takePacket](const JpegSection& section) {
         const auto payload = static_cast<std::size_t>(section.length - 2);
         if (section.marker == 0xE1 && payload > XmpSegmentName.size() &&
             std::memcmp(section.data + 2, XmpSegmentName.data(), XmpSegmentName.size()) == 0) {
-            takePacket(section.fileOffset + 2 + XmpSegmentName.size(),
-                       payload - XmpSegmentName.size());
+            const FileRange packet{section.fileOffset + 2 + XmpSegmentName.size(),
+                                   payload - XmpSegmentName.size()};
+            takePacket(std::span(&packet, 1));
         }
     });
     ReadHeaderByKind(picture, reader, reading.info);
     reading.info.thumbnailData = nullptr; // its bytes go with the reader
+    if (reader.ScanCut()) {
+        reading.limitReached = true;
+    }
 }
 
 // The reading the reader took from `info`: a 19-character date, or nothing.
@@ -92,48 +123,93 @@ std::optional<DateTimeFields> RecordedReading(const ExifInfo& info) {
     return fields;
 }
 
-// Adds `edit` unless it overlaps one already taken (only a hostile file lays
-// date texts over each other; the first taken, the reader's own, wins).
-void Take(std::vector<DateTextEdit>& edits, DateTextEdit edit) {
-    const std::uint64_t end = edit.offset + edit.after.size();
-    for (const DateTextEdit& taken : edits) {
-        if (edit.offset < taken.offset + taken.after.size() && taken.offset < end) {
-            return;
+// The edits that change the `before` bytes at `at` of a value lying in
+// `places` to `after`: one per run they touch.
+std::vector<DateTextEdit> EditsInPlaces(std::span<const FileRange> places, std::uint64_t at,
+                                        std::string_view before, std::string_view after) {
+    std::vector<DateTextEdit> edits;
+    std::size_t done = 0;
+    for (const FileRange& place : places) {
+        if (done == before.size()) {
+            break;
         }
+        if (at >= place.length) {
+            at -= place.length;
+            continue;
+        }
+        const auto count = static_cast<std::size_t>(
+            std::min<std::uint64_t>(place.length - at, before.size() - done));
+        edits.push_back({place.offset + at, std::string(before.substr(done, count)),
+                         std::string(after.substr(done, count))});
+        done += count;
+        at = 0;
     }
-    edits.push_back(std::move(edit));
+    return edits;
 }
 
-// The edits of the file's texts that hold `recorded`; `limitReached` is set
-// when there are more than RewrittenTextLimit of them.
+// Adds the edits of one value unless one of them overlaps an edit already
+// taken (only a hostile file lays date texts over each other; the first taken,
+// the reader's own, wins): a value is moved wholly or not at all.
+void Take(std::vector<DateTextEdit>& edits, std::vector<DateTextEdit> value) {
+    for (const DateTextEdit& edit : value) {
+        const std::uint64_t end = edit.offset + edit.after.size();
+        for (const DateTextEdit& taken : edits) {
+            if (edit.offset < taken.offset + taken.after.size() && taken.offset < end) {
+                return;
+            }
+        }
+    }
+    for (DateTextEdit& edit : value) {
+        edits.push_back(std::move(edit));
+    }
+}
+
+// The edits of the file's texts that hold `recorded`, the reader's own
+// first; `limitReached` is set when there are more than RewrittenTextLimit of
+// them.
 std::vector<DateTextEdit> EditsOf(const SystemFile& file, const FileReading& reading,
                                   const DateTimeFields& recorded, const DateTimeFields& corrected,
                                   bool& limitReached, std::error_code& error) {
     std::vector<DateTextEdit> edits;
-    const auto add = [&edits, &corrected](std::uint64_t offset, std::string before) {
-        DateTextEdit edit{offset, before, std::move(before)};
-        WriteDateText(edit.after, DateTextLength, corrected);
-        Take(edits, std::move(edit));
+    const auto add = [&edits, &corrected](std::span<const FileRange> places,
+                                          const std::string& before) {
+        std::string after = before;
+        WriteDateText(after, DateTextLength, corrected);
+        Take(edits, EditsInPlaces(places, 0, before, after));
     };
-    add(reading.info.originalDateTimeOffset, std::string(TextOf(reading.info.originalDateTime)));
-    for (const DateTextEdit& date : reading.exifDates) {
+    const std::uint64_t ownPlace = reading.info.originalDateTimeOffset;
+    const auto own = std::find_if(
+        reading.exifDates.begin(), reading.exifDates.end(),
+        [ownPlace](const PlacedText& date) { return date.places.front().offset == ownPlace; });
+    if (own != reading.exifDates.end()) {
+        add(own->places, own->text);
+    } else {
+        const FileRange place{ownPlace, DateTextLength};
+        add(std::span(&place, 1), std::string(TextOf(reading.info.originalDateTime)));
+    }
+    for (const PlacedText& date : reading.exifDates) {
         DateTimeFields fields{};
-        if (ReadDateText(date.before, fields) == DateTextLength && fields == recorded) {
-            add(date.offset, date.before);
+        if (ReadDateText(date.text, fields) == DateTextLength && fields == recorded) {
+            add(date.places, date.text);
         }
     }
     std::string packet;
     std::vector<DateTextEdit> found;
-    for (const auto& [offset, size] : reading.xmpPackets) {
-        packet.resize(size);
-        error = ReadAt(file, packet.data(), size, offset);
-        if (error) {
-            return {};
+    for (const std::vector<FileRange>& places : reading.xmpPackets) {
+        packet.clear();
+        for (const FileRange& place : places) {
+            const std::size_t at = packet.size();
+            packet.resize(at + static_cast<std::size_t>(place.length));
+            error = ReadAt(file, packet.data() + at, static_cast<std::size_t>(place.length),
+                           place.offset);
+            if (error) {
+                return {};
+            }
         }
         found.clear();
-        AppendXmpDateEdits(packet, offset, recorded, corrected, found, RewrittenTextLimit + 1);
-        for (DateTextEdit& edit : found) {
-            Take(edits, std::move(edit));
+        AppendXmpDateEdits(packet, 0, recorded, corrected, found, RewrittenTextLimit + 1);
+        for (const DateTextEdit& edit : found) {
+            Take(edits, EditsInPlaces(places, edit.offset, edit.before, edit.after));
         }
         if (edits.size() > RewrittenTextLimit) {
             limitReached = true;
@@ -143,16 +219,18 @@ std::vector<DateTextEdit> EditsOf(const SystemFile& file, const FileReading& rea
     return edits;
 }
 
-std::error_code WriteAndCheck(const SystemFile& file, const std::vector<DateTextEdit>& edits) {
+// Writes `edits` and checks the copy: the reader, reading it again, takes
+// `expected` from the place it took the recorded text from.
+std::error_code WriteAndCheck(const SystemFile& file, const std::vector<DateTextEdit>& edits,
+                              std::string_view expected, std::uint64_t place) {
     if (const std::error_code error = WriteAndReadBack(file, edits)) {
         return error;
     }
-    // The copy read again must give the reader the corrected text, at the
-    // same place: a text laid over the file's structure would not.
+    // A text laid over the file's structure would not read back there.
     FileReading again;
     ReadFile(file, again);
-    if (!again.info.hasExif || TextOf(again.info.originalDateTime) != edits.front().after ||
-        again.info.originalDateTimeOffset != edits.front().offset) {
+    if (!again.info.hasExif || TextOf(again.info.originalDateTime) != expected ||
+        again.info.originalDateTimeOffset != place) {
         RestoreEdits(file, edits);
         return CaptureTimeReadBackError();
     }
@@ -214,7 +292,9 @@ CaptureTimeRewrite RewriteCaptureTime(const SystemFile& file, const TimeCorrecti
         return rewrite;
     }
     rewrite.outcome = RewriteOutcome::Rewritten;
-    rewrite.error = WriteAndCheck(file, edits);
+    std::string expected(TextOf(reading.info.originalDateTime));
+    WriteDateText(expected, DateTextLength, *corrected);
+    rewrite.error = WriteAndCheck(file, edits, expected, reading.info.originalDateTimeOffset);
     return rewrite;
 }
 

@@ -30,8 +30,9 @@ struct ExifInfo {
     // its kind; from the segment's "Exif" text when it decoded a segment
     // alone), the number of bytes taken into originalDateTime and the value's
     // format code (2 ASCII, 7 UNDEFINED, ...; a video's movie-header time is
-    // 4 or 16: 4 or 8 bytes of seconds since 1904). Length 0 when the value
-    // has no single place (a HEIF Exif item split where the value lies).
+    // 4 or 16: 4 or 8 bytes of seconds since 1904). In a HEIF Exif item
+    // split into extents the value's bytes may continue in the next extent:
+    // ExifReader::DateText gives all their places.
     std::uint64_t originalDateTimeOffset = 0;
     std::uint32_t originalDateTimeLength = 0;
     std::uint16_t originalDateTimeFormat = 0;

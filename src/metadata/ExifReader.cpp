@@ -197,6 +197,7 @@ bool ExifReader::ReadSections(PictureFile& file) {
     int sectionsSeen = 0;
     for (;;) {
         if (sectionsSeen == SectionScanLimit || beyondLimit()) {
+            scanCut = true;
             return Fail("Too many sections in jpg file");
         }
         ++sectionsSeen;
@@ -205,6 +206,7 @@ bool ExifReader::ReadSections(PictureFile& file) {
         int marker = file.Get();
         while (marker == 0xFF) {
             if (beyondLimit()) {
+                scanCut = true;
                 if (diagnostics) {
                     diagnostics("too many padding unsigned chars\n");
                 }
@@ -513,21 +515,24 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
         // for a directory decoded on its own.
         const std::uint8_t* base = blockStart != nullptr ? blockStart : block;
         const std::uint64_t fileOffset = blockFileStart + static_cast<std::uint64_t>(value - base);
-        if (dateTexts && (tag == tag::DateTimeOriginal || tag == tag::DateTimeDigitized ||
-                          tag == tag::DateTime)) {
-            const std::optional<std::uint64_t> place =
-                dateTextMap ? dateTextMap(fileOffset, byteCount) : fileOffset;
-            if (place) {
-                dateTexts({tag, format, *place, value, byteCount});
+        // Where the value's bytes lie in the file, for the sinks.
+        const auto placeValue = [&] {
+            valuePlaces.clear();
+            if (dateTextMap) {
+                return dateTextMap(fileOffset, byteCount, valuePlaces);
             }
+            valuePlaces.push_back({fileOffset, byteCount});
+            return true;
+        };
+        if (dateTexts &&
+            (tag == tag::DateTimeOriginal || tag == tag::DateTimeDigitized ||
+             tag == tag::DateTime) &&
+            placeValue()) {
+            dateTexts({tag, format, valuePlaces, value, byteCount});
         }
         constexpr std::uint16_t XmpTag = 700;
-        if (xmpPackets && tag == XmpTag && byteCount > 4) {
-            const std::optional<std::uint64_t> place =
-                dateTextMap ? dateTextMap(fileOffset, byteCount) : fileOffset;
-            if (place) {
-                xmpPackets(*place, byteCount);
-            }
+        if (xmpPackets && tag == XmpTag && byteCount > 4 && placeValue()) {
+            xmpPackets(valuePlaces);
         }
         StoreTag(tag, format, components, value, byteCount, fileOffset, thumbnailOffset,
                  thumbnailLength);

@@ -13,6 +13,7 @@
 // one thread for their whole life; readers on different threads share nothing.
 
 #include "metadata/ExifInfo.h"
+#include "metadata/FileRange.h"
 #include "metadata/JpegSection.h"
 #include "metadata/PictureFile.h"
 
@@ -20,9 +21,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -45,12 +48,13 @@ public:
     // A date text met in an EXIF directory: DateTimeOriginal, DateTimeDigitized
     // or DateTime, in any directory of any EXIF segment, in any format.
     // `value` holds `byteCount` bytes (every one inside the segment) and is
-    // valid only during the call; `fileOffset` counts as
-    // info.originalDateTimeOffset does.
+    // valid only during the call, as is `places`: where those bytes lie, in
+    // order, counted as info.originalDateTimeOffset is (one run, unless the
+    // block was joined from several places of the file).
     struct DateText {
         std::uint16_t tag = 0;
         std::uint16_t format = 0;
-        std::uint64_t fileOffset = 0;
+        std::span<const FileRange> places;
         const std::uint8_t* value = nullptr;
         std::uint64_t byteCount = 0;
     };
@@ -67,25 +71,26 @@ public:
     // True when a sink watches the date texts (a rewrite reads the file).
     bool WatchesDateTexts() const { return static_cast<bool>(dateTexts); }
     void WatchSections(SectionSink sink) { sectionsRead = std::move(sink); }
-    // Moves each date text's offset into the file before the DateTextSink
-    // sees it, for a block whose bytes were joined from several places of the
-    // file (a HEIF item's extents); a text the map gives no single place
-    // (nothing) is not passed on. Set by the walker around its decode, and
-    // cleared again ({}) before what it captures goes away.
-    // Receives the place (counted as DateText::fileOffset) and length of each
-    // XMP packet a TIFF directory holds (tag 700, as RAW files keep one).
-    using XmpPacketSink = std::function<void(std::uint64_t fileOffset, std::uint64_t byteCount)>;
+    // Receives where the bytes of each XMP packet a TIFF directory holds lie
+    // (tag 700, as RAW files keep one), in order, counted as DateText::places.
+    using XmpPacketSink = std::function<void(std::span<const FileRange> places)>;
     void WatchXmpPackets(XmpPacketSink sink) { xmpPackets = std::move(sink); }
     // For the walkers that find XMP packets of their own (a HEIF's XMP item):
-    // whether anyone watches, and the packet's place handed on.
+    // whether anyone watches, and the packet's places handed on.
     bool WatchingXmpPackets() const { return static_cast<bool>(xmpPackets); }
-    void ReportXmpPacket(std::uint64_t fileOffset, std::uint64_t byteCount) {
+    void ReportXmpPacket(std::span<const FileRange> places) {
         if (xmpPackets) {
-            xmpPackets(fileOffset, byteCount);
+            xmpPackets(places);
         }
     }
-    using OffsetMap =
-        std::function<std::optional<std::uint64_t>(std::uint64_t offset, std::uint64_t length)>;
+    // Finds the places in the file of the `length` bytes at `offset` of a
+    // block whose bytes were joined from several places (a HEIF item's
+    // extents), before the DateTextSink and XmpPacketSink see them: appends
+    // them to `places` in order; false when a byte has none (the value is
+    // then not passed on). Set by the walker around its decode, and cleared
+    // again ({}) before what it captures goes away.
+    using OffsetMap = std::function<bool(std::uint64_t offset, std::uint64_t length,
+                                         std::vector<FileRange>& places)>;
     void MapDateTextOffsets(OffsetMap map) { dateTextMap = std::move(map); }
     ExifReader(const ExifReader&) = delete;
     ExifReader& operator=(const ExifReader&) = delete;
@@ -156,6 +161,10 @@ public:
 
     // The text of the last failure; empty when there was none.
     std::string_view LastError() const;
+    // True when ReadSections stopped at one of its bounds (SectionScanLimit
+    // sections, HeaderByteLimit bytes) before a start of scan: sections
+    // behind them were not looked at.
+    bool ScanCut() const { return scanCut; }
     int SectionCount() const { return sectionCount; }
     // Entries 0 to SectionCount() - 1 are the retained sections in file order.
     const JpegSection& Section(int index) const {
@@ -215,6 +224,7 @@ private:
     DiagnosticSink diagnostics;
     DateTextSink dateTexts;
     OffsetMap dateTextMap;
+    std::vector<FileRange> valuePlaces; // scratch of the DateText and XMP sinks
     XmpPacketSink xmpPackets;
     SectionSink sectionsRead;
     // The offset in the file of the EXIF segment being read ("Exif" text).
@@ -224,6 +234,7 @@ private:
     std::uint64_t blockFileStart = 0;
     bool partialBlock = false;  // BlockCoverage::Prefix
     bool commentStored = false; // the first comment section was kept
+    bool scanCut = false;       // ReadSections stopped at a bound
     // Offsets of the directories entered in the current segment.
     std::array<std::uint32_t, DirectoryLimit> visitedDirectories{};
     std::size_t visitedCount = 0;

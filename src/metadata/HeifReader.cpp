@@ -3,6 +3,7 @@
 #include "metadata/ByteCursor.h"
 #include "metadata/IsoBoxes.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -168,20 +169,24 @@ bool ItemExtents(const MetaParts& parts, std::uint64_t metaFileOffset, std::uint
     return false;
 }
 
-// Where the byte at `position` of the joined extents lies in the file; the
-// value of `length` bytes there must not cross into the next extent.
-std::optional<std::uint64_t> FileOffsetOf(const std::vector<Extent>& extents,
-                                          std::uint64_t position, std::uint64_t length) {
+// Appends where the `length` bytes at `position` of the joined extents lie in
+// the file, in order; false when they run past the last extent.
+bool PlacesOf(const std::vector<Extent>& extents, std::uint64_t position, std::uint64_t length,
+              std::vector<FileRange>& places) {
     for (const Extent& extent : extents) {
-        if (position < extent.length) {
-            if (length > extent.length - position) {
-                return std::nullopt;
-            }
-            return extent.fileOffset + position;
+        if (length == 0) {
+            break;
         }
-        position -= extent.length;
+        if (position >= extent.length) {
+            position -= extent.length;
+            continue;
+        }
+        const std::uint64_t taken = std::min(length, extent.length - position);
+        places.push_back({extent.fileOffset + position, taken});
+        length -= taken;
+        position = 0;
     }
-    return std::nullopt;
+    return length == 0;
 }
 
 // The primary item's frame size: its `ispe` property (a full box, then
@@ -320,9 +325,11 @@ bool ReadHeifHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
         const std::optional<std::uint32_t> xmpItem = XmpItemId(parts.iinf, parts.iinfSize);
         if (xmpItem &&
             ItemExtents(parts, meta->payload, file.Size(), *xmpItem, xmpExtents, xmpError)) {
+            std::vector<FileRange> places;
             for (const Extent& extent : xmpExtents) {
-                reader.ReportXmpPacket(extent.fileOffset, extent.length);
+                places.push_back({extent.fileOffset, extent.length});
             }
+            reader.ReportXmpPacket(places);
         }
     }
     std::uint64_t total = 0;
@@ -356,19 +363,18 @@ bool ReadHeifHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
         return reader.Fail("Exif item cut off");
     }
     // Offsets are counted in the joined item first, then moved into the file.
-    reader.MapDateTextOffsets([&extents](std::uint64_t position, std::uint64_t length) {
-        return FileOffsetOf(extents, position, length);
-    });
+    reader.MapDateTextOffsets(
+        [&extents](std::uint64_t position, std::uint64_t length, std::vector<FileRange>& places) {
+            return PlacesOf(extents, position, length, places);
+        });
     info.hasExif = reader.DecodeTiffBlock(
         item.data() + tiffStart, static_cast<std::uint32_t>(item.size() - tiffStart), tiffStart);
     reader.MapDateTextOffsets({});
     if (info.originalDateTimeLength != 0) {
-        const auto offset =
-            FileOffsetOf(extents, info.originalDateTimeOffset, info.originalDateTimeLength);
-        info.originalDateTimeOffset = offset.value_or(0);
-        if (!offset) {
-            info.originalDateTimeLength = 0; // split across extents: no single place
-        }
+        // The place of its first byte; the rest may lie in the next extents.
+        std::vector<FileRange> places;
+        PlacesOf(extents, info.originalDateTimeOffset, 1, places);
+        info.originalDateTimeOffset = places.empty() ? 0 : places.front().offset;
     }
     return info.hasExif;
 }

@@ -6,8 +6,10 @@
 
 #include "filesystem/FileSystem.h"
 #include "metadata/ExifInfo.h"
+#include "metadata/ExifReader.h"
 #include "metadata/PictureHeader.h"
 #include "support/FileText.h"
+#include "support/IsoFiles.h"
 #include "support/JpegBuilder.h"
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
@@ -507,10 +509,39 @@ TEST(CaptureTimeRewrite, MovesEveryMovieTrackAndMediaTimeOfAVideo) {
     EXPECT_EQ(kept.after, early);
 }
 
+// A HEIF's Exif item may be split into extents anywhere, even inside a date
+// text, with other data between them: wherever the split falls, every date
+// text holding the reading moves, and the copy is the file built with the
+// corrected texts.
+TEST(CaptureTimeRewrite, MovesEveryDateOfAHeifItemSplitAnywhere) {
+    const auto tiff = [](ByteOrder order, const char* reading) {
+        TiffDirectory first = Dated(tag::DateTime, reading);
+        TiffDirectory exif = Dated(tag::DateTimeOriginal, reading);
+        exif.Ascii(tag::DateTimeDigitized, reading);
+        return TiffBuilder(order).Build(WithExif(std::move(first), std::move(exif)));
+    };
+    for (const ByteOrder order : {ByteOrder::Intel, ByteOrder::Motorola}) {
+        const std::size_t itemSize = 10 + tiff(order, Old).size();
+        for (std::uint64_t split = 1; split < itemSize; ++split) {
+            SCOPED_TRACE(testing::Message()
+                         << (order == ByteOrder::Intel ? "II" : "MM") << ", split at " << split);
+            const fixture::HeifLayout layout{
+                .ilocVersion = 1, .extents = 2, .firstExtent = split, .extentGap = 7};
+            const Rewritten rewritten =
+                Rewrite(fixture::HeifFile(tiff(order, Old), layout), Shift(OldToNew));
+            ASSERT_EQ(rewritten.result.outcome, RewriteOutcome::Rewritten);
+            ASSERT_FALSE(rewritten.result.error) << rewritten.result.error.message();
+            const fixture::Bytes corrected = fixture::HeifFile(tiff(order, New), layout);
+            ASSERT_EQ(rewritten.after, std::string(corrected.begin(), corrected.end()));
+        }
+    }
+}
+
 // Where a limit stops the rewrite before every date of the copy is reached,
 // nothing is moved and the outcome says so: a video with more tracks than a
-// walk looks at, a JPEG with more matching date texts than are rewritten, and
-// an XMP sidecar larger than XmpSidecarLimit.
+// walk looks at, a JPEG with more matching date texts than are rewritten or
+// more sections than a scan reads, and an XMP sidecar larger than
+// XmpSidecarLimit.
 TEST(CaptureTimeRewrite, ALimitLeavesTheWholeCopyUnchanged) {
     const std::uint64_t created = Since1904(1309478400); // 2011-07-01 00:00:00 UTC
     const auto header = [](std::uint64_t creation) {
@@ -533,6 +564,17 @@ TEST(CaptureTimeRewrite, ALimitLeavesTheWholeCopyUnchanged) {
     const std::vector<std::uint8_t> manyTexts = Jpeg(
         {TiffBuilder().Build(WithExif(TiffDirectory(), Dated(tag::DateTimeOriginal, Old)))}, xmp);
 
+    // Sections behind the scan's bound are never looked at: a date there
+    // would keep the old reading.
+    JpegBuilder longScan;
+    longScan.StartOfImage().Jfif().Exif(
+        TiffBuilder().Build(WithExif(TiffDirectory(), Dated(tag::DateTimeOriginal, Old))));
+    for (int i = 0; i < SectionScanLimit; ++i) {
+        longScan.Segment(0xE2, std::string_view("ICC"));
+    }
+    longScan.Exif(TiffBuilder().Build(Dated(tag::DateTime, Old)));
+    longScan.Frame(30, 40).StartOfScan().EndOfImage();
+
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -540,6 +582,7 @@ TEST(CaptureTimeRewrite, ALimitLeavesTheWholeCopyUnchanged) {
     const Case cases[] = {
         {"a video of 1,100 tracks", std::vector<std::uint8_t>(movie.begin(), movie.end())},
         {"more matching texts than are rewritten", manyTexts},
+        {"more sections than a scan reads", longScan.Data()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

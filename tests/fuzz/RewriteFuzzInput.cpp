@@ -49,6 +49,11 @@ std::string Check(const std::string& before, const std::string& after, bool sour
             return "a copy without a rewrite changed";
         }
     }
+    // A limit met before every date of the file was reached leaves the whole
+    // copy as it was (checked above), whatever the text.
+    if (done.outcome == RewriteOutcome::LimitReached) {
+        return "";
+    }
     if (!sourceHasTime) {
         return done.outcome == RewriteOutcome::NothingToRewrite ||
                        done.outcome == RewriteOutcome::KindNotCorrected

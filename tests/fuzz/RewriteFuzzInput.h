@@ -26,7 +26,8 @@ std::int64_t ShiftOfInput(const std::uint8_t* bytes, std::size_t size);
 // rewrite's promises: when the reader takes a DateTimeOriginal from the input,
 // the copy read again gives that text moved by the calendar (or the outcome is
 // NothingToRewrite or OutOfRange, as the text and the shift decide, with the
-// copy byte for byte the input); otherwise the copy is the input. Bytes that
+// copy byte for byte the input); otherwise the copy is the input, as it is
+// when a limit stops the rewrite (LimitReached, any input). Bytes that
 // change are digits that stay digits, but for a video, whose header times are
 // binary (and may not fit their fields: OutOfRange, the copy unchanged).
 RewriteCheck CheckRewriteInput(const std::uint8_t* bytes, std::size_t size);

@@ -86,6 +86,12 @@ TEST(RewriteFuzzInput, EveryKeptInputGivesItsOutcome) {
         // QuickTime.heic (tests/metadata/samples) dated by exiftool: a seed
         // of the HEIC rewrite, its Exif item in the file's last bytes.
         {"exiftool-dated.heic", true, RewriteOutcome::Rewritten},
+        // A HEIF whose Exif item is split into two extents, apart in the
+        // file, inside its DateTimeOriginal: the text moves in both places.
+        {"split-date-text.heic", true, RewriteOutcome::Rewritten},
+        // sony-a7-xavc.MP4 cut by the fuzzer: its movie header has a time,
+        // a track behind it is damaged; no time is moved rather than some.
+        {"damaged-track.mp4", true, RewriteOutcome::LimitReached},
     };
     const std::filesystem::path folder = VELMORA_REWRITE_INPUTS;
     for (const Kept& input : kept) {

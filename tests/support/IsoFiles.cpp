@@ -85,6 +85,24 @@ Bytes ItemInfo(const HeifLayout& layout) {
     return FullBox("iinf", 0, 0, body);
 }
 
+// `length` bytes in `pieces` pieces: the first `first` long (0: even pieces),
+// the rest even, the last taking what remains.
+std::vector<std::uint64_t> PieceSizes(std::uint64_t length, int pieces, std::uint64_t first) {
+    std::vector<std::uint64_t> sizes;
+    std::uint64_t left = length;
+    if (first != 0 && pieces > 1) {
+        sizes.push_back(std::min(first, left));
+        left -= sizes.back();
+        --pieces;
+    }
+    const std::uint64_t piece = left / static_cast<std::uint64_t>(pieces);
+    for (int p = 0; p < pieces; ++p) {
+        sizes.push_back(p + 1 == pieces ? left : piece);
+        left -= sizes.back();
+    }
+    return sizes;
+}
+
 } // namespace
 
 Bytes HeifFile(const Bytes& tiff, const HeifLayout& layout, std::uint64_t* tiffOffset) {
@@ -127,13 +145,14 @@ Bytes HeifFile(const Bytes& tiff, const HeifLayout& layout, std::uint64_t* tiffO
             const std::uint64_t base = layout.baseOffsetSize != 0 ? start : 0;
             AppendBig(body, base, layout.baseOffsetSize);
             AppendBig(body, static_cast<std::uint64_t>(pieces), 2);
-            const std::uint64_t piece = length / static_cast<std::uint64_t>(pieces);
-            for (int p = 0; p < pieces; ++p) {
-                const std::uint64_t offset = start - base + piece * static_cast<std::uint64_t>(p);
-                const std::uint64_t size =
-                    p + 1 == pieces ? length - piece * static_cast<std::uint64_t>(p) : piece;
+            const std::vector<std::uint64_t> sizes =
+                PieceSizes(length, pieces, pieces > 1 ? layout.firstExtent : 0);
+            const std::uint64_t gap = idat ? 0 : layout.extentGap;
+            std::uint64_t offset = start - base;
+            for (const std::uint64_t size : sizes) {
                 AppendBig(body, offset, layout.offsetSize);
                 AppendBig(body, size, layout.lengthSize);
+                offset += size + gap;
             }
         };
         itemEntry(1, itemStart == 0 ? 0 : 1, image.size(), 1, false);
@@ -157,8 +176,20 @@ Bytes HeifFile(const Bytes& tiff, const HeifLayout& layout, std::uint64_t* tiffO
         itemStart = mdatStart + 8 + image.size();
         itemFileStart = itemStart;
     }
-    const Bytes file =
-        Concat({ftyp, meta(itemStart), Box("mdat", layout.inIdat ? image : Concat({image, item}))});
+    // In mdat, other data may lie between the extents.
+    Bytes spread;
+    std::uint64_t at = 0;
+    for (const std::uint64_t size :
+         PieceSizes(item.size(), extents, extents > 1 ? layout.firstExtent : 0)) {
+        if (at != 0) {
+            spread.insert(spread.end(), layout.extentGap, 0xEE);
+        }
+        spread.insert(spread.end(), item.begin() + static_cast<std::ptrdiff_t>(at),
+                      item.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+    }
+    const Bytes file = Concat(
+        {ftyp, meta(itemStart), Box("mdat", layout.inIdat ? image : Concat({image, spread}))});
     if (tiffOffset != nullptr) {
         *tiffOffset = itemFileStart + 4 + prefix.size();
     }

@@ -36,6 +36,8 @@ struct HeifLayout {
     std::uint8_t lengthSize = 4;     // 0, 4 or 8 (0: the extent runs to the end of the file)
     std::uint8_t baseOffsetSize = 0; // 0, 4 or 8: the item's offset goes into base_offset
     int extents = 1;                 // the item's bytes split into this many extents
+    std::uint64_t firstExtent = 0;   // with two or more: the first one's length (0: even pieces)
+    std::size_t extentGap = 0;       // bytes of other data between the extents in mdat
     bool inIdat = false;             // construction method 1: the bytes lie in `idat`
     bool app1Marker = false;         // "FF E1 <length>" before "Exif\0\0": TIFF offset 10
     std::uint8_t infeVersion = 2;    // 2 or 3
