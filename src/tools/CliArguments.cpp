@@ -2,6 +2,7 @@
 
 #include "collection/CameraOffsets.h"
 #include "collection/NativePath.h"
+#include "tools/CliHelp.h"
 
 #include <charconv>
 #include <filesystem>
@@ -25,9 +26,19 @@ std::optional<std::string> ReadArguments(int argc, const char* const* argv, Argu
     if (argc < 2) {
         return "no command given";
     }
-    arguments.command = argv[1];
-    if (arguments.command != "list" && arguments.command != "export" &&
-        arguments.command != "cameras") {
+    const std::string_view first = argv[1];
+    if (first == "--help" || first == "-h" || first == "help") {
+        arguments.help = true;
+        if (first == "help" && argc > 2) {
+            arguments.command = argv[2];
+            if (!IsCommand(arguments.command)) {
+                return "unknown command: " + arguments.command;
+            }
+        }
+        return std::nullopt;
+    }
+    arguments.command = first;
+    if (!IsCommand(arguments.command)) {
         return "unknown command: " + arguments.command;
     }
     const bool exporting = arguments.command == "export";
@@ -90,10 +101,14 @@ std::optional<std::string> ReadArguments(int argc, const char* const* argv, Argu
             }
             const std::u16string camera = value.substr(0, value.rfind(u'='));
             arguments.offsets[camera] = *offset;
+        } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
+            arguments.help = true;
+            return std::nullopt;
         } else if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && argument.starts_with("--")) {
-            return "unknown option: " + std::string(argument);
+            return "unknown option: " + std::string(argument) + " (did you mean " +
+                   NearestOption(arguments.command, argument) + "?)";
         } else {
             arguments.paths.push_back(TextArgument(argv[i]));
         }

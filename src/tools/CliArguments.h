@@ -28,8 +28,11 @@ inline constexpr std::string_view UsageText =
 enum class ExistingChoice { Fail, Replace, Continue };
 
 struct Arguments {
-    // "list", "cameras" or "export".
+    // "list", "cameras" or "export"; empty for the help of the whole tool.
     std::string command;
+    // --help or -h (or "velmora-cli help [COMMAND]"): print the help of the
+    // command and nothing else; the rest of the command line is not read.
+    bool help = false;
     // --to: set for every accepted export, never empty then.
     std::optional<std::u16string> destination;
     bool dateFolders = false;
@@ -50,7 +53,8 @@ struct Arguments {
 // for the user (without the program's name and the usage text). Options may
 // stand anywhere among the paths; "--" ends them, and every later argument is
 // a path. The options of export (--to, --date-folders, --prefix, --start,
-// --existing, --write-times) are unknown options for the other commands. On
+// --existing, --write-times) are unknown options for the other commands; an
+// unknown option's message names the nearest one the command takes. On
 // Linux an argument's bytes outside valid UTF-8 are kept as in a file name,
 // so a path given names the same file. The prefix is not checked here
 // (CheckPrefix decides, as the export start does).

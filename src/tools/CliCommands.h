@@ -7,6 +7,7 @@
 //   velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N]
 //                      [--existing replace|continue|fail] [--recursive]
 //                      [--offset CAMERA=±HH:MM:SS]... [--write-times] PATH...
+//   velmora-cli --help | -h | help [COMMAND]      (CliHelp.h; status 0)
 //
 // A PATH that is a folder stands for its JPEG files (*.jpg, *.jpeg, *.jpe), as
 // "Browse for Folder" loads them; with --recursive for those of its whole tree

@@ -12,6 +12,7 @@
 #include "tools/CliArguments.h"
 #include "tools/CliCollection.h"
 #include "tools/CliCommands.h"
+#include "tools/CliHelp.h"
 #include "tools/CliOutput.h"
 #include "tools/ToolConsole.h"
 
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
     Arguments arguments;
     if (const auto problem = ReadArguments(console.argc(), console.argv(), arguments)) {
         return UsageError(*problem);
+    }
+    if (arguments.help) {
+        std::cout << HelpText(arguments.command);
+        return ExitSuccess;
     }
     if (arguments.command == "export" && !PrefixAccepted(arguments.prefix)) {
         return ExitUsage;

@@ -4,6 +4,7 @@
 #include "tools/CliArguments.h"
 
 #include "collection/NativePath.h"
+#include "tools/CliHelp.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,17 @@ TEST(ReadArguments, RefusesUnusableCommandLinesWithTheirMessage) {
         {{"show", "a"}, "unknown command: show"},
         {{"list"}, "no PATH given"},
         {{"list", "--"}, "no PATH given"},
-        {{"list", "--bogus", "a"}, "unknown option: --bogus"},
+        // An unknown option names the nearest one the command takes.
+        {{"list", "--recurse", "a"}, "unknown option: --recurse (did you mean --recursive?)"},
+        {{"export", "--to", "o", "--prefx", "p", "a"},
+         "unknown option: --prefx (did you mean --prefix?)"},
+        {{"export", "--to", "o", "--write-time", "a"},
+         "unknown option: --write-time (did you mean --write-times?)"},
         // The options of export are unknown to the other commands.
-        {{"list", "--to", "out", "a"}, "unknown option: --to"},
-        {{"cameras", "--write-times", "a"}, "unknown option: --write-times"},
+        {{"list", "--to", "out", "a"}, "unknown option: --to (did you mean --help?)"},
+        {{"cameras", "--write-times", "a"},
+         "unknown option: --write-times (did you mean --recursive?)"},
+        {{"help", "show"}, "unknown command: show"},
         {{"export", "a"}, "export needs --to DIR"},
         {{"export", "--to", "", "a"}, "export needs --to DIR"},
         {{"export", "a", "--to"}, "--to needs a value"},
@@ -63,6 +71,62 @@ TEST(ReadArguments, RefusesUnusableCommandLinesWithTheirMessage) {
     }
     Arguments largest;
     EXPECT_EQ(Read({"list", "--offset", "cam=-99999:59:59", "a"}, largest), std::nullopt);
+}
+
+// --help, -h and "help" ask for the help of the tool or of one command,
+// wherever they stand before "--"; the rest of the line is not read.
+TEST(ReadArguments, TakesEveryFormOfTheHelp) {
+    struct Case {
+        std::vector<const char*> words;
+        std::string command;
+    };
+    const Case cases[] = {
+        {{"--help"}, ""},
+        {{"-h"}, ""},
+        {{"help"}, ""},
+        {{"help", "export"}, "export"},
+        {{"list", "--help"}, "list"},
+        {{"export", "--prefix", "", "-h", "--bogus"}, "export"},
+    };
+    for (const Case& c : cases) {
+        Arguments arguments;
+        EXPECT_EQ(Read(c.words, arguments), std::nullopt) << testing::PrintToString(c.words);
+        EXPECT_TRUE(arguments.help);
+        EXPECT_EQ(arguments.command, c.command);
+    }
+    // After "--" it is a path.
+    Arguments path;
+    ASSERT_EQ(Read({"list", "--", "--help"}, path), std::nullopt);
+    EXPECT_FALSE(path.help);
+    EXPECT_EQ(path.paths, std::vector<std::u16string>{u"--help"});
+}
+
+// Each command's help explains every option it takes, with an example, and
+// no option it does not take; the tool's help explains them all.
+TEST(HelpText, ExplainsEveryOptionOfTheCommand) {
+    const std::vector<std::string> common = {"--recursive", "--offset CAMERA=+HH:MM:SS", "--help"};
+    const std::vector<std::string> exporting = {"--to DIR",
+                                                "--date-folders",
+                                                "--prefix TEXT",
+                                                "--start N",
+                                                "--existing replace|continue|fail",
+                                                "--write-times"};
+    for (const std::string command : {"", "list", "cameras", "export"}) {
+        SCOPED_TRACE(command);
+        const std::string help = HelpText(command);
+        EXPECT_TRUE(help.starts_with(UsageText));
+        for (const std::string& option : common) {
+            EXPECT_NE(help.find("\n  " + option + "\n      "), std::string::npos) << option;
+        }
+        for (const std::string& option : exporting) {
+            EXPECT_EQ(help.find("\n  " + option + "\n      ") != std::string::npos,
+                      command.empty() || command == "export")
+                << option;
+        }
+        EXPECT_EQ(help.find("\n      e.g. --write-times\n") != std::string::npos,
+                  command.empty() || command == "export");
+        EXPECT_TRUE(help.ends_with("\n"));
+    }
 }
 
 TEST(ReadArguments, ReadsEveryOptionOfAnExport) {

@@ -319,6 +319,7 @@ TEST_F(VelmoraCliTest, RefusesUnusableArgumentsWithTwo) {
         {"export" + to + Quoted(folder / "missing.jpg"), "no such file or folder"},
         {"export" + to + Quoted(folder / "out-is-empty-folder"), "no such file or folder"},
         {"list --to x " + Quoted(cam), "unknown option: --to"},
+        {"export --prefx x" + to + Quoted(cam), "unknown option: --prefx (did you mean --prefix?)"},
         {"list", "no PATH given"},
         {"show " + Quoted(cam), "unknown command: show"},
         {"", "no command given"},
@@ -335,6 +336,20 @@ TEST_F(VelmoraCliTest, RefusesUnusableArgumentsWithTwo) {
     EXPECT_EQ(empty.status, 2);
     EXPECT_EQ(empty.output,
               "You have no files selected. Please, browse for source files and try again.\n");
+}
+
+// The help goes to the standard output with status 0, whichever way it is
+// asked for, and nothing is loaded or copied.
+TEST_F(VelmoraCliTest, PrintsItsHelpAndExitsWithZero) {
+    for (const std::string& asked :
+         {std::string("--help"), std::string("-h"), std::string("help"), std::string("help export"),
+          "export --to " + Quoted(out) + " --help " + Quoted(cam)}) {
+        const ToolRun run = VelmoraCli(asked, "2>&1");
+        EXPECT_EQ(run.status, 0) << asked;
+        EXPECT_TRUE(run.output.starts_with("usage: velmora-cli list")) << asked;
+        EXPECT_THAT(run.output, HasSubstr("--existing replace|continue|fail")) << asked;
+    }
+    EXPECT_FALSE(fs::exists(out));
 }
 
 // Two exports started together into one folder: every "[ok]" line names a
