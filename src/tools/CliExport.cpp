@@ -4,6 +4,7 @@
 #include "export/ExportPlan.h"
 #include "export/ExportRun.h"
 #include "export/ExportState.h"
+#include "export/FolderWriteCheck.h"
 #include "tools/CliCommands.h"
 #include "tools/CliOutput.h"
 #include "tools/EscapedText.h"
@@ -61,6 +62,15 @@ int Export(const Arguments& arguments, PictureList& pictureList) {
                     arguments.existing == ExistingChoice::Continue
                         ? ExistingFiles::ContinueNumbering
                         : ExistingFiles::Replace);
+    // A folder that takes no file is named before anything is copied.
+    if (const auto unwritable = UnwritableFolders(plan); !unwritable.empty()) {
+        std::cerr << "velmora-cli: " << Printable(UnwritableFoldersHeading(unwritable.size()))
+                  << "\n";
+        for (const UnwritableFolder& folder : unwritable) {
+            std::cerr << Escaped(UnwritableFolderLine(folder)) << "\n";
+        }
+        return ExitCopyFailed;
+    }
     // A continued numbering never refuses: a name taken after the folder was
     // listed (by another export, say) makes its copy move on to a free index.
     if (arguments.existing == ExistingChoice::Fail && plan.existingCount() > 0) {

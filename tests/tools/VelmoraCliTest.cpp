@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -205,9 +207,11 @@ TEST_F(VelmoraCliTest, ReplacesExistingCopiesOnlyWhenToldAndCanContinueTheirNumb
 }
 
 TEST_F(VelmoraCliTest, ExitsWithOneWhenACopyFails) {
-    fixture::WriteBytes(out, fixture::PlainJpeg()); // a file where the folder should be
+    // A file where the folder above the destination should be: the folder
+    // cannot be made, which only the copy finds.
+    fixture::WriteBytes(out, fixture::PlainJpeg());
     const ToolRun run =
-        VelmoraCli("export --to " + Quoted(out) + " " + Quoted(folder / "single.jpg"));
+        VelmoraCli("export --to " + Quoted(out / "sub") + " " + Quoted(folder / "single.jpg"));
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.output, HasSubstr("#copy  [fail] "));
     EXPECT_THAT(run.output, HasSubstr("[ Error Message: The path in the source or destination or "
@@ -245,6 +249,41 @@ TEST_F(VelmoraCliTest, ExitsWithOneWhenAFolderCannotBeRead) {
     }
     EXPECT_FALSE(fs::exists(out));
     fs::permissions(cam, fs::perms::all);
+}
+
+// Every destination folder that exists is tried before the first copy: one
+// that takes no file (read-only, or a file in its place) is named, nothing is
+// copied, and the status is 1.
+TEST_F(VelmoraCliTest, NamesADestinationFolderThatTakesNoFileAndCopiesNothing) {
+    // Root writes into any folder: the tool runs as an ordinary user then.
+    const std::string user =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    fs::permissions(folder.Path(), fs::perms::all);
+    fs::permissions(cam, fs::perms::all);
+    fs::create_directories(out);
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    const ToolRun locked = fixture::RunTool(user + "'" VELMORA_CLI_PATH "' export --to " +
+                                            Quoted(out) + " " + Quoted(cam) + " 2>&1");
+    EXPECT_EQ(locked.status, 1);
+    EXPECT_EQ(locked.output,
+              "velmora-cli: Velmora cannot write into the destination folder; nothing was "
+              "copied:\n" +
+                  (out / "").string() + " (Permission denied)\n");
+    EXPECT_TRUE(fs::is_empty(out));
+    fs::permissions(out, fs::perms::all);
+
+    // A file where one date folder would be; the other date folders are made.
+    std::ofstream(out / "2011-09-26") << "not a folder";
+    const ToolRun blocked =
+        VelmoraCli("export --date-folders --to " + Quoted(out) + " " + Quoted(cam), "2>&1");
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_THAT(blocked.output,
+                HasSubstr("velmora-cli: Velmora cannot write into the destination folder; "
+                          "nothing was copied:\n" +
+                          (out / "2011-09-26" / "").string() + " (Not a directory)\n"));
+    EXPECT_EQ(fs::directory_iterator(out)->path().filename(), "2011-09-26");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
 }
 
 TEST_F(VelmoraCliTest, SaysWhyAPathThatIsNotARegularFileCannotBeReadAndExitsWithOne) {

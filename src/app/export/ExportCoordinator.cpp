@@ -8,6 +8,7 @@
 #include "export/ExportNaming.h"
 #include "export/ExportState.h"
 #include "export/ExportWorker.h"
+#include "export/FolderWriteCheck.h"
 #include "platform/Prompter.h"
 #include "threading/WorkerThread.h"
 
@@ -125,6 +126,17 @@ std::shared_ptr<const ExportPlan> ExportCoordinator::PlanStart() {
     const std::u16string prefix = host.Prefix().toStdU16String();
     auto plan = std::make_shared<const ExportPlan>(host.Pictures(), prefix, host.StartIndex(),
                                                    ExistingFiles::Replace);
+    // A folder that takes no file is named before anything is copied.
+    if (const auto unwritable = UnwritableFolders(*plan); !unwritable.empty()) {
+        std::u16string text = UnwritableFoldersHeading(unwritable.size()) + u"\n";
+        for (const UnwritableFolder& folder : unwritable) {
+            text += u"\n" + UnwritableFolderLine(folder);
+        }
+        host.Prompts().ShowMessage(host.Window(),
+                                   {QString::fromStdU16String(text), MessageButtons::Ok,
+                                    MessageIcon::Error, std::nullopt});
+        return nullptr;
+    }
     if (plan->existingCount() == 0) {
         return plan;
     }

@@ -290,11 +290,13 @@ TEST_F(MainWindowExportTest, FailedCopiesAreShownInABoxWithTheirReasons) {
         QFile file(blocked);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    // The first picture goes to the real folder, the other six into the file
-    // (numbered from the start index there, as every folder is).
+    // The first picture goes to the real folder, the other six into a folder
+    // below the file, which cannot be made (numbered from the start index
+    // there, as every folder is).
+    const QString below = blocked + Separator + QStringLiteral("sub") + Separator;
     for (PictureEntry& entry : window->Pictures()) {
         if (entry.sourcePath != paths[0].toStdU16String()) {
-            entry.destinationPath = (blocked + Separator).toStdU16String();
+            entry.destinationPath = below.toStdU16String();
         }
     }
     prompter.ClearShown();
@@ -322,8 +324,8 @@ TEST_F(MainWindowExportTest, FailedCopiesAreShownInABoxWithTheirReasons) {
     EXPECT_EQ(listed, 6);
     expected += QStringLiteral("\n\n... and 1 more; the status log lists every one.");
     EXPECT_EQ(prompter.Shown()[0].text, expected);
-    EXPECT_TRUE(prompter.Shown()[0].text.contains(paths[1] + QStringLiteral(" -> ") + blocked +
-                                                  Separator + QStringLiteral("image_000001.jpg")));
+    EXPECT_TRUE(prompter.Shown()[0].text.contains(paths[1] + QStringLiteral(" -> ") + below +
+                                                  QStringLiteral("image_000001.jpg")));
     EXPECT_EQ(Copies(destination),
               (QStringList{QStringLiteral("blocked"), QStringLiteral("image_000001.jpg")}));
 }
@@ -525,6 +527,34 @@ TEST_F(MainWindowExportTest, AMissingDestinationAnsweredNoStartsNothingAndSavesN
     EXPECT_EQ(settings.readAll(), storedBefore);
     EXPECT_FALSE(window->StatusLog().mid(logBefore.size()).contains(QStringLiteral("#copy")));
     EXPECT_FALSE(QFileInfo::exists(destination));
+}
+
+// A destination folder that takes no file is named in one box before the
+// first copy, and nothing is copied: here a file stands in the folder's place.
+TEST_F(MainWindowExportTest, ADestinationThatTakesNoFileIsNamedAndNothingIsCopied) {
+    Open();
+    Load({{QStringLiteral("a.jpg"), "2011:05:07 09:00:00"}});
+    prompter.ClearShown();
+    const QString place = destination.chopped(1);
+    ASSERT_TRUE(QDir(place).removeRecursively());
+    {
+        QFile file(place);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+    }
+    prompter.QueueAnswer(MessageAnswer::Yes); // the folder "does not exist": create it
+    prompter.QueueAnswer(MessageAnswer::Ok);
+    EXPECT_EQ(StartExport(), 0);
+
+    ASSERT_EQ(prompter.Shown().size(), 2u);
+    EXPECT_EQ(prompter.Shown()[1].text,
+              QStringLiteral("Velmora cannot write into the destination folder; nothing was "
+                             "copied:\n\n") +
+                  destination + QStringLiteral(" (Not a directory)"));
+    EXPECT_EQ(prompter.Shown()[1].icon, MessageIcon::Error);
+    EXPECT_FALSE(window->ExportInProgress());
+    EXPECT_FALSE(window->StatusLog().contains(QStringLiteral("#copy")));
+    EXPECT_EQ(FileBytes(place), "not a folder");
 }
 
 TEST_F(MainWindowExportTest, TheEmptyListBoxComesBeforeAnythingElse) {
