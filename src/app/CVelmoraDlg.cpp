@@ -130,7 +130,14 @@ void CVelmoraDlg::paintEvent(QPaintEvent* event) {
 void CVelmoraDlg::OnPictureInformation() {
     FileOpenRequest request;
     request.filter = PictureFileFilters(QStringLiteral("JPEG Image Files"));
+    request.selectedFilter = AllSupportedFilesFilter();
     request.multipleFiles = false;
+    // The selected picture's folder, with that picture chosen.
+    const GridRange selected = controls.grid->GetSelectedCellRange();
+    if (const PictureEntry* entry =
+            selected.IsValid() ? fileList.entryAt(selected.minRow) : nullptr) {
+        request.startFolder = QString::fromStdU16String(entry->sourcePath);
+    }
     const QStringList chosen = prompter.ChooseFilesToOpen(nullptr, request);
     if (chosen.isEmpty()) {
         return;

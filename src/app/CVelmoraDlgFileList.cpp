@@ -70,6 +70,7 @@ void CVelmoraDlg::OnAddFiles() {
     }
     FileOpenRequest request;
     request.filter = PictureFileFilters(QStringLiteral("JPEG Image files"));
+    request.selectedFilter = AllSupportedFilesFilter();
     request.multipleFiles = true;
     const QStringList files = prompter.ChooseFilesToOpen(this, request);
     if (files.isEmpty()) {

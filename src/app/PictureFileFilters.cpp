@@ -25,8 +25,12 @@ QString Patterns(std::span<const std::string_view> extensions) {
 
 QString PictureFileFilters(const QString& usualName) {
     return usualName + QStringLiteral(" (*.jpg);;All JPEG Image Files (") +
-           Patterns(JpegExtensions) + QStringLiteral(");;All Supported Files (") +
-           Patterns(SupportedExtensions) + QLatin1Char(')');
+           Patterns(JpegExtensions) + QStringLiteral(");;") + AllSupportedFilesFilter();
+}
+
+QString AllSupportedFilesFilter() {
+    return QStringLiteral("All Supported Files (") + Patterns(SupportedExtensions) +
+           QLatin1Char(')');
 }
 
 } // namespace velmora

@@ -15,4 +15,8 @@ namespace velmora {
 // videos). The dialog matches them in any letter case.
 QString PictureFileFilters(const QString& usualName);
 
+// The last of them, "All Supported Files (...)": the one the dialogs open
+// with, so that no picture or video of a folder is hidden.
+QString AllSupportedFilesFilter();
+
 } // namespace velmora

@@ -55,8 +55,12 @@ struct ChoiceRequest {
 struct FileOpenRequest {
     QString title;
     QString filter; // for example "JPEG Image files (*.jpg)"
+    // The filter chosen when the dialog opens, one of `filter`'s; empty: the first.
+    QString selectedFilter;
     bool multipleFiles = true;
-    QString startFolder; // empty: the dialog's own choice
+    // A folder, or a file: its folder opens with it chosen; empty: the
+    // dialog's own choice.
+    QString startFolder;
 };
 
 // A folder picker for one existing folder.

@@ -119,12 +119,14 @@ int QtPrompter::ShowChoice(QWidget* parent, const ChoiceRequest& request) {
 
 QStringList QtPrompter::ChooseFilesToOpen(QWidget* parent, const FileOpenRequest& request) {
     QStringList files;
+    QString selected = request.selectedFilter;
+    QString* const chosenFilter = selected.isEmpty() ? nullptr : &selected;
     if (request.multipleFiles) {
         files = QFileDialog::getOpenFileNames(PromptOwner(parent), request.title,
-                                              request.startFolder, request.filter);
+                                              request.startFolder, request.filter, chosenFilter);
     } else {
-        const QString file = QFileDialog::getOpenFileName(PromptOwner(parent), request.title,
-                                                          request.startFolder, request.filter);
+        const QString file = QFileDialog::getOpenFileName(
+            PromptOwner(parent), request.title, request.startFolder, request.filter, chosenFilter);
         if (!file.isEmpty()) {
             files.append(file);
         }

@@ -58,6 +58,9 @@ TEST_F(FileListTest, AddFilesLoadsOnlyNewPathsAndLogsExactSummaries) {
         "All Supported Files (*.jpg *.jpeg *.jpe *.heic *.heif *.hif *.avif *.cr2 *.cr3 *.nef "
         "*.nrw *.arw *.sr2 *.dng *.pef *.srw *.orf *.rw2 *.raf *.mp4 *.mov *.m4v *.3gp *.mts "
         "*.m2ts)");
+    // The dialog opens on all of them: no picture or video of a folder is hidden.
+    EXPECT_TRUE(prompter.Shown()[0].filter.endsWith(";;" + prompter.Shown()[0].selectedFilter));
+    EXPECT_TRUE(prompter.Shown()[0].selectedFilter.startsWith("All Supported Files (*.jpg "));
     const QRegularExpressionMatch first = Summary.match(window->StatusLog());
     ASSERT_TRUE(first.hasMatch()) << window->StatusLog().toStdString();
     EXPECT_EQ(window->StatusLog(), first.captured(0) + "\r\n"); // no break before, one after

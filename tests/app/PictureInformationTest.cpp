@@ -4,6 +4,7 @@
 #include "MainWindowTestBase.h"
 #include "ModalDialog.h"
 #include "app/CExifInfoShowDlg.h"
+#include "app/PictureFileFilters.h"
 #include "app/ResourceIds.h"
 #include "platform/ControlIds.h"
 #include "platform/GridWidget.h"
@@ -48,8 +49,31 @@ TEST_F(PictureInformation, ButtonAsksForAFileAndShowsItsExifWindow) {
             "All Supported Files (*.jpg *.jpeg *.jpe *.heic *.heif *.hif *.avif *.cr2 *.cr3 *.nef "
             "*.nrw *.arw *.sr2 *.dng *.pef *.srw *.orf *.rw2 *.raf *.mp4 *.mov *.m4v *.3gp *.mts "
             "*.m2ts)"));
+    // It opens on all supported files, where the dialog last was.
+    EXPECT_EQ(prompter.Shown()[0].selectedFilter, AllSupportedFilesFilter());
+    EXPECT_TRUE(prompter.Shown()[0].filter.endsWith(AllSupportedFilesFilter()));
+    EXPECT_EQ(prompter.Shown()[0].startFolder, QString());
     EXPECT_EQ(shownPath, path);
     EXPECT_EQ(rows, 29);
+}
+
+// With a picture selected in the list, the dialog opens in its folder with it
+// chosen.
+TEST_F(PictureInformation, TheDialogOpensOnTheSelectedPicture) {
+    const auto window = OpenMainWindow();
+    const QStringList paths = LoadPictures(*window,
+                                           {{QStringLiteral("a.jpg"), "2011:05:07 09:00:00"},
+                                            {QStringLiteral("b.jpg"), "2011:05:07 10:00:00"}},
+                                           WorkFolder());
+    GridWidget& grid = *window->Controls().grid;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(grid.Model().IndexOf(2, 1)).center());
+    prompter.QueueFilesToOpen({});
+    window->Controls().pictureInformation->click();
+
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_EQ(prompter.Shown()[0].startFolder, paths[1]);
+    EXPECT_EQ(prompter.Shown()[0].selectedFilter, AllSupportedFilesFilter());
 }
 
 TEST_F(PictureInformation, CancelledFileDialogOpensNoWindow) {

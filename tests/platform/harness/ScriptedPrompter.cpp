@@ -69,6 +69,8 @@ QStringList ScriptedPrompter::ChooseFilesToOpen(QWidget*, const FileOpenRequest&
     prompt.kind = ShownPrompt::Kind::FilesToOpen;
     prompt.title = request.title;
     prompt.filter = request.filter;
+    prompt.selectedFilter = request.selectedFilter;
+    prompt.startFolder = request.startFolder;
     return TakeAnswer<QStringList>(prompt).value_or(QStringList());
 }
 

@@ -19,7 +19,9 @@ struct ShownPrompt {
     MessageIcon icon = MessageIcon::Default;
     MessageButtons buttons = MessageButtons::Ok;
     MessageAnswer defaultAnswer = MessageAnswer::Ok;
-    QString filter; // file-open dialogs only
+    QString filter; // file-open dialogs only, with the chosen one and where they open
+    QString selectedFilter;
+    QString startFolder;
     // Choice boxes only (ShowChoice): the button texts and the default's index.
     QStringList buttonTexts;
     int defaultButton = 0;
