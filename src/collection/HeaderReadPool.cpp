@@ -99,8 +99,52 @@ void HeaderReadStream::work(std::vector<UnreadablePicture>& unreadable) {
             chunk = std::move(queue.front());
             queue.pop_front();
         }
-        ReadEntries(chunk.entries, chunk.first, unreadable);
+        read(chunk, unreadable);
     }
+}
+
+void HeaderReadStream::read(Chunk& chunk, std::vector<UnreadablePicture>& unreadable) {
+    ReadEntries(chunk.entries, chunk.first, unreadable);
+    {
+        std::lock_guard lock(mutex);
+        if (chunk.first == readFront) {
+            readFront += chunk.entries.size();
+            for (auto later = chunksRead.begin();
+                 later != chunksRead.end() && later->first == readFront;
+                 later = chunksRead.erase(later)) {
+                readFront += later->second;
+            }
+        } else {
+            chunksRead.emplace(chunk.first, chunk.entries.size());
+        }
+    }
+    chunkRead.notify_all();
+}
+
+void HeaderReadStream::readThrough(std::size_t count) {
+    count = std::min(count, addedCount);
+    if (!filling.entries.empty() && filling.first < count) {
+        handOver();
+    }
+    std::unique_lock lock(mutex);
+    while (readFront < count) {
+        if (!queue.empty()) {
+            // Rather than wait, the owning thread reads the next chunk itself.
+            Chunk chunk = std::move(queue.front());
+            queue.pop_front();
+            lock.unlock();
+            read(chunk, found.front());
+            lock.lock();
+        } else {
+            chunkRead.wait(lock);
+        }
+    }
+}
+
+void HeaderReadStream::dropQueued() {
+    filling = {};
+    std::lock_guard lock(mutex);
+    queue.clear();
 }
 
 std::vector<UnreadablePicture> HeaderReadStream::finish() {

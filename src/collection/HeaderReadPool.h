@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -61,6 +62,16 @@ public:
     // Hands `entry` over to be read.
     void add(PictureEntry& entry);
 
+    // Waits until the first `count` entries handed over (all of them, when
+    // fewer were) are read, reading queued ones on the owning thread
+    // meanwhile; the others may still be read by the helpers. Those entries'
+    // records are then complete and the stream no longer touches them.
+    void readThrough(std::size_t count);
+
+    // Drops what is queued and not yet taken (a load stopped on request):
+    // finish() then only waits for the entries the helpers are reading.
+    void dropQueued();
+
     // Reads what is left (the owning thread joins in), waits for the helpers
     // and returns the entries that could not be opened, each with its index in
     // the order of add(). Call it once; the stream takes nothing more.
@@ -78,6 +89,8 @@ private:
     void handOver();
     // Reads chunks until none is left and no more will come.
     void work(std::vector<UnreadablePicture>& unreadable);
+    // Reads `chunk` and counts it read.
+    void read(Chunk& chunk, std::vector<UnreadablePicture>& unreadable);
 
     const unsigned threadCount;
     Chunk filling;
@@ -87,10 +100,15 @@ private:
     std::deque<std::vector<UnreadablePicture>> found;
     std::vector<std::jthread> helpers;
 
-    std::mutex mutex; // guards queue and closed
+    std::mutex mutex; // guards queue, closed, readFront and chunksRead
     std::condition_variable chunkReady;
+    std::condition_variable chunkRead;
     std::deque<Chunk> queue;
     bool closed = false;
+    // The entries read from the front, without a gap, and the chunks read
+    // behind that front (by the index of their first entry).
+    std::size_t readFront = 0;
+    std::map<std::size_t, std::size_t> chunksRead; // first -> size
 };
 
 } // namespace velmora

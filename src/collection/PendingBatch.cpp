@@ -42,11 +42,14 @@ bool PendingBatch::append(std::u16string sourcePath, std::filesystem::path* file
     if (isKnown(sourcePath, hash)) {
         return false;
     }
-    const PictureEntry& stored =
+    PictureEntry& stored =
         pendingList.append(file != nullptr ? PictureEntry(std::move(sourcePath), std::move(*file))
                                            : PictureEntry(std::move(sourcePath), 0, {}));
     insertKnown(stored.sourcePath, hash);
     ++added;
+    if (addedHandler) {
+        addedHandler(stored);
+    }
     return true;
 }
 

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,10 @@ public:
     // The same for a picture whose file-system path is in hand (a folder
     // scan): `file` is kept as it is, `sourcePath` must be its text.
     bool add(std::u16string sourcePath, std::filesystem::path file);
+
+    // Calls `handler` with each entry this batch appends, right after
+    // appending it (to start reading it while the batch goes on).
+    void onAdded(std::function<void(PictureEntry&)> handler) { addedHandler = std::move(handler); }
 
     // Orders the last `count` entries this batch appended by their source
     // paths (code-unit order).
@@ -66,6 +71,7 @@ private:
     void grow(std::size_t size);
 
     PictureList& pendingList;
+    std::function<void(PictureEntry&)> addedHandler;
     // A flat table (size a power of two, at most half full) instead of a
     // node-based set: one allocation for the whole batch, not one per path.
     std::vector<Slot> table;

@@ -3,40 +3,63 @@
 #include "collection/CameraBodies.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace velmora {
 
-ReadOutcome ReadPictures(PictureList& pending, const PictureReading& reading) {
+PictureReads::PictureReads(const PictureReading& readingOptions)
+    : reading(readingOptions), stream(readingOptions.threads) {}
+
+void PictureReads::add(PictureEntry& entry) {
+    entry.destinationPath = reading.destinationPath;
+    added.push_back(&entry);
+    stream.add(entry);
+}
+
+ReadOutcome PictureReads::finish(const PictureList& pending) {
     ReadOutcome outcome;
     const std::size_t batchSize = std::max<std::size_t>(reading.batchSize, 1);
-    std::vector<PictureEntry*> batch;
-    batch.reserve(batchSize);
-    auto next = pending.begin();
-    while (next != pending.end()) {
+    while (outcome.read < added.size()) {
         if (reading.stopRequested && reading.stopRequested()) {
             outcome.stopped = true;
+            stream.dropQueued();
             break;
         }
-        batch.clear();
-        for (; next != pending.end() && batch.size() < batchSize; ++next) {
-            next->destinationPath = reading.destinationPath;
-            batch.push_back(&*next);
-        }
-        HeaderReadStream stream(reading.threads);
-        for (PictureEntry* entry : batch) {
-            stream.add(*entry);
-        }
-        for (UnreadablePicture& unread : stream.finish()) {
-            outcome.unread.push_back(
-                {batch[unread.index], std::move(unread.reason), unread.opened});
-        }
-        outcome.read += batch.size();
+        const std::size_t read = outcome.read + std::min(batchSize, added.size() - outcome.read);
+        stream.readThrough(read);
+        outcome.read = read;
         if (reading.batchRead) {
-            reading.batchRead(outcome.read);
+            reading.batchRead(read);
         }
     }
+    std::vector<UnreadablePicture> unreadable = stream.finish();
+    if (unreadable.empty()) {
+        return outcome;
+    }
+    // In the list's order, which a scan's ordering by name may have changed.
+    std::unordered_map<const PictureEntry*, std::size_t> positions;
+    positions.reserve(pending.size());
+    std::size_t position = 0;
+    for (const PictureEntry& entry : pending) {
+        positions.emplace(&entry, position++);
+    }
+    for (UnreadablePicture& unread : unreadable) {
+        outcome.unread.push_back({added[unread.index], std::move(unread.reason), unread.opened});
+    }
+    std::stable_sort(outcome.unread.begin(), outcome.unread.end(),
+                     [&positions](const UnreadEntry& a, const UnreadEntry& b) {
+                         return positions[a.entry] < positions[b.entry];
+                     });
     return outcome;
+}
+
+ReadOutcome ReadPictures(PictureList& pending, const PictureReading& reading) {
+    PictureReads reads(reading);
+    for (PictureEntry& entry : pending) {
+        reads.add(entry);
+    }
+    return reads.finish(pending);
 }
 
 void CompleteLoad(PictureList& pictureList, PictureList& pendingList,

@@ -4,9 +4,11 @@
 // both load:
 //   1. find the pictures (FolderScan.h, PendingBatch.h) into the pending list,
 //      on the thread that owns the lists;
-//   2. ReadPictures: read their headers in parallel (a bounded pool), batch
-//      after batch, keeping each unreadable file's reason; any one thread
-//      (the window's loader thread, or velmora-cli's main thread);
+//   2. PictureReads / ReadPictures: read their headers in parallel (one
+//      bounded pool for the whole load, fed while the scan still finds
+//      pictures), reported batch after batch, keeping each unreadable file's
+//      reason; any one thread (the window's loader thread, or velmora-cli's
+//      main thread);
 //   3. CompleteLoad: join the batch's camera bodies, put the pictures of
 //      cameras with a known offset under it, once, order the batch and merge
 //      it into the collection, on the thread that owns the lists.
@@ -59,12 +61,43 @@ struct ReadOutcome {
     std::vector<UnreadEntry> unread;
 };
 
-// Reads every entry of `pending` from the front, in batches: sets its
-// destination folder and fills its capture record (LoadCaptureRecord) on one
-// of the pool's threads. Runs on the calling thread with the pool's helper
-// threads, which end before it returns. Nothing else may change the list's
-// order or its unread entries meanwhile; the read ones may be read by others
-// once reported.
+// The header reads of one load, on one pool that lasts the whole load: the
+// entries are handed over as they are found (a folder scan's PendingBatch
+// hands each one over as it appends it), so the files are read while the
+// scan goes on, and finish() waits for them in batches. The thread that
+// finds the entries; the pool's helper threads end before finish() returns.
+class PictureReads {
+public:
+    // `reading` must outlive this object.
+    explicit PictureReads(const PictureReading& reading);
+    PictureReads(const PictureReads&) = delete;
+    PictureReads& operator=(const PictureReads&) = delete;
+
+    // Sets the entry's destination folder and starts reading it. After this
+    // the finding thread leaves the entry's record alone (it may still order
+    // the list the entry is in by source path) and keeps the entry alive
+    // until finish() returns.
+    void add(PictureEntry& entry);
+
+    // Waits for every entry handed over, batch after batch (in the order they
+    // were handed over, reporting each batch through `batchRead` and asking
+    // `stopRequested` before each); `pending` is the list that holds them all,
+    // whose order the unreadable ones are returned in. Call it once.
+    ReadOutcome finish(const PictureList& pending);
+
+private:
+    const PictureReading& reading;
+    HeaderReadStream stream;
+    std::vector<PictureEntry*> added;
+};
+
+// Reads every entry of `pending` from the front (PictureReads, handing them
+// over in list order): sets its destination folder and fills its capture
+// record (LoadCaptureRecord) on one of the pool's threads, and reports the
+// entries read from the front of the list batch after batch. Runs on the
+// calling thread with the pool's helper threads, which end before it returns.
+// Nothing else may change the list's order or its unread entries meanwhile;
+// the read ones may be read by others once reported.
 ReadOutcome ReadPictures(PictureList& pending, const PictureReading& reading);
 
 // Ends a load: the batch's pictures join their camera bodies

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -27,6 +28,12 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
     }
     PictureList pendingList;
     PendingBatch batch(pictureList, pendingList);
+    // Each picture's header is read while the scan goes on finding the next ones.
+    PictureReading reading;
+    reading.destinationPath = arguments.destination.value_or(u"");
+    reading.batchSize = std::numeric_limits<std::size_t>::max(); // nobody shows rows meanwhile
+    PictureReads reads(reading);
+    batch.onAdded([&reads](PictureEntry& entry) { reads.add(entry); });
     for (const std::u16string& path : arguments.paths) {
         // Looked at through the file-system seam, as the scan and the copies
         // look at files: on Windows a long path (\\?\) that may pass 260
@@ -57,9 +64,7 @@ std::optional<LoadProblem> LoadPictures(const Arguments& arguments, PictureList&
             return LoadProblem{"no such file or folder: " + Printable(path), ExitUsage};
         }
     }
-    PictureReading reading;
-    reading.destinationPath = arguments.destination.value_or(u"");
-    for (const UnreadEntry& picture : ReadPictures(pendingList, reading).unread) {
+    for (const UnreadEntry& picture : reads.finish(pendingList).unread) {
         // A file that opened is listed without a time, as any picture
         // without one; only a file that could not be opened is a problem.
         if (!picture.opened) {

@@ -24,7 +24,7 @@ struct LoadProblem {
 // Loads every path of `arguments` into `pictureList`, each picture's copy
 // going to the --to folder (empty without one): a folder with ScanFolder
 // (its tree with --recursive), a file as one picture, every picture once
-// (PendingBatch), the headers read by ReadPictures and the load completed
+// (PendingBatch), the headers read by PictureReads while the scan goes on and the load completed
 // with CompleteLoad (PictureLoading.h), as the window loads. A problem for the user when a
 // path names nothing or a folder cannot be read. A picture that cannot be read
 // (a FIFO, a device, a file without read permission) is loaded without a

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <list>
@@ -130,6 +131,37 @@ TEST_F(HeaderReadPoolTest, AStreamLeftUnfinishedReadsWhatItWasHanded) {
     }
     EXPECT_GT(entries.front().captureTime, 0);
     EXPECT_GT(std::prev(entries.end(), 2)->captureTime, 0); // the last one is the FIFO
+}
+
+// A load reports the entries read from the front while the pool reads on:
+// after readThrough(n) the first n records are complete, whatever the
+// helpers are busy with; a stop drops the entries nobody took yet.
+TEST_F(HeaderReadPoolTest, ReadsThroughTheFrontAndDropsWhatIsQueuedOnAStop) {
+    std::vector<UnreadablePicture> alone;
+    const std::list<PictureEntry> serial = Read(1, alone);
+    for (const unsigned threads : {1U, 4U}) {
+        std::list<PictureEntry> entries;
+        HeaderReadStream stream(threads);
+        for (const std::u16string& path : paths) {
+            stream.add(entries.emplace_back(PictureEntry{path, 0, {}}));
+        }
+        for (const std::size_t front : {std::size_t{1}, std::size_t{33}, std::size_t{200}}) {
+            stream.readThrough(front);
+            EXPECT_TRUE(
+                std::equal(entries.begin(), std::next(entries.begin(), front), serial.begin()))
+                << threads << " threads, " << front << " entries";
+        }
+        stream.dropQueued();
+        const std::vector<UnreadablePicture> unreadable = stream.finish();
+        ASSERT_GE(unreadable.size(), 3U) << threads << " threads"; // those before 200
+        EXPECT_EQ(unreadable[2].index, 150U) << threads << " threads";
+        if (threads == 1) {
+            // One thread reads nothing past the front it was asked for but
+            // the rest of that chunk.
+            EXPECT_EQ(unreadable.size(), 3U);
+            EXPECT_EQ(std::next(entries.begin(), 250)->captureTime, 0);
+        }
+    }
 }
 
 TEST_F(HeaderReadPoolTest, AnEmptyListReadsNothing) {
