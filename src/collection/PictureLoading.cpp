@@ -12,7 +12,6 @@ PictureReads::PictureReads(const PictureReading& readingOptions)
     : reading(readingOptions), stream(readingOptions.threads) {}
 
 void PictureReads::add(PictureEntry& entry) {
-    entry.destinationPath = reading.destinationPath;
     added.push_back(&entry);
     stream.add(entry);
 }
@@ -28,6 +27,9 @@ ReadOutcome PictureReads::finish(const PictureList& pending) {
         }
         const std::size_t read = outcome.read + std::min(batchSize, added.size() - outcome.read);
         stream.readThrough(read);
+        for (std::size_t i = outcome.read; i < read; ++i) {
+            added[i]->destinationPath = reading.destinationPath;
+        }
         outcome.read = read;
         if (reading.batchRead) {
             reading.batchRead(read);

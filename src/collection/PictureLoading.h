@@ -73,16 +73,16 @@ public:
     PictureReads(const PictureReads&) = delete;
     PictureReads& operator=(const PictureReads&) = delete;
 
-    // Sets the entry's destination folder and starts reading it. After this
+    // Starts reading the entry. After this
     // the finding thread leaves the entry's record alone (it may still order
     // the list the entry is in by source path) and keeps the entry alive
     // until finish() returns.
     void add(PictureEntry& entry);
 
     // Waits for every entry handed over, batch after batch (in the order they
-    // were handed over, reporting each batch through `batchRead` and asking
-    // `stopRequested` before each); `pending` is the list that holds them all,
-    // whose order the unreadable ones are returned in. Call it once.
+    // were handed over, asking `stopRequested` before each, then setting the
+    // batch's destination folder and reporting it through `batchRead`); `pending` is the list that
+    // holds them all, whose order the unreadable ones are returned in. Call it once.
     ReadOutcome finish(const PictureList& pending);
 
 private:

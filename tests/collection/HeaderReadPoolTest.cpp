@@ -153,12 +153,12 @@ TEST_F(HeaderReadPoolTest, ReadsThroughTheFrontAndDropsWhatIsQueuedOnAStop) {
         }
         stream.dropQueued();
         const std::vector<UnreadablePicture> unreadable = stream.finish();
-        ASSERT_GE(unreadable.size(), 3U) << threads << " threads"; // those before 200
-        EXPECT_EQ(unreadable[2].index, 150U) << threads << " threads";
+        ASSERT_GE(unreadable.size(), 4U) << threads << " threads"; // those before 200
+        EXPECT_EQ(unreadable[3].index, 150U) << threads << " threads";
         if (threads == 1) {
             // One thread reads nothing past the front it was asked for but
             // the rest of that chunk.
-            EXPECT_EQ(unreadable.size(), 3U);
+            EXPECT_EQ(unreadable.size(), 4U);
             EXPECT_EQ(std::next(entries.begin(), 250)->captureTime, 0);
         }
     }
