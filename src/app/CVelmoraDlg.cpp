@@ -27,7 +27,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextCursor>
+
+#include <functional>
 
 namespace velmora {
 
@@ -101,6 +104,10 @@ void CVelmoraDlg::InitDialog() {
             &CVelmoraDlg::OnPictureInformation);
     connect(controls.cameras, &QPushButton::clicked, this, &CVelmoraDlg::OnCameras);
     connect(controls.exit, &QPushButton::clicked, this, &CVelmoraDlg::OnExit);
+    // The thumbnail follows the current row, however it moves.
+    connect(controls.grid, &GridWidget::CurrentRowChanged, this,
+            [this](int row) { OnGridLeftClick(row, 0); });
+    SetUpShortcuts();
     // Files and folders dropped anywhere on the window are loaded.
     setAcceptDrops(true);
     // Sees the events of every control: Enter and Escape are taken away from
@@ -115,6 +122,48 @@ void CVelmoraDlg::InitDialog() {
 }
 
 // ---- Commands ----
+
+void CVelmoraDlg::SetUpShortcuts() {
+    const auto add = [this](const QKeySequence& keys, const std::function<void()>& command) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, command);
+    };
+    // A button's keys do what a click does, when a click would; its tool tip
+    // names them.
+    const auto press = [&add](QPushButton* button, const QKeySequence& keys) {
+        add(keys, [button] {
+            if (button->isEnabled() && button->isVisible()) {
+                button->click();
+            }
+        });
+        button->setToolTip(button->toolTip() + QStringLiteral(" (") +
+                           keys.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    };
+    press(controls.addFiles, QKeySequence(Qt::CTRL | Qt::Key_O));
+    press(controls.browseForFolder, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    press(controls.startExport, QKeySequence(Qt::CTRL | Qt::Key_E));
+    press(controls.cameras, QKeySequence(Qt::CTRL | Qt::Key_K));
+    // The context menu's commands for the current row.
+    const QKeySequence information(Qt::CTRL | Qt::Key_I);
+    const QKeySequence adjust(Qt::CTRL | Qt::Key_T);
+    const auto onCurrentRow = [this](void (CVelmoraDlg::*command)()) {
+        return [this, command] {
+            const QModelIndex current = controls.grid->currentIndex();
+            if (!current.isValid()) {
+                return;
+            }
+            contextRow = controls.grid->Model().GridRow(current);
+            (this->*command)();
+        };
+    };
+    add(information, onCurrentRow(&CVelmoraDlg::ShowContextPictureExif));
+    add(adjust, onCurrentRow(&CVelmoraDlg::AdjustCaptureTime));
+    controls.pictureInformation->setToolTip(
+        controls.pictureInformation->toolTip() + QStringLiteral(" (") +
+        information.toString(QKeySequence::NativeText) + QStringLiteral(": of the current row)"));
+    controls.grid->setToolTip(controls.grid->toolTip() + QStringLiteral("; ") +
+                              adjust.toString(QKeySequence::NativeText) +
+                              QStringLiteral(" adjusts the current row's time"));
+}
 
 void CVelmoraDlg::OnStartExportButton() {
     coordinator.OnExportButton();

@@ -234,6 +234,10 @@ private:
     void OpenGridContextMenu(int row, QPoint globalPosition);
     void RunContextCommand(std::int32_t command);
     void OnGridKeyDown(const QKeyEvent& key);
+    // Ctrl+O, Ctrl+Shift+O, Ctrl+E and Ctrl+K press their buttons; Ctrl+I and
+    // Ctrl+T run the context menu's information and time adjustment for the
+    // current row.
+    void SetUpShortcuts();
     void OnGridKeyHandled(int key);
     void ChooseThumbnail(const PictureEntry& entry);
 

@@ -15,6 +15,8 @@ namespace velmora {
 GridWidget::GridWidget(QWidget* parent) : QTableView(parent), cells(new GridModel(this)) {
     setModel(cells);
     setItemDelegate(new GridCellDelegate(this));
+    // Tab and Shift+Tab move the focus on to the next control, not to a cell.
+    setTabKeyNavigation(false);
     // Which kind of layout the next doItemsLayout needs.
     connect(cells, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) {
@@ -204,6 +206,7 @@ void GridWidget::ClickHeader(int column, Qt::KeyboardModifiers modifiers) {
 }
 
 void GridWidget::BeginRowHighlight(int row) {
+    highlighting = true;
     highlightedOver = selectionModel()->selection();
     currentBeforeHighlight = currentIndex();
     const QModelIndex index = cells->IndexOf(row, cells->GetFixedColumnCount());
@@ -220,6 +223,14 @@ void GridWidget::EndRowHighlight() {
     selectionModel()->setCurrentIndex(currentBeforeHighlight, QItemSelectionModel::NoUpdate);
     setAutoScroll(scrolls);
     highlightedOver.clear();
+    highlighting = false;
+}
+
+void GridWidget::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (!highlighting && current.isValid() && current.row() != previous.row()) {
+        Q_EMIT CurrentRowChanged(cells->GridRow(current));
+    }
 }
 
 QPoint GridWidget::GridCellAt(const QPoint& viewportPosition) const {

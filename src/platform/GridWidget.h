@@ -143,6 +143,10 @@ Q_SIGNALS:
     void ContextMenuKeyPressed(int row, int column, QPoint globalPosition);
     // The grid has handled a key press (Up and Down have moved the selection).
     void KeyHandled(int key);
+    // The current cell has moved to data row `row`, however it moved (keys,
+    // clicks, the program); not sent while a context menu's row is shown
+    // (BeginRowHighlight to EndRowHighlight).
+    void CurrentRowChanged(int row);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -155,6 +159,7 @@ protected:
     // ends here and goes no further up: the grid's own menu is the only one.
     bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void SelectDataCells(int firstColumn, int lastColumn, bool add);
@@ -185,6 +190,7 @@ private:
     int heldGrowth = 0;
     // What BeginRowHighlight took away.
     QItemSelection highlightedOver;
+    bool highlighting = false; // between BeginRowHighlight and EndRowHighlight
     QPersistentModelIndex currentBeforeHighlight;
 };
 

@@ -338,5 +338,50 @@ TEST_F(ListEditingTest, ContextMenuExifEntryNeedsASelectionAndAnExistingFile) {
     EXPECT_EQ(prompter.Shown()[2].icon, MessageIcon::Warning);
 }
 
+// The keyboard alone: Ctrl+O asks for files, Tab leaves the grid, the
+// thumbnail follows the current row as the keys move it, and Ctrl+T and
+// Ctrl+I act on the current row.
+TEST_F(ListEditingTest, TheKeyboardAloneReachesTheCommands) {
+    LoadFive();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    prompter.ClearShown();
+    prompter.QueueFilesToOpen({});
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_EQ(prompter.Shown()[0].kind, ShownPrompt::Kind::FilesToOpen);
+
+    Grid().setFocus();
+    LeftClick(1);
+    QTest::keyClick(&Grid(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(window->ThumbnailFile(), fs::path(files[4].toStdU16String()));
+    QTest::keyClick(&Grid(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(window->ThumbnailFile(), fs::path(files[0].toStdU16String()));
+
+    QString adjusted;
+    WhenModalShown<CAdjustPictureTimeDlg>([&](CAdjustPictureTimeDlg& dialog) {
+        adjusted = dialog.filePath;
+        dialog.reject();
+    });
+    QTest::keyClick(&Grid(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(adjusted, files[0]);
+    // A desktop gives the window back its activation when the dialog closes.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    QString shown;
+    WhenModalShown<CExifInfoShowDlg>([&](CExifInfoShowDlg& exif) {
+        shown = qobject_cast<QLineEdit*>(FindControl(&exif, IdcExifPath))->text();
+        exif.accept();
+    });
+    QTest::keyClick(&Grid(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(shown, files[0]);
+
+    QTest::keyClick(&Grid(), Qt::Key_Tab);
+    EXPECT_FALSE(Grid().hasFocus());
+    EXPECT_EQ(Grid().currentIndex().row(), 0);
+}
+
 } // namespace
 } // namespace velmora::testing
