@@ -286,6 +286,21 @@ CaptureTimeRewrite RewriteCaptureTime(const SystemFile& file, const TimeCorrecti
     if (rewrite.error) {
         return rewrite;
     }
+    if (reading.info.kind == FileKind::Cr3 && !limitReached) {
+        // The movie's header times (UTC) move by the reading's shift.
+        const std::int64_t shift = WallClockSeconds(*corrected) - WallClockSeconds(*recorded);
+        const XmpReadingMove move{*recorded, *corrected};
+        const RewriteOutcome movie =
+            AppendMovieEdits(file, shift, std::span(&move, 1), edits, rewrite.error);
+        if (rewrite.error) {
+            return rewrite;
+        }
+        if (movie == RewriteOutcome::OutOfRange) {
+            rewrite.outcome = movie;
+            return rewrite;
+        }
+        limitReached = movie == RewriteOutcome::LimitReached;
+    }
     if (limitReached) {
         // Some of its texts would keep the old reading: none is moved.
         rewrite.outcome = RewriteOutcome::LimitReached;

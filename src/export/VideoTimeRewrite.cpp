@@ -2,6 +2,7 @@
 
 #include "export/DateText.h"
 #include "export/FileEdits.h"
+#include "export/XmpDateTexts.h"
 #include "metadata/BigEndian.h"
 #include "metadata/ExifReader.h"
 #include "metadata/IsoBoxes.h"
@@ -25,6 +26,9 @@ struct TimeField {
     unsigned width = 4; // bytes, big-endian
     std::uint64_t value = 0;
 };
+
+// XMP packets looked at in one movie; a camera or editor writes one.
+constexpr std::size_t XmpPacketLimit = 16;
 
 // The header boxes whose times are rewritten; their first bytes hold them.
 constexpr std::uint64_t HeaderBytes = 32;
@@ -59,30 +63,66 @@ enum class TimeWalk {
     Cut,      // a walk inside moov stopped early (a limit, a damaged box)
 };
 
-// Every time field of `moov`'s headers.
-TimeWalk FindTimeFields(PictureFile& file, std::vector<TimeField>& fields) {
+// The extended type of the `uuid` box that holds a file's XMP packet.
+constexpr std::uint8_t XmpUuid[16] = {0xBE, 0x7A, 0xCF, 0xCB, 0x97, 0xA9, 0x42, 0xE8,
+                                      0x9C, 0x71, 0x99, 0x94, 0x91, 0xE3, 0xAF, 0xAC};
+
+bool IsXmpBox(const IsoBox& box) {
+    return box.type == BoxType("XMP_") ||
+           (box.type == BoxType("uuid") && std::memcmp(box.uuid, XmpUuid, sizeof XmpUuid) == 0);
+}
+
+// What a walk of the file's movie found: the time fields of moov's headers
+// and where its XMP packets lie (the XMP `uuid` box at the top or in moov,
+// `XMP_` in moov's `udta`).
+struct MovieFields {
+    std::vector<TimeField> times;
+    std::vector<FileRange> xmpPackets;
+};
+
+TimeWalk FindMovieFields(PictureFile& file, MovieFields& found) {
     IsoBoxes boxes(file);
     bool moovFound = false;
     bool complete = true;
     const auto walk = [&](const IsoBox& holder, const IsoBoxes::Visit& visit) {
         complete = boxes.Walk(holder.payload, holder.end, visit) && complete;
     };
+    const auto takeXmp = [&](const IsoBox& box) {
+        if (box.end > box.payload) {
+            found.xmpPackets.push_back({box.payload, box.end - box.payload});
+        }
+    };
+    // The top level is walked to its end for an XMP box behind the media
+    // data; damage there keeps only that box unseen.
     boxes.Walk(0, file.Size(), [&](const IsoBox& top) {
+        if (top.type == BoxType("uuid") && IsXmpBox(top)) {
+            takeXmp(top);
+            return true;
+        }
         if (top.type != BoxType("moov")) {
             return true;
         }
         moovFound = true;
         walk(top, [&](const IsoBox& box) {
             if (box.type == BoxType("mvhd")) {
-                TakeTimes(boxes, box, fields);
+                TakeTimes(boxes, box, found.times);
+            } else if (box.type == BoxType("uuid") && IsXmpBox(box)) {
+                takeXmp(box);
+            } else if (box.type == BoxType("udta")) {
+                walk(box, [&](const IsoBox& data) {
+                    if (data.type == BoxType("XMP_")) {
+                        takeXmp(data);
+                    }
+                    return true;
+                });
             } else if (box.type == BoxType("trak")) {
                 walk(box, [&](const IsoBox& part) {
                     if (part.type == BoxType("tkhd")) {
-                        TakeTimes(boxes, part, fields);
+                        TakeTimes(boxes, part, found.times);
                     } else if (part.type == BoxType("mdia")) {
                         walk(part, [&](const IsoBox& media) {
                             if (media.type == BoxType("mdhd")) {
-                                TakeTimes(boxes, media, fields);
+                                TakeTimes(boxes, media, found.times);
                             }
                             return true;
                         });
@@ -92,7 +132,7 @@ TimeWalk FindTimeFields(PictureFile& file, std::vector<TimeField>& fields) {
             }
             return true;
         });
-        return false;
+        return true;
     });
     return !moovFound ? TimeWalk::NoMovie : complete ? TimeWalk::Complete : TimeWalk::Cut;
 }
@@ -116,6 +156,71 @@ std::optional<DateTimeFields> ReadingOf(const std::array<char, 20>& text) {
 }
 
 } // namespace
+
+RewriteOutcome AppendMovieEdits(const SystemFile& file, std::int64_t shift,
+                                std::span<const XmpReadingMove> moves,
+                                std::vector<DateTextEdit>& edits, std::error_code& error) {
+    MovieFields found;
+    {
+        PictureFile picture(file);
+        const TimeWalk walk = FindMovieFields(picture, found);
+        if (walk == TimeWalk::NoMovie) {
+            return RewriteOutcome::KindNotCorrected;
+        }
+        if (walk == TimeWalk::Cut) {
+            // Some tracks' times would keep the old moment: none is moved.
+            return RewriteOutcome::LimitReached;
+        }
+    }
+    std::vector<DateTextEdit> movie;
+    for (const TimeField& field : found.times) {
+        if (field.value == 0 || field.value == Seconds1904To1970) {
+            continue; // no time recorded: a placeholder at either epoch stays
+        }
+        const std::uint64_t limit = field.width == 8 ? std::numeric_limits<std::uint64_t>::max()
+                                                     : std::uint64_t{0xFFFFFFFF};
+        const bool fits = shift >= 0 ? limit - field.value >= static_cast<std::uint64_t>(shift)
+                                     : field.value > static_cast<std::uint64_t>(-shift);
+        if (!fits) {
+            return RewriteOutcome::OutOfRange;
+        }
+        movie.push_back(
+            {field.offset, BigEndianBytes(field.value, field.width),
+             BigEndianBytes(field.value + static_cast<std::uint64_t>(shift), field.width)});
+    }
+    std::string packet;
+    std::vector<DateTextEdit> dates;
+    for (const FileRange& place : found.xmpPackets) {
+        if (place.length > XmpSidecarLimit || found.xmpPackets.size() > XmpPacketLimit) {
+            return RewriteOutcome::LimitReached;
+        }
+        packet.resize(static_cast<std::size_t>(place.length));
+        if ((error = ReadAt(file, packet.data(), packet.size(), place.offset))) {
+            return RewriteOutcome::NothingToRewrite;
+        }
+        for (const XmpReadingMove& move : moves) {
+            AppendXmpDateEdits(packet, place.offset, move.from, move.to, dates,
+                               RewrittenTextLimit + 1);
+        }
+        if (dates.size() > RewrittenTextLimit) {
+            return RewriteOutcome::LimitReached;
+        }
+    }
+    for (DateTextEdit& date : dates) {
+        // A value matched by two moves (a reading that is its own UTC one) is
+        // moved once.
+        const bool taken = std::any_of(movie.begin(), movie.end(), [&date](const DateTextEdit& e) {
+            return date.offset < e.offset + e.after.size() &&
+                   e.offset < date.offset + date.after.size();
+        });
+        if (!taken) {
+            movie.push_back(std::move(date));
+        }
+    }
+    edits.insert(edits.end(), std::make_move_iterator(movie.begin()),
+                 std::make_move_iterator(movie.end()));
+    return RewriteOutcome::Rewritten;
+}
 
 CaptureTimeRewrite RewriteVideoTimes(const SystemFile& file, const ExifInfo& info,
                                      const TimeCorrection& correction) {
@@ -152,36 +257,25 @@ CaptureTimeRewrite RewriteVideoTimes(const SystemFile& file, const ExifInfo& inf
                     local.tm_hour,        local.tm_min,     local.tm_sec};
     }
 
-    std::vector<TimeField> fields;
-    {
-        PictureFile picture(file);
-        const TimeWalk walk = FindTimeFields(picture, fields);
-        if (walk == TimeWalk::NoMovie) {
-            rewrite.outcome = RewriteOutcome::KindNotCorrected;
-            return rewrite;
-        }
-        if (walk == TimeWalk::Cut) {
-            // Some tracks' times would keep the old moment: none is moved.
-            rewrite.outcome = RewriteOutcome::LimitReached;
-            return rewrite;
-        }
+    std::vector<XmpReadingMove> moves{{*recorded, expected}};
+    if (!zoned) {
+        // An XMP date may hold the moment in UTC, as the header times do.
+        constexpr DateTimeFields Epoch{1970, 1, 1, 0, 0, 0};
+        moves.push_back(
+            {ShiftedByCalendar(Epoch,
+                               LocalCaptureTime((*recorded)[0], (*recorded)[1], (*recorded)[2],
+                                                (*recorded)[3], (*recorded)[4], (*recorded)[5])),
+             ShiftedByCalendar(Epoch, LocalCaptureTime(expected[0], expected[1], expected[2],
+                                                       expected[3], expected[4], expected[5]))});
     }
     std::vector<DateTextEdit> edits;
-    for (const TimeField& field : fields) {
-        if (field.value == 0 || field.value == Seconds1904To1970) {
-            continue; // no time recorded: a placeholder at either epoch stays
-        }
-        const std::uint64_t limit = field.width == 8 ? std::numeric_limits<std::uint64_t>::max()
-                                                     : std::uint64_t{0xFFFFFFFF};
-        const bool fits = shift >= 0 ? limit - field.value >= static_cast<std::uint64_t>(shift)
-                                     : field.value > static_cast<std::uint64_t>(-shift);
-        if (!fits) {
-            rewrite.outcome = RewriteOutcome::OutOfRange;
-            return rewrite;
-        }
-        edits.push_back(
-            {field.offset, BigEndianBytes(field.value, field.width),
-             BigEndianBytes(field.value + static_cast<std::uint64_t>(shift), field.width)});
+    const RewriteOutcome movie = AppendMovieEdits(file, shift, moves, edits, rewrite.error);
+    if (rewrite.error) {
+        return rewrite;
+    }
+    if (movie != RewriteOutcome::Rewritten) {
+        rewrite.outcome = movie;
+        return rewrite;
     }
     if (info.originalDateTimeFormat == 2) {
         // The Keys text the reading came from: its date and time digits.

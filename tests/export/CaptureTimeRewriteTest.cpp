@@ -378,6 +378,8 @@ TEST(CaptureTimeRewrite, EveryKindIsRewrittenInPlaceAndNothingElseChanges) {
     const std::uint64_t sonyMp4 = Since1904(1777195515);   // 2026:04:26 09:25:15 UTC
     const std::uint64_t appleMov = Since1904(1123769034);  // 2005:08:11 14:03:54 UTC
     const std::uint64_t appleEdit = Since1904(1280504639); // 2010:07:30 15:43:59 UTC
+    const std::uint64_t canonM50 = Since1904(1519214936);  // 2018:02:21 12:08:56 UTC
+    const std::uint64_t canonR6 = Since1904(1757219087);   // 2025:09:07 04:24:47 UTC
     const Case cases[] = {
         {"pug.heic",
          "2023:02:21 15:33:08",
@@ -396,7 +398,15 @@ TEST(CaptureTimeRewrite, EveryKindIsRewrittenInPlaceAndNothingElseChanges) {
         {"Nikon.nef", "2004:06:09 17:02:35", {{"2004:06:09 16:02:35", "2004:06:09 17:02:35"}}},
         // Its own directories and those of its embedded picture (exiftool's Doc1).
         {"Panasonic.rw2", "2008:08:06 16:21:56", {{"2008:08:06 15:21:56", "2008:08:06 16:21:56"}}},
-        {"CanonRaw.cr3", "2018:02:21 13:08:56", {{"2018:02:21 12:08:56", "2018:02:21 13:08:56"}}},
+        // Its CMT texts and its movie's header times (UTC).
+        {"CanonRaw.cr3",
+         "2018:02:21 13:08:56",
+         {{"2018:02:21 12:08:56", "2018:02:21 13:08:56"},
+          {BigEndian(canonM50, 4), BigEndian(canonM50 + 3600, 4)}}},
+        {"canon-r6.cr3",
+         "2025:09:06 21:24:47",
+         {{"2025:09:06 20:24:47", "2025:09:06 21:24:47"},
+          {BigEndian(canonR6, 4), BigEndian(canonR6 + 3600, 4)}}},
         {"FujiFilm.raf", "2007:05:22 14:58:30", {{"2007:05:22 13:58:30", "2007:05:22 14:58:30"}}},
         {"meta.mov",
          "2019:02:12 16:27:12",
@@ -443,7 +453,8 @@ TEST(CaptureTimeRewrite, EveryKindIsRewrittenInPlaceAndNothingElseChanges) {
 }
 
 // Built movie headers: version 0 and 1 fields, a time of 0 or of the 1970
-// epoch (placeholders, no time) stays, a Keys text with its zone moves by the
+// epoch (placeholders, no time) stays, a Keys text with its zone and the XMP
+// dates (`XMP_` in `udta`, the XMP `uuid` box) holding the reading move by the
 // calendar, and a time that would not fit its field leaves the file alone.
 TEST(CaptureTimeRewrite, MovesEveryMovieTrackAndMediaTimeOfAVideo) {
     const std::uint64_t created = Since1904(1309478400); // 2011-07-01 00:00:00 UTC
@@ -453,8 +464,12 @@ TEST(CaptureTimeRewrite, MovesEveryMovieTrackAndMediaTimeOfAVideo) {
                BigEndian(creation, width) + BigEndian(modification, width) + BigEndian(1000, 4) +
                BigEndian(5000, width) + std::string(80, '\0');
     };
+    // XMP packets: `XMP_` in moov's `udta`, and the XMP `uuid` box behind moov.
+    const std::string xmpUuid("\xBE\x7A\xCF\xCB\x97\xA9\x42\xE8\x9C\x71\x99\x94\x91\xE3\xAF\xAC",
+                              16);
     const auto movie = [&](std::uint64_t creation, const std::string& keysText,
-                           std::uint64_t trackModification = 0) {
+                           std::uint64_t trackModification = 0, const std::string& udtaXmp = {},
+                           const std::string& uuidXmp = {}) {
         std::string keys = BigEndian(0, 4) + BigEndian(1, 4) + BigEndian(8 + 32, 4) + "mdta" +
                            "com.apple.quicktime.creationdate";
         const std::string ilst = Box(std::string_view("\0\0\0\1", 4),
@@ -464,10 +479,20 @@ TEST(CaptureTimeRewrite, MovesEveryMovieTrackAndMediaTimeOfAVideo) {
         const std::string trak = Box("tkhd", header(1, creation, trackModification)) +
                                  Box("mdia", Box("mdhd", header(0, creation, creation + 5)));
         return Box("ftyp", "qt  ") + Box("mdat", std::string(64, '\x55')) +
-               Box("moov", Box("mvhd", header(0, creation, creation)) + Box("trak", trak) +
-                               (keysText.empty() ? std::string() : Box("meta", meta)));
+               Box("moov",
+                   Box("mvhd", header(0, creation, creation)) + Box("trak", trak) +
+                       (keysText.empty() ? std::string() : Box("meta", meta)) +
+                       (udtaXmp.empty() ? std::string() : Box("udta", Box("XMP_", udtaXmp)))) +
+               (uuidXmp.empty() ? std::string() : Box("uuid", xmpUuid + uuidXmp));
     };
-    const std::string zoned = movie(created, "2011-07-01T02:00:00.5+02:00", Since1904(0));
+    const auto xmp = [](const std::string& createDate, const std::string& otherDate) {
+        return "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF><rdf:Description xmp:CreateDate='" +
+               createDate + "'><xmp:ModifyDate>" + otherDate +
+               "</xmp:ModifyDate></rdf:Description></rdf:RDF></x:xmpmeta>";
+    };
+    const std::string zoned = movie(created, "2011-07-01T02:00:00.5+02:00", Since1904(0),
+                                    xmp("2011-07-01T02:00:00+02:00", "2011-07-01T02:00:00"),
+                                    xmp("2011-07-01T02:00", "2011-07-01T02:00:00+02:00"));
     const Rewritten moved =
         Rewrite(std::vector<std::uint8_t>(zoned.begin(), zoned.end()), Shift(Day + Hour));
     EXPECT_EQ(moved.result.outcome, RewriteOutcome::Rewritten);
@@ -476,7 +501,16 @@ TEST(CaptureTimeRewrite, MovesEveryMovieTrackAndMediaTimeOfAVideo) {
     EXPECT_EQ(moved.after, Replaced(zoned, {{BigEndian(created, 4), BigEndian(later, 4)},
                                             {BigEndian(created, 8), BigEndian(later, 8)},
                                             {BigEndian(created + 5, 4), BigEndian(later + 5, 4)},
-                                            {"2011-07-01T02:00:00", "2011-07-02T03:00:00"}}));
+                                            {"2011-07-01T02:00:00", "2011-07-02T03:00:00"},
+                                            {"2011-07-01T02:00", "2011-07-02T03:00"}}));
+    // XMP holding no date of the reading keeps its bytes.
+    const std::string otherXmp = movie(created, "2011-07-01T02:00:00+02:00", 0,
+                                       xmp("2011-07-01T02:00:01+02:00", "2011-06-30"));
+    EXPECT_EQ(
+        Rewrite(std::vector<std::uint8_t>(otherXmp.begin(), otherXmp.end()), Shift(Hour)).after,
+        Replaced(otherXmp, {{BigEndian(created, 4), BigEndian(created + Hour, 4)},
+                            {BigEndian(created + 5, 4), BigEndian(created + Hour + 5, 4)},
+                            {"2011-07-01T02:00:00+", "2011-07-01T03:00:00+"}}));
 
 #ifndef _WIN32
     // A UTC time whose corrected reading falls into the hour the clock skips
@@ -486,7 +520,8 @@ TEST(CaptureTimeRewrite, MovesEveryMovieTrackAndMediaTimeOfAVideo) {
     {
         const fixture::TimeZoneOverride berlin("Europe/Berlin");
         const std::uint64_t halfPastMidnight = Since1904(1616891400); // 00:30 UTC, 01:30 local
-        const std::string utc = movie(halfPastMidnight, "");
+        const std::string utc =
+            movie(halfPastMidnight, "", 0, xmp("2021-03-28T00:30:00Z", "2021-03-28T01:30:00"));
         const Rewritten skipped =
             Rewrite(std::vector<std::uint8_t>(utc.begin(), utc.end()), Shift(Hour));
         EXPECT_EQ(skipped.result.outcome, RewriteOutcome::Rewritten);
@@ -497,7 +532,10 @@ TEST(CaptureTimeRewrite, MovesEveryMovieTrackAndMediaTimeOfAVideo) {
             Replaced(utc, {{BigEndian(halfPastMidnight, 4), BigEndian(halfPastMidnight + Hour, 4)},
                            {BigEndian(halfPastMidnight, 8), BigEndian(halfPastMidnight + Hour, 8)},
                            {BigEndian(halfPastMidnight + 5, 4),
-                            BigEndian(halfPastMidnight + Hour + 5, 4)}}));
+                            BigEndian(halfPastMidnight + Hour + 5, 4)},
+                           // Its XMP dates: the local reading and the UTC one.
+                           {"2021-03-28T00:30:00Z", "2021-03-28T01:30:00Z"},
+                           {"2021-03-28T01:30:00<", "2021-03-28T03:30:00<"}}));
     }
 #endif
 

@@ -33,13 +33,14 @@ RewriteOutcome OwedOutcome(std::string_view recorded, std::int64_t shift, std::s
 }
 
 std::string Check(const std::string& before, const std::string& after, bool sourceHasTime,
-                  bool video, RewriteOutcome owed, const std::string& written,
+                  bool binaryTimes, RewriteOutcome owed, const std::string& written,
                   const CaptureTimeRewrite& done, const std::string& readBack) {
     if (before.size() != after.size()) {
         return "the copy changed its length";
     }
-    // A video's times are binary numbers; every other kind's are date texts.
-    for (std::size_t i = 0; i < before.size() && !video; ++i) {
+    // The movie header times of a video or a CR3 are binary numbers; every
+    // other time is a date text.
+    for (std::size_t i = 0; i < before.size() && !binaryTimes; ++i) {
         if (before[i] != after[i] && !(IsDigit(before[i]) && IsDigit(after[i]))) {
             return "a byte other than a digit changed";
         }
@@ -60,9 +61,9 @@ std::string Check(const std::string& before, const std::string& after, bool sour
                    ? ""
                    : "a rewrite without a time";
     }
-    // A video's header time that would not fit its field, or a stream
-    // without one, keeps the file as it is.
-    const bool videoKept = video && owed == RewriteOutcome::Rewritten &&
+    // A movie header time that would not fit its field, or a stream without
+    // one, keeps the file as it is.
+    const bool videoKept = binaryTimes && owed == RewriteOutcome::Rewritten &&
                            (done.outcome == RewriteOutcome::OutOfRange ||
                             done.outcome == RewriteOutcome::KindNotCorrected);
     if (done.outcome != owed && !videoKept) {
@@ -106,9 +107,9 @@ RewriteCheck CheckRewriteInput(const std::uint8_t* bytes, std::size_t size) {
     ExifInfo copyInfo{};
     ReadPictureHeader(copy.Path(), copyInfo);
     const std::string before(reinterpret_cast<const char*>(bytes), size);
-    check.fault =
-        Check(before, copy.Contents(), check.sourceHasTime, sourceInfo.kind == FileKind::Video,
-              owed, written, done, std::string(TextOf(copyInfo.originalDateTime)));
+    check.fault = Check(before, copy.Contents(), check.sourceHasTime,
+                        sourceInfo.kind == FileKind::Video || sourceInfo.kind == FileKind::Cr3,
+                        owed, written, done, std::string(TextOf(copyInfo.originalDateTime)));
     return check;
 }
 

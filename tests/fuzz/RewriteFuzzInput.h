@@ -28,8 +28,9 @@ std::int64_t ShiftOfInput(const std::uint8_t* bytes, std::size_t size);
 // NothingToRewrite or OutOfRange, as the text and the shift decide, with the
 // copy byte for byte the input); otherwise the copy is the input, as it is
 // when a limit stops the rewrite (LimitReached, any input). Bytes that
-// change are digits that stay digits, but for a video, whose header times are
-// binary (and may not fit their fields: OutOfRange, the copy unchanged).
+// change are digits that stay digits, but for a video or a CR3, whose movie
+// header times are binary (and may not fit their fields: OutOfRange, the copy
+// unchanged).
 RewriteCheck CheckRewriteInput(const std::uint8_t* bytes, std::size_t size);
 
 } // namespace velmora::fuzz

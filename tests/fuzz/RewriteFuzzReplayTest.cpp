@@ -92,6 +92,9 @@ TEST(RewriteFuzzInput, EveryKeptInputGivesItsOutcome) {
         // sony-a7-xavc.MP4 cut by the fuzzer: its movie header has a time,
         // a track behind it is damaged; no time is moved rather than some.
         {"damaged-track.mp4", true, RewriteOutcome::LimitReached},
+        // A movie with XMP in moov's `udta` (`XMP_`) and in the XMP `uuid`
+        // box behind the media data, both holding the UTC time.
+        {"xmp-boxes.mp4", true, RewriteOutcome::Rewritten},
     };
     const std::filesystem::path folder = VELMORA_REWRITE_INPUTS;
     for (const Kept& input : kept) {
