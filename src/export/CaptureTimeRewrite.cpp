@@ -112,12 +112,17 @@ void ReadFile(const SystemFile& file, FileReading& reading) {
     }
 }
 
-// The reading the reader took from `info`: a 19-character date, or nothing.
-std::optional<DateTimeFields> RecordedReading(const ExifInfo& info) {
+// The reading the reader took from `info`: a 19-character date, or nothing
+// (`notADate` set when the text has a date's form but is no date).
+std::optional<DateTimeFields> RecordedReading(const ExifInfo& info, bool& notADate) {
     DateTimeFields fields{};
     const std::string_view text = TextOf(info.originalDateTime);
     if (!info.hasExif || info.originalDateTimeLength != DateTextLength ||
-        ReadDateText(text, fields) != DateTextLength || !IsCalendarReading(fields)) {
+        ReadDateText(text, fields) != DateTextLength) {
+        return std::nullopt;
+    }
+    if (!IsCalendarReading(fields)) {
+        notADate = true;
         return std::nullopt;
     }
     return fields;
@@ -271,8 +276,12 @@ CaptureTimeRewrite RewriteCaptureTime(const SystemFile& file, const TimeCorrecti
         rewrite.outcome = RewriteOutcome::KindNotCorrected;
         return rewrite;
     }
-    const std::optional<DateTimeFields> recorded = RecordedReading(reading.info);
+    bool notADate = false;
+    const std::optional<DateTimeFields> recorded = RecordedReading(reading.info, notADate);
     if (!recorded) {
+        if (notADate) {
+            rewrite.outcome = RewriteOutcome::NotADate;
+        }
         return rewrite;
     }
     const std::optional<DateTimeFields> corrected = CorrectedReadingOf(*recorded, correction);

@@ -37,6 +37,9 @@ struct TimeCorrection {
 enum class RewriteOutcome {
     Rewritten,        // the texts hold the corrected reading
     NothingToRewrite, // no DateTimeOriginal the reader takes, or not a 19-character date
+    NotADate,         // the recorded text has a date's form but is no date of the calendar
+                      // (month 00, 30 February): the reader takes it by the calendar's
+                      // rule, but no corrected text is written for it
     KindNotCorrected, // a kind of file whose times are not rewritten (AVCHD .MTS, unknown)
     OutOfRange,       // the corrected reading lies outside 1990-01-01 01:00:00 to
                       // 3000-12-31 23:59:59, or the reading set by hand is no valid date

@@ -41,6 +41,8 @@ TimeKept TimeKeptBy(RewriteOutcome rewrite) {
         return TimeKept::KindNotCorrected;
     case RewriteOutcome::LimitReached:
         return TimeKept::LimitReached;
+    case RewriteOutcome::NotADate:
+        return TimeKept::NotADate;
     default:
         return TimeKept::NothingToRewrite;
     }

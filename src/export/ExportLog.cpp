@@ -54,6 +54,7 @@ std::u16string TimeKeptNote(TimeKept why) {
            (why == TimeKept::OutOfRange ? u"the corrected time would lie before 1990 or after 3000"
             : why == TimeKept::LimitReached
                 ? u"the file holds more dates, packets or tracks than are rewritten in one copy"
+            : why == TimeKept::NotADate ? u"the recorded date is not a valid date"
             : why == TimeKept::KindNotCorrected
                 ? u"times of this kind of file are not rewritten"
                 : u"the copy holds no capture time that could be rewritten") +

@@ -33,6 +33,7 @@ enum class TimeKept {
     KindNotCorrected, // its kind of file takes no corrected time
     OutOfRange,       // the corrected time would lie before 1990 or after 3000
     LimitReached,     // the file holds more dates than are rewritten in one copy
+    NotADate,         // the recorded date is no date of the calendar (month 00)
 };
 
 // What a copy's line adds for it: " (capture time not corrected: " + why + ")".

@@ -146,10 +146,16 @@ std::string BigEndianBytes(std::uint64_t value, unsigned width) {
     return bytes;
 }
 
-std::optional<DateTimeFields> ReadingOf(const std::array<char, 20>& text) {
+// The reading of a recorded text, or nothing (`notADate` set when the text
+// has a date's form but is no date).
+std::optional<DateTimeFields> ReadingOf(const std::array<char, 20>& text, bool& notADate) {
     DateTimeFields fields{};
     const std::string_view view(text.data(), strnlen(text.data(), text.size()));
-    if (ReadDateText(view, fields) != DateTextLength || !IsCalendarReading(fields)) {
+    if (ReadDateText(view, fields) != DateTextLength) {
+        return std::nullopt;
+    }
+    if (!IsCalendarReading(fields)) {
+        notADate = true;
         return std::nullopt;
     }
     return fields;
@@ -225,8 +231,12 @@ RewriteOutcome AppendMovieEdits(const SystemFile& file, std::int64_t shift,
 CaptureTimeRewrite RewriteVideoTimes(const SystemFile& file, const ExifInfo& info,
                                      const TimeCorrection& correction) {
     CaptureTimeRewrite rewrite;
-    const std::optional<DateTimeFields> recorded = ReadingOf(info.originalDateTime);
+    bool notADate = false;
+    const std::optional<DateTimeFields> recorded = ReadingOf(info.originalDateTime, notADate);
     if (!info.hasExif || !recorded) {
+        if (info.hasExif && notADate) {
+            rewrite.outcome = RewriteOutcome::NotADate;
+        }
         return rewrite;
     }
     const std::optional<DateTimeFields> corrected = CorrectedReadingOf(*recorded, correction);
@@ -306,7 +316,7 @@ CaptureTimeRewrite RewriteVideoTimes(const SystemFile& file, const ExifInfo& inf
         ReadHeaderByKind(picture, reader, again);
         again.thumbnailData = nullptr;
     }
-    if (again.kind != FileKind::Video || ReadingOf(again.originalDateTime) != expected) {
+    if (again.kind != FileKind::Video || ReadingOf(again.originalDateTime, notADate) != expected) {
         RestoreEdits(file, edits);
         rewrite.error = CaptureTimeReadBackError();
     }

@@ -89,7 +89,10 @@ void DirectoryWalk::Walk(std::uint64_t offset, bool main, int depth) {
     if (!hasNext && !file.ReadAt(offset + 2, entries.data(), entries.size() - 4)) {
         return;
     }
-    if (main) {
+    // The directories behind the first one (the thumbnail's, and further
+    // ones) count too, as a JPEG's do: their DateTime holds the reading.
+    const bool covered = main || depth == 0;
+    if (covered) {
         needed = std::max(needed, offset + 2 + entries.size());
     }
     std::uint32_t jpegOffset = 0, jpegLength = 0, stripOffset = 0, stripLength = 0;
@@ -107,7 +110,7 @@ void DirectoryWalk::Walk(std::uint64_t offset, bool main, int depth) {
             format < FormatSize.size() ? std::uint64_t{components} * FormatSize[format] : 0;
         // The maker note holds the serial number of many bodies.
         const std::uint64_t limit = tag == tag::MakerNote ? MakerNoteLimit : SmallValueLimit;
-        if (main && size > 4 && size <= limit) {
+        if (covered && size > 4 && size <= limit) {
             needed = std::max(needed, std::uint64_t{Read32(entry + 8)} + size);
         }
         switch (tag) {

@@ -5,14 +5,16 @@
 //
 // A first walk over the directories, by seeking (IFD0 and its next
 // directories, their SubIFDs, the EXIF directory), finds how many of the
-// file's first bytes hold the picture's directories and small values, and
-// where embedded JPEGs lie. Those first bytes are then read once and decoded
-// by the one EXIF decoder (values behind them are left out). A RW2 whose own
-// directories hold no DateTimeOriginal is read from its embedded JPEG's EXIF
-// segment. The picture's width and height are the EXIF pixel dimensions, or
-// else those of the largest directory marked as the full-size image
-// (NewSubfileType 0), or else, for a RW2, the picture's borders on the sensor
-// (its first directory's tags 4 to 7). Nothing of the image data is read.
+// file's first bytes hold the directories of the chain from IFD0 on (the
+// thumbnail's too, whose DateTime a rewrite moves with the others), the EXIF
+// directory and their small values, and where embedded JPEGs lie. Those first
+// bytes are then read once and decoded by the one EXIF decoder (values behind
+// them are left out). A RW2 whose own directories hold no DateTimeOriginal is
+// read from its embedded JPEG's EXIF segment. The picture's width and height
+// are the EXIF pixel dimensions, or else those of the largest directory
+// marked as the full-size image (NewSubfileType 0), or else, for a RW2, the
+// picture's borders on the sensor (its first directory's tags 4 to 7).
+// Nothing of the image data is read.
 //
 // Any thread; the file, reader and record belong to the caller's thread.
 

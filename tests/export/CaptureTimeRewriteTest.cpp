@@ -175,6 +175,23 @@ TEST(CaptureTimeRewrite, RewritesTheTextTheReaderTakesWhereverItLies) {
                  .StartOfScan();
              return jpeg.Data();
          }},
+        // A RAW file's second directory (an ARW's) far behind the directories
+        // that hold the reading: its DateTime moves too.
+        {"a RAW file's second directory, 200 KiB behind its first",
+         [](ByteOrder order) {
+             constexpr std::uint32_t SecondAt = 200 * 1024;
+             TiffDirectory second = Dated(tag::DateTime, Old);
+             second.Long(tag::ThumbnailLength, 0);
+             const std::vector<std::uint8_t> tail =
+                 TiffBuilder(order).FirstDirectoryOffset(SecondAt).Build(second);
+             TiffDirectory first = Dated(tag::DateTime, Old);
+             first.NextOffset(SecondAt);
+             std::vector<std::uint8_t> file =
+                 TiffBuilder(order).Build(WithExif(first, Dated(tag::DateTimeOriginal, Old)));
+             file.insert(file.end(), tail.begin() + static_cast<std::ptrdiff_t>(file.size()),
+                         tail.end());
+             return file;
+         }},
         {"a camera picture",
          [](ByteOrder order) {
              return fixture::CameraJpeg(
@@ -284,8 +301,10 @@ TEST(CaptureTimeRewrite, LeavesTheFileAsItWasWhenThereIsNothingToWrite) {
          RewriteOutcome::NothingToRewrite},
         {"a short date", dated("2011:09:26 16:15"), Shift(Hour), RewriteOutcome::NothingToRewrite},
         {"no date", dated("not a date at all!!"), Shift(Hour), RewriteOutcome::NothingToRewrite},
-        {"no such day", dated("2011:02:30 16:15:09"), Shift(Hour),
-         RewriteOutcome::NothingToRewrite},
+        // Read by the calendar's rule, but no date: the copy says so.
+        {"no such day", dated("2011:02:30 16:15:09"), Shift(Hour), RewriteOutcome::NotADate},
+        {"month 00", dated("2011:00:26 16:15:09"), Shift(Hour), RewriteOutcome::NotADate},
+        {"hour 24", dated("2011:09:26 24:15:09"), Shift(Hour), RewriteOutcome::NotADate},
         {"before 1990-01-01 01:00:00", dated("1990:01:01 02:00:00"), Shift(-Hour - 1),
          RewriteOutcome::OutOfRange},
         {"after 3000-12-31 23:59:59", dated("3000:12:31 23:59:58"), Shift(2),

@@ -84,6 +84,8 @@ TEST(ExportLog, BuildsThePictureLineAndTheSummaries) {
     }
     EXPECT_EQ(TimeKeptNote(TimeKept::KindNotCorrected),
               u" (capture time not corrected: times of this kind of file are not rewritten)");
+    EXPECT_EQ(TimeKeptNote(TimeKept::NotADate),
+              u" (capture time not corrected: the recorded date is not a valid date)");
     EXPECT_EQ(TimeKeptNote(TimeKept::LimitReached),
               u" (capture time not corrected: the file holds more dates, packets or tracks than "
               u"are rewritten in one copy)");

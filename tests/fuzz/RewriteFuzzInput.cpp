@@ -18,9 +18,11 @@ bool IsDigit(char c) {
 // The outcome and the text the rewrite owes a source that reads `recorded`.
 RewriteOutcome OwedOutcome(std::string_view recorded, std::int64_t shift, std::string& written) {
     DateTimeFields fields{};
-    if (recorded.size() != DateTextLength || ReadDateText(recorded, fields) != DateTextLength ||
-        !IsCalendarReading(fields)) {
+    if (recorded.size() != DateTextLength || ReadDateText(recorded, fields) != DateTextLength) {
         return RewriteOutcome::NothingToRewrite;
+    }
+    if (!IsCalendarReading(fields)) {
+        return RewriteOutcome::NotADate;
     }
     const DateTimeFields corrected = ShiftedByCalendar(fields, shift);
     if (corrected < DateTimeFields{1990, 1, 1, 1, 0, 0} ||

@@ -458,13 +458,15 @@ TEST_F(VelmoraCliTest, TwoExportsStartedTogetherNeverReplaceEachOthersCopies) {
 
 // A camera offset corrects the camera's clock: in a zone whose clocks change
 // in between, the copy's text is the recorded text moved by the calendar. A
-// picture the offset would move before 1990 is copied unchanged, and the run
-// says so in its line, after the summary and in its exit status.
+// picture the offset would move before 1990, or whose recorded date is no
+// date (month 00, read as December of the year before), is copied unchanged,
+// and the run says why in its line, after the summary and in its exit status.
 TEST_F(VelmoraCliTest, WrittenTimesMoveByTheCalendarAndOutOfRangeOnesAreReported) {
     const fs::path event = folder / "event";
     fs::create_directories(event);
     fixture::WritePicture(event, "late.jpg", "2020:10:26 12:00:00");
     fixture::WritePicture(event, "early.jpg", "1990:01:02 12:00:00");
+    fixture::WritePicture(event, "unreal.jpg", "2020:00:26 12:00:00");
     const ToolRun run =
         fixture::RunTool("TZ=Europe/Berlin '" VELMORA_CLI_PATH "' export --write-times --offset "
                          "'Velmora Optics VX-100=-48:00:00' --to " +
@@ -476,9 +478,13 @@ TEST_F(VelmoraCliTest, WrittenTimesMoveByTheCalendarAndOutOfRangeOnesAreReported
     EXPECT_THAT(run.output, HasSubstr("early.jpg   -->   " + (out / "image_000000.jpg").string() +
                                       " (capture time not corrected: the corrected time would "
                                       "lie before 1990 or after 3000)\n"));
-    EXPECT_THAT(run.output, HasSubstr("\n1 copy keeps the capture time its picture records: it "
-                                      "could not be corrected (see its line)\n"));
-    const std::string late = ReadFile(out / "image_000001.jpg");
+    EXPECT_THAT(run.output, HasSubstr("unreal.jpg   -->   " + (out / "image_000001.jpg").string() +
+                                      " (capture time not corrected: the recorded date is not a "
+                                      "valid date)\n"));
+    EXPECT_THAT(run.output, HasSubstr("\n2 copies keep the capture time their pictures record: "
+                                      "it could not be corrected (see their lines)\n"));
+    EXPECT_EQ(ReadFile(out / "image_000001.jpg"), ReadFile(event / "unreal.jpg"));
+    const std::string late = ReadFile(out / "image_000002.jpg");
     EXPECT_NE(late.find("2020:10:24 12:00:00"), std::string::npos);
     EXPECT_EQ(late.find("2020:10:26 12:00:00"), std::string::npos);
     EXPECT_EQ(ReadFile(out / "image_000000.jpg"), ReadFile(event / "early.jpg"));
