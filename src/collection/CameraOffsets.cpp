@@ -11,6 +11,7 @@ namespace velmora {
 void FillCaptureRecord(PictureEntry& entry, const CaptureRecord& record) {
     entry.captureTime = record.time;
     entry.recordedTime = record.time;
+    entry.recordedReading = record.reading;
     entry.camera = record.camera;
     entry.subSecond = record.subSecond;
     entry.zone = record.zone;
@@ -83,21 +84,27 @@ CaptureTime EffectiveTime(const PictureEntry& entry, std::int64_t offset, Captur
     if (offset == 0) {
         return entry.recordedTime;
     }
-    // Where the zone's offset is the same at both moments, moving the moment
-    // moves the reading by the same amount; otherwise the moved reading is
-    // worked out by the calendar and read back in the local zone.
+    // The recorded wall-clock reading moved by the calendar, read in the
+    // local zone. Where the zone's offset is the same at both moments and the
+    // reading is the one of the recorded moment (not one the clock skips),
+    // moving the moment moves the reading by the same amount.
     CaptureTime shifted = entry.recordedTime + offset;
     const auto before = zone.at(entry.recordedTime);
     const auto after = zone.at(shifted);
-    if (!before || !after || *before != *after) {
-        std::tm fields{};
-        if (!BreakDownCaptureTime(entry.recordedTime, fields)) {
+    const bool readingKept = !entry.recordedReading ||
+                             (before && *entry.recordedReading == entry.recordedTime + *before);
+    if (!before || !after || *before != *after || !readingKept) {
+        std::int64_t reading = 0;
+        if (entry.recordedReading) {
+            reading = *entry.recordedReading;
+        } else if (std::tm fields{}; BreakDownCaptureTime(entry.recordedTime, fields)) {
+            reading = WallClockSeconds({fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
+                                        fields.tm_hour, fields.tm_min, fields.tm_sec});
+        } else {
             return entry.recordedTime;
         }
-        const DateTimeFields moved =
-            ShiftedByCalendar({fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
-                               fields.tm_hour, fields.tm_min, fields.tm_sec},
-                              offset);
+        constexpr DateTimeFields Epoch{1970, 1, 1, 0, 0, 0};
+        const DateTimeFields moved = ShiftedByCalendar(Epoch, reading + offset);
         shifted = LocalCaptureTime(moved[0], moved[1], moved[2], moved[3], moved[4], moved[5]);
     }
     if (shifted <= threshold || shifted > LatestCaptureTime) {
@@ -114,14 +121,33 @@ CaptureTime EffectiveTime(const PictureEntry& entry, std::int64_t offset) {
 }
 
 // HasCorrectedTime and IsCorrectionOutOfRange with the threshold computed once.
-bool IsCorrected(const PictureEntry& entry, CaptureTime threshold) {
-    return entry.captureTime != entry.recordedTime && entry.captureTime > threshold &&
-           entry.recordedTime > threshold;
+// An offset that leaves the recorded time may still move the reading: 02:30
+// on the night the clock skips 02:00 to 03:00 is the moment of 03:30, to
+// which an hour moves it; only a moved reading outside the usable range is
+// kept as recorded.
+bool IsOutOfRange(const PictureEntry& entry, CaptureTime threshold) {
+    if (entry.clockOffset == 0 || entry.timeReplaced || entry.recordedTime <= threshold ||
+        entry.captureTime != entry.recordedTime) {
+        return false;
+    }
+    if (!entry.recordedReading) {
+        return true;
+    }
+    constexpr DateTimeFields Epoch{1970, 1, 1, 0, 0, 0};
+    const DateTimeFields moved =
+        ShiftedByCalendar(Epoch, *entry.recordedReading + entry.clockOffset);
+    const CaptureTime shifted =
+        LocalCaptureTime(moved[0], moved[1], moved[2], moved[3], moved[4], moved[5]);
+    return shifted <= threshold || shifted > LatestCaptureTime;
 }
 
-bool IsOutOfRange(const PictureEntry& entry, CaptureTime threshold) {
-    return entry.clockOffset != 0 && !entry.timeReplaced && entry.recordedTime > threshold &&
-           entry.captureTime == entry.recordedTime;
+bool IsCorrected(const PictureEntry& entry, CaptureTime threshold) {
+    if (entry.captureTime <= threshold || entry.recordedTime <= threshold) {
+        return false;
+    }
+    return entry.captureTime != entry.recordedTime ||
+           (entry.clockOffset != 0 && !entry.timeReplaced && entry.recordedReading &&
+            !IsOutOfRange(entry, threshold));
 }
 
 void ApplyCameraOffset(PictureEntry& entry, std::int64_t offset) {

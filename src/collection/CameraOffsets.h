@@ -76,7 +76,9 @@ void ApplyCameraOffset(PictureEntry& entry, std::int64_t offset);
 bool IsCorrectionOutOfRange(const PictureEntry& entry);
 
 // True when the picture's effective time differs from the time its file
-// records (both usable): the copy's recorded times are the ones to correct.
+// records (both usable), or when its camera offset moves its recorded reading
+// to another reading of the same moment (a reading the clock skips): the
+// copy's recorded times are the ones to correct.
 bool HasCorrectedTime(const PictureEntry& entry);
 
 // What the loader's batches get before they join the list: every entry of a

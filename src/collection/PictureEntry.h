@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,11 @@ struct PictureEntry {
     // The capture time as the file records it (0 until the loader has read
     // it); never shifted.
     CaptureTime recordedTime = 0;
+    // The wall-clock reading recordedTime was made of (ExifDateTimeReading),
+    // which tells a reading the local clock skips (02:30 the night clocks jump
+    // from 02:00 to 03:00) from the one it was taken for; nothing when not
+    // read from a file.
+    std::optional<std::int64_t> recordedReading;
     // The camera's identity ("Make Model #serial", see CameraIdentity); empty
     // when the picture records none.
     std::u16string camera{};

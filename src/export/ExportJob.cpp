@@ -2,6 +2,7 @@
 
 #include "collection/CameraOffsets.h"
 #include "collection/NativePath.h"
+#include "export/CaptureTimeRewrite.h"
 #include "export/CopyPictureFile.h"
 #include "export/ExistingCopies.h"
 #include "export/ExportLog.h"
@@ -213,15 +214,19 @@ void ExportJob::copySidecars(const PictureEntry& picture, const PlannedCopy& pla
     }
     std::optional<XmpSidecarDates> dates;
     std::tm recorded{};
-    std::tm corrected{};
     if (writeCorrectedTimes && HasCorrectedTime(picture) && !IsCorrectionOutOfRange(picture) &&
-        BreakDownCaptureTime(picture.recordedTime, recorded) &&
-        BreakDownCaptureTime(picture.captureTime, corrected)) {
-        const auto fieldsOf = [](const std::tm& t) {
-            return DateTimeFields{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                                  t.tm_hour,        t.tm_min,     t.tm_sec};
-        };
-        dates = XmpSidecarDates{fieldsOf(recorded), fieldsOf(corrected)};
+        BreakDownCaptureTime(picture.recordedTime, recorded)) {
+        // The sidecar's dates move as the picture's text does: the recorded
+        // reading by the calendar, or to the time set by hand.
+        DateTimeFields reading{recorded.tm_year + 1900, recorded.tm_mon + 1, recorded.tm_mday,
+                               recorded.tm_hour,        recorded.tm_min,     recorded.tm_sec};
+        if (picture.recordedReading) {
+            reading = ShiftedByCalendar({1970, 1, 1, 0, 0, 0}, *picture.recordedReading);
+        }
+        const TimeCorrection correction = CorrectionOf(picture);
+        if (const auto corrected = CorrectedReadingOf(reading, correction)) {
+            dates = XmpSidecarDates{reading, *corrected};
+        }
     }
     const std::u16string folder = planned.newPath.substr(0, planned.nameStart);
     for (const PlannedSidecar& sidecar : planned.sidecars) {

@@ -90,6 +90,9 @@ CaptureRecord CaptureRecordOf(const ExifInfo& info) {
     if (!info.hasExif) {
         return record;
     }
+    if (record.time > 0) {
+        record.reading = ExifDateTimeReading(Utf8ToWide(TextOf(info.originalDateTime)));
+    }
     record.camera = CameraIdentity(
         TextOf(info.cameraMaker), TextOf(info.cameraModel), TextOf(info.bodySerialNumber),
         info.kind == FileKind::Video ? CameraFiles::Videos : CameraFiles::Pictures);

@@ -23,6 +23,9 @@ struct HeaderReading;
 struct CaptureRecord {
     // As ReadCaptureTime gives it: 0 without EXIF data, -1 without a usable date.
     CaptureTime time = 0;
+    // The recorded wall-clock reading (ExifDateTimeReading) when `time` is a
+    // time: a camera offset moves it by the calendar.
+    std::optional<std::int64_t> reading;
     // CameraIdentity of Make, Model and BodySerialNumber, with the videos'
     // suffix for a video; empty when a picture records none of them.
     std::u16string camera;

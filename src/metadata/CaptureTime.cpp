@@ -212,19 +212,28 @@ std::optional<CaptureTime> WallClockToTime(std::int64_t wall) {
 
 } // namespace
 
+namespace {
+
+// The wall-clock reading as if it were UTC, normalised the way mktime
+// normalises (month 13 is January of the next year, day 0 the last day of
+// the month before, hour 24 midnight of the next day).
+std::int64_t NormalisedWallClock(const DateTimeFields& fields) {
+    const auto [year, month, day, hour, minute, second] = fields;
+    const std::int64_t months = std::int64_t{month} - 1;
+    const std::int64_t wholeYears = months >= 0 ? months / 12 : (months - 11) / 12;
+    return (DaysFromCivil(year + wholeYears, months - wholeYears * 12 + 1) + std::int64_t{day} -
+            1) *
+               86400 +
+           std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
+}
+
+} // namespace
+
 CaptureTime LocalCaptureTime(int year, int month, int day, int hour, int minute, int second) {
     if (year == 0) {
         return -1;
     }
-    // The wall-clock reading as if it were UTC, normalised the way mktime
-    // normalises (month 13 is January of the next year, day 0 the last day of
-    // the month before, hour 24 midnight of the next day).
-    const std::int64_t months = std::int64_t{month} - 1;
-    const std::int64_t wholeYears = months >= 0 ? months / 12 : (months - 11) / 12;
-    const std::int64_t wall =
-        (DaysFromCivil(year + wholeYears, months - wholeYears * 12 + 1) + std::int64_t{day} - 1) *
-            86400 +
-        std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
+    const std::int64_t wall = NormalisedWallClock({year, month, day, hour, minute, second});
     // No zone is more than a day away from UTC.
     constexpr std::int64_t Day = 86400;
     if (wall < -Day || wall > LatestCaptureTime + Day) {
@@ -296,6 +305,14 @@ CaptureTime ParseExifDateTime(std::u16string_view text) {
         return -1; // a date in no known layout is no date, never a plausible wrong one
     }
     return LocalTimeOfFields(fields);
+}
+
+std::optional<std::int64_t> ExifDateTimeReading(std::u16string_view text) {
+    DateTimeFields fields{};
+    if (ScanDateTime(text, ExifSeparators, fields) < fields.size() || fields[0] == 0) {
+        return std::nullopt;
+    }
+    return NormalisedWallClock(fields);
 }
 
 CaptureTime ParseDisplayDateTime(std::u16string_view text) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,13 @@ DateTimeFields ScanDisplayDateTime(std::u16string_view text);
 // offset is a correction of the camera's wall clock, so it moves the text the
 // camera wrote this way.
 DateTimeFields ShiftedByCalendar(const DateTimeFields& fields, std::int64_t seconds);
+
+// The wall-clock reading of an EXIF date text, normalised as LocalCaptureTime
+// normalises its fields ("2021:00:15 10:00:00" is 2020-12-15 10:00:00) and
+// counted as WallClockSeconds counts; nothing for a text ParseExifDateTime
+// takes for no date. A reading the local clock skips or shows twice keeps
+// its own value here, which the CaptureTime of it cannot tell.
+std::optional<std::int64_t> ExifDateTimeReading(std::u16string_view text);
 
 // The wall-clock reading `fields` (a valid date and time) counted in seconds
 // from 1970-01-01 00:00:00 as if it were UTC, with no time zone involved.

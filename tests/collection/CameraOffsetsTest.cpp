@@ -114,6 +114,64 @@ TEST(CameraOffsetsTest, OffsetsMoveTheRecordedReadingByTheCalendarInEveryZone) {
     }
 }
 
+// A picture read from a file whose date text is `text`: its recorded time
+// and the wall-clock reading it was made of.
+PictureEntry PictureReading(std::u16string_view text) {
+    PictureEntry entry;
+    entry.sourcePath = u"p";
+    CaptureRecord record;
+    record.time = ParseExifDateTime(text);
+    record.reading = ExifDateTimeReading(text);
+    record.camera = u"A";
+    FillCaptureRecord(entry, record);
+    return entry;
+}
+
+// Cameras rarely follow daylight saving, so they record readings the local
+// clock skips or shows twice. The effective time is the recorded reading
+// moved by the calendar and then taken in the local zone, as the copy's text
+// is written and read back: list, order, date folders and copies agree.
+TEST(CameraOffsetsTest, ReadingsTheClockSkipsOrRepeatsMoveByTheCalendar) {
+    const char16_t* const readings[] = {
+        u"2021:03:28 02:30:00", // Berlin skips 02:00 to 03:00
+        u"2021:10:31 02:30:00", // Berlin shows 02:00 to 03:00 twice
+        u"2021:03:14 02:30:00", // Los Angeles skips
+        u"2021:11:07 01:30:00", // Los Angeles repeats
+    };
+    const std::int64_t offsets[] = {-2700, -3600, 1800, 3600, -86400};
+    for (const char* zone : {"UTC", "Europe/Berlin", "Asia/Tokyo", "America/Los_Angeles"}) {
+        const fixture::TimeZoneOverride scope(zone);
+        for (const char16_t* text : readings) {
+            for (const std::int64_t offset : offsets) {
+                SCOPED_TRACE(std::string(zone) + " " + std::string(text, text + 19) + " " +
+                             std::to_string(offset));
+                const DateTimeFields written =
+                    ShiftedByCalendar({1970, 1, 1, 0, 0, 0}, *ExifDateTimeReading(text) + offset);
+                const CaptureTime readBack = LocalCaptureTime(written[0], written[1], written[2],
+                                                              written[3], written[4], written[5]);
+                PictureList list;
+                PictureEntry& entry = list.append(PictureReading(text));
+                ApplyCameraOffsets(list, {{u"A", offset}});
+                EXPECT_EQ(entry.captureTime, readBack);
+                EXPECT_FALSE(IsCorrectionOutOfRange(entry));
+                PictureEntry alone = PictureReading(text);
+                ApplyCameraOffset(alone, offset);
+                EXPECT_EQ(alone.captureTime, readBack);
+            }
+        }
+    }
+    // In Berlin, 02:30 on the night the clock skips it, 45 minutes back, is
+    // 01:45, an hour back 01:30: moved, not out of range.
+    const fixture::TimeZoneOverride berlin("Europe/Berlin");
+    for (const auto& [offset, shown] :
+         {std::pair{-2700, u"2021-03-28 01:45:00"}, std::pair{-3600, u"2021-03-28 01:30:00"}}) {
+        PictureEntry entry = PictureReading(u"2021:03:28 02:30:00");
+        ApplyCameraOffset(entry, offset);
+        EXPECT_EQ(FormatCaptureTime(entry.captureTime), shown);
+        EXPECT_TRUE(HasCorrectedTime(entry));
+    }
+}
+
 TEST(CameraOffsetsTest, ATimeReplacedByHandKeepsItsTime) {
     PictureList list;
     PictureEntry& replaced = list.append(Picture(u"r", u"B", Noon + 500));

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace velmora {
@@ -488,6 +489,45 @@ TEST_F(VelmoraCliTest, WrittenTimesMoveByTheCalendarAndOutOfRangeOnesAreReported
     EXPECT_NE(late.find("2020:10:24 12:00:00"), std::string::npos);
     EXPECT_EQ(late.find("2020:10:26 12:00:00"), std::string::npos);
     EXPECT_EQ(ReadFile(out / "image_000000.jpg"), ReadFile(event / "early.jpg"));
+}
+
+// A camera that keeps winter time records readings the local clock skips
+// (02:30 on 2021-03-28 in Berlin) or shows twice (02:30 on 2021-10-31): moved
+// by an offset, list, date folders and the written texts give one reading.
+TEST_F(VelmoraCliTest, ReadingsTheClockSkipsOrRepeatsAreMovedAlikeEverywhere) {
+    const fs::path event = folder / "event";
+    fs::create_directories(event);
+    fixture::WritePicture(event, "gap.jpg", "2021:03:28 02:30:00");
+    fixture::WritePicture(event, "fold.jpg", "2021:10:31 02:30:00");
+    for (const auto& [offset, gap, fold] :
+         {std::tuple{"-00:45:00", "2021-03-28 01:45:00", "2021-10-31 01:45:00"},
+          std::tuple{"-01:00:00", "2021-03-28 01:30:00", "2021-10-31 01:30:00"}}) {
+        SCOPED_TRACE(offset);
+        const std::string options =
+            std::string("--offset 'Velmora Optics VX-100=") + offset + "' " + Quoted(event);
+        const ToolRun list =
+            fixture::RunTool("TZ=Europe/Berlin '" VELMORA_CLI_PATH "' list " + options + " 2>&1");
+        EXPECT_THAT(list.output, HasSubstr(std::string("\t") + gap + "\t" +
+                                           (event / "gap.jpg").string() + "\n"));
+        EXPECT_THAT(list.output, HasSubstr(std::string("\t") + fold + "\t" +
+                                           (event / "fold.jpg").string() + "\n"));
+        fs::remove_all(out);
+        const ToolRun run = fixture::RunTool("TZ=Europe/Berlin '" VELMORA_CLI_PATH
+                                             "' export --write-times --date-folders --to " +
+                                             Quoted(out) + " " + options + " 2>&1");
+        EXPECT_EQ(run.status, 0) << run.output;
+        // The written text, with the reader's separators.
+        const auto text = [](std::string reading) {
+            reading[4] = reading[7] = ':';
+            return reading;
+        };
+        const std::string gapCopy = ReadFile(out / "2021-03-28" / "image_000000.jpg");
+        const std::string foldCopy = ReadFile(out / "2021-10-31" / "image_000000.jpg");
+        EXPECT_NE(gapCopy.find(text(gap)), std::string::npos);
+        EXPECT_EQ(gapCopy.find("2021:03:28 02:30:00"), std::string::npos);
+        EXPECT_NE(foldCopy.find(text(fold)), std::string::npos);
+        EXPECT_EQ(foldCopy.find("2021:10:31 02:30:00"), std::string::npos);
+    }
 }
 
 } // namespace
