@@ -16,6 +16,11 @@ function(velmora_warnings target)
                                              -Wnon-virtual-dtor -Wold-style-cast)
     if(VELMORA_WARNINGS_AS_ERRORS)
         target_compile_options(${target} PRIVATE -Werror)
+        # GCC 12 at -O3 warns of overlapping or out-of-bounds copies inside
+        # std::basic_string and std::copy that cannot happen (GCC bugs 105329,
+        # 105651): shown, but not errors, in optimised builds.
+        target_compile_options(${target} PRIVATE
+            $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<CONFIG:Release>>:-Wno-error=restrict;-Wno-error=array-bounds>)
     endif()
 endfunction()
 

@@ -130,7 +130,8 @@ std::shared_ptr<const ExportPlan> ExportCoordinator::PlanStart() {
     if (const auto unwritable = UnwritableFolders(*plan); !unwritable.empty()) {
         std::u16string text = UnwritableFoldersHeading(unwritable.size()) + u"\n";
         for (const UnwritableFolder& folder : unwritable) {
-            text += u"\n" + UnwritableFolderLine(folder);
+            text += u'\n';
+            text += UnwritableFolderLine(folder);
         }
         host.Prompts().ShowMessage(host.Window(),
                                    {QString::fromStdU16String(text), MessageButtons::Ok,

@@ -14,12 +14,14 @@
 
 #include <gmock/gmock.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace velmora::testing {
 namespace {
@@ -46,6 +48,7 @@ bool Matches(const QString& pattern, const QString& text) {
 
 const QString Seconds = QStringLiteral("[0-9]+\\.[0-9]{3} seconds");
 
+#ifndef _WIN32
 // Lets no new file be opened in this process while it lives (the soft limit
 // of open files is lowered to the lowest free descriptor).
 class NoFreeFileDescriptors {
@@ -65,6 +68,7 @@ public:
 private:
     rlimit previous{};
 };
+#endif
 
 class MainWindowExportTest : public MainWindowTest {
 protected:
@@ -462,6 +466,7 @@ TEST_F(MainWindowExportTest, AnAnswerTheLastWorkerNeverTookDoesNotDecideTheNextE
     EXPECT_TRUE(second.contains(QStringLiteral("Copy process has finished. You copied 2 files")));
 }
 
+#ifndef _WIN32
 TEST_F(MainWindowExportTest, ACopyFailureWithoutACodeOfItsOwnIsAnUnknownError) {
     Open();
     const QStringList paths = Load({{QStringLiteral("a.jpg"), "2011:05:07 09:00:00"},
@@ -497,6 +502,7 @@ TEST_F(MainWindowExportTest, ACopyFailureWithoutACodeOfItsOwnIsAnUnknownError) {
     EXPECT_EQ(Copies(destination), (QStringList{QStringLiteral("image_000001.jpg"),
                                                 QStringLiteral("image_000003.jpg")}));
 }
+#endif
 
 TEST_F(MainWindowExportTest, AMissingDestinationAnsweredNoStartsNothingAndSavesNothing) {
     Open();
