@@ -240,6 +240,8 @@ private:
     void SetUpShortcuts();
     void OnGridKeyHandled(int key);
     void ChooseThumbnail(const PictureEntry& entry);
+    // Back to the placeholder: no picture is chosen.
+    void ForgetThumbnail();
 
     // The operations behind the context-menu commands, the Delete key and
     // "Clear". Deleting, adjusting and clearing are refused while busy.

@@ -81,6 +81,9 @@ void CVelmoraDlg::DeleteSelectedPictures() {
     const auto count = static_cast<int>(entries.size());
     pictureList.remove(paths);
     RefillGrid();
+    if (thumbnailShown && paths.contains(thumbnailPath.toStdU16String())) {
+        ForgetThumbnail(); // its picture left the list
+    }
 
     TransferFromControls();
     if (count > 1) {
@@ -101,10 +104,7 @@ void CVelmoraDlg::ClearPictures() {
     pictureList.clear();
     cameraOffsets.clear();
     ResetProgress();
-    thumbnailShown = false;
-    thumbnailPath.clear();
-    thumbnailFile.clear();
-    update(); // the placeholder replaces the thumbnail at once
+    ForgetThumbnail();
     if (!LoadSettings()) {
         SaveSettings();
     }
@@ -113,6 +113,13 @@ void CVelmoraDlg::ClearPictures() {
     SetUpGrid();
     log.Append(QStringLiteral("\r\nClean data..."));
     TransferToControls();
+}
+
+void CVelmoraDlg::ForgetThumbnail() {
+    thumbnailShown = false;
+    thumbnailPath.clear();
+    thumbnailFile.clear();
+    update(); // the placeholder replaces the thumbnail at once
 }
 
 } // namespace velmora

@@ -229,11 +229,15 @@ TEST_F(ListEditingTest, DeletingSelectedRowsLogsTheirCount) {
     EXPECT_EQ(Total(), "2");
     EXPECT_EQ(window->StatusLog(), log + "\r\n3 files where successful deleted from files list!");
 
-    // One row through the context menu.
+    // One row through the context menu; the thumbnail showed it, so the
+    // placeholder returns.
     LeftClick(2);
+    ASSERT_EQ(window->ThumbnailPath(), files[4]);
     prompter.QueueAnswer(MessageAnswer::Yes);
     ContextCommand(2, CVelmoraDlg::DeleteCommand);
     EXPECT_EQ(ListPaths(), (QStringList{files[0]}));
+    EXPECT_FALSE(window->ThumbnailShown());
+    EXPECT_EQ(window->ThumbnailPath(), QString());
     EXPECT_TRUE(window->StatusLog().endsWith(
         "files list!\r\nOne file was successul deleted from files list!"));
 }
