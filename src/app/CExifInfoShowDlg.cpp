@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -89,6 +90,7 @@ CExifInfoShowDlg::CExifInfoShowDlg(Prompter& boxes, QWidget* parent)
     list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     list->horizontalHeader()->setStretchLastSection(false);
     SetControlId(list, IdcExifList);
+    list->installEventFilter(this); // the value column takes the width the list gains
     connect(list->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &CExifInfoShowDlg::SortByColumn);
 
@@ -113,6 +115,17 @@ CExifInfoShowDlg::CExifInfoShowDlg(Prompter& boxes, QWidget* parent)
     const int allRows = 2 * list->frameWidth() + list->horizontalHeader()->sizeHint().height() +
                         ExifRowCount * list->verticalHeader()->defaultSectionSize();
     resize(templateSize + QSize(0, std::max(0, allRows - list->height())));
+}
+
+bool CExifInfoShowDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->oldSize().isValid()) {
+            const int gained = resize->size().width() - resize->oldSize().width();
+            list->setColumnWidth(1, std::max(ValueColumnWidth, list->columnWidth(1) + gained));
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CExifInfoShowDlg::setVisible(bool visible) {

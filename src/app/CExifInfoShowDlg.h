@@ -3,7 +3,7 @@
 // The EXIF information window: the path of one picture and a two-column table
 // of its EXIF properties, sortable by a click on either column header. It
 // opens tall enough for every row and can be made larger; the table takes
-// the room it gains.
+// the room it gains, and its value column the width.
 //
 // UI thread only.
 
@@ -53,6 +53,11 @@ public:
                                      int column);
 
     void setVisible(bool visible) override;
+
+protected:
+    // Widens the value column by what the list gains (and narrows it by what
+    // it loses, down to its opening width).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Gives the table its two columns, their headers and widths.

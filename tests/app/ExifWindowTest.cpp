@@ -102,6 +102,15 @@ TEST_F(ExifWindow, OpensShowingEveryRowAndItsListTakesTheRoomItGains) {
     ProcessEvents();
     EXPECT_EQ(table->geometry(), tableBefore.adjusted(0, 0, 200, 100));
     EXPECT_EQ(ok->geometry(), okBefore.translated(100, 100)) << "centred below the list";
+    EXPECT_EQ(table->columnWidth(0), 160);
+    EXPECT_EQ(table->columnWidth(1), 380) << "long values use the width the window gained";
+    window.showMaximized();
+    ProcessEvents();
+    EXPECT_EQ(table->columnWidth(1), 180 + table->width() - tableBefore.width());
+    window.showNormal();
+    window.resize(window.minimumSize());
+    ProcessEvents();
+    EXPECT_EQ(table->columnWidth(1), 180);
 }
 
 TEST_F(ExifWindow, HeaderClicksFlipOneDirectionSharedByAllWindows) {
