@@ -5,12 +5,22 @@
 #include "metadata/LocalZoneRules.h"
 #include "platform/ApplicationName.h"
 #include "platform/QtPrompter.h"
+#include "platform/SingleInstance.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 
 #include <system_error>
 
 namespace velmora {
+
+namespace {
+
+// How long a later start waits for the running Velmora to take its files.
+constexpr std::chrono::seconds HandOverWait{5};
+
+} // namespace
 
 CVelmoraApp::CVelmoraApp(int& argc, char** argv)
     : application(std::make_unique<QApplication>(argc, argv)) {}
@@ -31,6 +41,29 @@ bool CVelmoraApp::InitInstance() {
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     QApplication::setWindowIcon(ApplicationIcon());
     // 3. Graphics start-up: nothing beyond the QApplication.
+    // One Velmora per user: a later start hands its files (its command line
+    // names pictures and folders to load) to the running one and ends.
+    QStringList files;
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        files << QFileInfo(argument).absoluteFilePath();
+    }
+    SingleInstance instance(UserInstanceFolder());
+    switch (instance.Claim(files, HandOverWait)) {
+    case SingleInstance::Role::First:
+        break;
+    case SingleInstance::Role::HandedOver:
+        return false;
+    case SingleInstance::Role::NoAnswer: {
+        QtPrompter prompter;
+        MessageBoxRequest request;
+        request.text = QStringLiteral("Velmora is already running but does not answer. Close it, "
+                                      "then start Velmora again.");
+        request.icon = MessageIcon::Error;
+        prompter.ShowMessage(nullptr, request);
+        exitCode = 1;
+        return false;
+    }
+    }
     // 4. Shell services for the folder field: the prompter.
     QtPrompter prompter;
     // Without the rules of the system's time zone no capture time is known
@@ -45,6 +78,12 @@ bool CVelmoraApp::InitInstance() {
     }
     // 5. The main window, run modally until it is closed.
     CVelmoraDlg window(prompter);
+    QObject::connect(&instance, &SingleInstance::FilesHandedOver, &window,
+                     &CVelmoraDlg::OpenHandedFiles);
+    instance.Listen();
+    if (!files.isEmpty()) {
+        QTimer::singleShot(0, &window, [&window, &files] { window.OpenHandedFiles(files); });
+    }
     window.exec();
     // 6. The window is gone; no further event loop runs.
     return false;
@@ -52,7 +91,7 @@ bool CVelmoraApp::InitInstance() {
 
 int CVelmoraApp::ExitInstance() {
     // Graphics shut-down: nothing to do.
-    return 0;
+    return exitCode;
 }
 
 } // namespace velmora

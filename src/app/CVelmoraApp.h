@@ -12,13 +12,13 @@ namespace velmora {
 
 class CVelmoraApp {
 public:
-    // Creates the Qt application from the command line (Qt's own options only;
-    // Velmora takes none).
+    // Creates the Qt application from the command line: Qt's own options, then
+    // the pictures and folders to load.
     CVelmoraApp(int& argc, char** argv);
     ~CVelmoraApp();
 
     // Start-up, the main window's run and exit, in this order. Returns the
-    // process's exit code: 0.
+    // process's exit code: 0, or 1 when a running Velmora did not answer.
     int Run();
 
 private:
@@ -26,6 +26,7 @@ private:
     int ExitInstance();
 
     std::unique_ptr<QApplication> application;
+    int exitCode = 0;
 };
 
 } // namespace velmora

@@ -23,12 +23,15 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextCursor>
+#include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -394,6 +397,29 @@ void CVelmoraDlg::closeEvent(QCloseEvent* event) {
         WaitForStoppedWorkers(loaderAsked, exportAsked);
     }
     QDialog::closeEvent(event);
+}
+
+void CVelmoraDlg::OpenHandedFiles(const QStringList& paths) {
+    if (isMinimized()) {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+    if (paths.isEmpty()) {
+        return;
+    }
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (IsBusy() || (modal != nullptr && modal != this)) {
+        QTimer::singleShot(250ms, this, [this, paths] { OpenHandedFiles(paths); });
+        return;
+    }
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls << QUrl::fromLocalFile(path);
+    }
+    QMimeData handed;
+    handed.setUrls(urls);
+    OnPicturesDropped(handed);
 }
 
 void CVelmoraDlg::WaitForStoppedWorkers(bool loaderAsked, bool exportAsked) {

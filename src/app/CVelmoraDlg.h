@@ -100,6 +100,12 @@ public:
     // worker has ended.
     bool IsBusy() const;
 
+    // Files and folders handed to Velmora from outside (its command line, a
+    // later start of the program): the window comes to the front and loads
+    // them as if they were dropped on it. While a load or an export runs, or
+    // one of the window's dialogs is open, they wait until it is done.
+    void OpenHandedFiles(const QStringList& paths);
+
     // The values.
     const QString& DestinationPath() const override { return settings.DestinationPath(); }
     const QString& Prefix() const override { return settings.Prefix(); }

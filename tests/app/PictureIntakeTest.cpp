@@ -193,6 +193,30 @@ TEST_F(PictureIntakeTest, ADropIsRefusedWhileALoadRuns) {
     EXPECT_EQ(window->Pictures().size(), 43u);
 }
 
+TEST_F(PictureIntakeTest, FilesHandedFromOutsideLoadLikeADropOnceTheWindowIsFree) {
+    QStringList files;
+    for (int i = 0; i < 40; ++i) {
+        files << Picture(QString("p%1.jpg").arg(i), "2011:09:26 16:15:09");
+    }
+    const QString card = Card();
+    const QString text = QDir(WorkFolder()).filePath("readme.txt");
+    fixture::WriteBytes(fs::path(text.toStdU16String()), fixture::PlainJpeg());
+    prompter.QueueFilesToOpen(files);
+    QTest::mouseClick(window->Controls().addFiles, Qt::LeftButton);
+    ASSERT_TRUE(window->Loading().IsRunning());
+
+    window->OpenHandedFiles({card, text}); // a later start's hand-over, mid-load
+    WaitForLoad();
+    QTRY_COMPARE_WITH_TIMEOUT(window->Pictures().size(), 43u, 5000);
+    WaitForLoad();
+    EXPECT_EQ(GridColumn(1).mid(40), (QStringList{top, first, second}));
+    EXPECT_EQ(window->StatusLog().count("Loaded "), 2);
+
+    window->OpenHandedFiles({}); // only brought to the front
+    ProcessEvents();
+    EXPECT_EQ(window->Pictures().size(), 43u);
+}
+
 TEST_F(PictureIntakeTest, BrowseReadsSubFoldersOnlyWhenTheBoxIsCheckedAndRemembersIt) {
     const QString card = Card();
     EXPECT_FALSE(window->Controls().includeSubFolders->isChecked());
