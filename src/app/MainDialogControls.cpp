@@ -1,5 +1,6 @@
 #include "app/MainDialogControls.h"
 
+#include "app/ThumbnailPreview.h"
 #include "platform/AnchoredControls.h"
 #include "platform/ControlIds.h"
 #include "platform/DialogUnits.h"
@@ -53,7 +54,8 @@ QPushButton* Button(QDialog& dialog, const QString& text, int id, const char* na
 // the others keep their place at the top left. The grid and its group take
 // the extra room; what stands right of them moves with their right edge, what
 // stands below them moves with their bottom edge, and the bars that span the
-// window widen with it.
+// window widen with it. The thumbnail and the log below the grid are placed by
+// GrowingBand.
 struct Growth {
     const char* name;
     Follow horizontal;
@@ -64,8 +66,6 @@ constexpr Growth ControlGrowth[] = {
     {"destination", Follow::Stretch, Follow::Stay},
     {"startIndexLabel", Follow::Move, Follow::Stay},
     {"startIndex", Follow::Move, Follow::Stay},
-    {"filesGroup", Follow::Stretch, Follow::Stretch},
-    {"grid", Follow::Stretch, Follow::Stretch},
     {"commandGroup", Follow::Move, Follow::Stay},
     {"startExport", Follow::Move, Follow::Stay},
     {"clear", Follow::Move, Follow::Stay},
@@ -74,12 +74,12 @@ constexpr Growth ControlGrowth[] = {
     {"exit", Follow::Move, Follow::Stay},
     {"totalGroup", Follow::Move, Follow::Stay},
     {"total", Follow::Move, Follow::Stay},
-    {"logGroup", Follow::Stretch, Follow::Move},
-    {"statusLog", Follow::Stretch, Follow::Move},
-    // The preview is painted at a fixed offset from the bottom-right corner.
-    {"thumbnailFrame", Follow::Move, Follow::Move},
     {"progress", Follow::Stretch, Follow::Move},
 };
+
+QWidget* Child(QDialog& dialog, const char* name) {
+    return dialog.findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
 
 } // namespace
 
@@ -182,10 +182,32 @@ MainDialogControls::MainDialogControls(QDialog& dialog) {
 
     auto* anchors = new AnchoredControls(dialog, startSize);
     for (const Growth& growth : ControlGrowth) {
-        anchors->Anchor(dialog.findChild<QWidget*>(QString::fromLatin1(growth.name),
-                                                   Qt::FindDirectChildrenOnly),
-                        growth.horizontal, growth.vertical);
+        anchors->Anchor(Child(dialog, growth.name), growth.horizontal, growth.vertical);
     }
+    // The band below the grid gets the height the thumbnail grows by
+    // (ThumbnailPreview::Growth); its frame widens to the left into the log's
+    // share of the width. The grid keeps the rest.
+    const auto thumbnail = [startSize](QSize growth) {
+        return ThumbnailPreview::Growth(startSize + growth);
+    };
+    for (const char* name : {"filesGroup", "grid"}) {
+        anchors->Anchor(Child(dialog, name), [thumbnail](const QRect& start, QSize growth) {
+            return start.adjusted(0, 0, growth.width(),
+                                  growth.height() - thumbnail(growth).height());
+        });
+    }
+    for (const char* name : {"logGroup", "statusLog"}) {
+        anchors->Anchor(Child(dialog, name), [thumbnail](const QRect& start, QSize growth) {
+            const QSize band = thumbnail(growth);
+            return start.translated(0, growth.height() - band.height())
+                .adjusted(0, 0, growth.width() - band.width(), band.height());
+        });
+    }
+    anchors->Anchor(thumbnailFrame, [thumbnail](const QRect& start, QSize growth) {
+        const QSize band = thumbnail(growth);
+        return start.translated(growth.width() - band.width(), growth.height() - band.height())
+            .adjusted(0, 0, band.width(), band.height());
+    });
 }
 
 std::array<QWidget*, 9> MainDialogControls::InputControls() const {

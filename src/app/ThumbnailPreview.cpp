@@ -1,5 +1,6 @@
 #include "app/ThumbnailPreview.h"
 
+#include "app/MainDialogControls.h"
 #include "app/ThumbnailImages.h"
 #include "filesystem/FileSystem.h"
 #include "metadata/PictureHeader.h"
@@ -40,7 +41,22 @@ void DrawCentredLine(QPainter& painter, int x, int y, const QString& text) {
 QRect ThumbnailPreview::PreviewRect(const QRect& client) {
     const int right = client.x() + client.width();
     const int bottom = client.y() + client.height();
-    return {right - RightOffset, bottom - BottomOffset, Width, Height};
+    const QSize growth = Growth(client.size());
+    return {right - RightOffset - growth.width(), bottom - BottomOffset - growth.height(),
+            Width + growth.width(), Height + growth.height()};
+}
+
+QSize ThumbnailPreview::Growth(QSize client) {
+    const QSize start = DialogSize(MainDialogWidthUnits, MainDialogHeightUnits);
+    const int wider = std::max(0, client.width() - start.width());
+    const int taller = std::max(0, client.height() - start.height());
+    int height = taller / 3;
+    int width = height * Width / Height;
+    if (width > wider / 2) {
+        width = wider / 2;
+        height = width * Height / Width;
+    }
+    return {width, height};
 }
 
 ThumbnailPreview::ThumbnailPreview(std::function<void()> onDecodedLater)
@@ -49,9 +65,10 @@ ThumbnailPreview::ThumbnailPreview(std::function<void()> onDecodedLater)
 void ThumbnailPreview::Paint(QPainter& painter, const QRect& client, bool shown,
                              const std::filesystem::path& file) {
     if (shown && !file.empty()) {
-        const Thumbnail& thumbnail = Lookup(file);
+        const QRect preview = PreviewRect(client);
+        const Thumbnail& thumbnail = Lookup(file, preview.size());
         if (thumbnail.outcome == Outcome::Decoded) {
-            painter.drawImage(PreviewRect(client).topLeft(), thumbnail.image);
+            painter.drawImage(preview.topLeft(), thumbnail.image);
             return;
         }
         if (thumbnail.outcome == Outcome::Undecodable || thumbnail.outcome == Outcome::Decoding) {
@@ -61,7 +78,8 @@ void ThumbnailPreview::Paint(QPainter& painter, const QRect& client, bool shown,
     PaintPlaceholder(painter, client);
 }
 
-const ThumbnailPreview::Thumbnail& ThumbnailPreview::Lookup(const std::filesystem::path& file) {
+const ThumbnailPreview::Thumbnail& ThumbnailPreview::Lookup(const std::filesystem::path& file,
+                                                            QSize size) {
     static const Thumbnail missing;
     // One look at the file on every paint: whether it is there, and whether
     // it changed since its thumbnail was made.
@@ -70,7 +88,7 @@ const ThumbnailPreview::Thumbnail& ThumbnailPreview::Lookup(const std::filesyste
     if (!status || status->type != FileStatus::Type::Regular) {
         return missing;
     }
-    Thumbnail made{file, status->modified, status->size, Outcome::NotAPicture, {}};
+    Thumbnail made{file, size, status->modified, status->size, Outcome::NotAPicture, {}};
     const auto kept = std::find_if(cache.begin(), cache.end(),
                                    [&](const Thumbnail& entry) { return entry.SameFile(made); });
     if (kept != cache.end()) {
@@ -79,7 +97,9 @@ const ThumbnailPreview::Thumbnail& ThumbnailPreview::Lookup(const std::filesyste
     }
 
     Make(made);
-    std::erase_if(cache, [&](const Thumbnail& entry) { return entry.file == file; });
+    std::erase_if(cache, [&](const Thumbnail& entry) {
+        return entry.file == file && entry.size == size; // an older state of the file
+    });
     cache.push_front(std::move(made));
     if (cache.size() > CacheLimit) {
         cache.pop_back();
@@ -88,7 +108,7 @@ const ThumbnailPreview::Thumbnail& ThumbnailPreview::Lookup(const std::filesyste
 }
 
 void ThumbnailPreview::Make(Thumbnail& made) {
-    const QSize size(Width, Height);
+    const QSize size = made.size;
     ExifInfo info{};
     ReadPictureHeader(made.file, info);
     switch (info.kind) {
@@ -147,8 +167,11 @@ void ThumbnailPreview::TakeDecoded(const Thumbnail& decoding, QImage image) {
 
 void ThumbnailPreview::PaintPlaceholder(QPainter& painter, const QRect& client) {
     const QRect preview = PreviewRect(client);
-    const int right = client.x() + client.width();
-    const int bottom = client.y() + client.height();
+    const QSize growth = Growth(client.size());
+    // The two lines stand where they stand at the starting size, moved with
+    // the preview's centre.
+    const int right = client.x() + client.width() - growth.width() / 2;
+    const int bottom = client.y() + client.height() - growth.height() / 2;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);

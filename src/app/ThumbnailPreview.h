@@ -3,7 +3,9 @@
 // The main window's preview of the picture chosen in the grid: the picture
 // stretched to exactly 120 x 135 pixels, or a placeholder reading
 // "Picture not" / "Available". The preview sits at a fixed offset from the
-// bottom-right corner of the window's client area.
+// bottom-right corner of the window's client area; when the window grows
+// beyond its starting size, the preview grows with it (Growth), keeping its
+// proportions, and the picture is stretched to the larger rectangle.
 //
 // What is shown depends on what the file is (by its contents): a JPEG or
 // any picture Qt reads, decoded in the JPEG decoder's scaled mode, so even a
@@ -42,8 +44,14 @@ public:
     static constexpr std::size_t CacheLimit = 8;
 
     // The preview rectangle for a client area `client`: left at right edge
-    // - 135, top at bottom edge - 195, 120 x 135 pixels.
+    // - 135, top at bottom edge - 195, 120 x 135 pixels, grown by Growth to
+    // the left and upwards.
     static QRect PreviewRect(const QRect& client);
+    // How much the preview grows in a main window whose client area is
+    // `client` in size: a third of the height the window gained beyond its
+    // starting size, at the preview's proportions, and at most half the
+    // width it gained. Nothing at the starting size or below it.
+    static QSize Growth(QSize client);
 
     // `decodedLater` runs on the UI thread when a thumbnail decoded on the
     // decoder's thread is ready: the owner paints again.
@@ -65,19 +73,21 @@ private:
 
     struct Thumbnail {
         std::filesystem::path file;
+        QSize size;                // the preview's, which the image is stretched to
         std::int64_t modified = 0; // nanoseconds since 1970
-        std::uint64_t size = 0;
+        std::uint64_t bytes = 0;
         Outcome outcome = Outcome::NotAPicture;
         QImage image;
 
         bool SameFile(const Thumbnail& other) const {
-            return file == other.file && modified == other.modified && size == other.size;
+            return file == other.file && size == other.size && modified == other.modified &&
+                   bytes == other.bytes;
         }
     };
 
-    // The thumbnail of `file`, decoded now, requested from the decoder or
-    // taken from the cache.
-    const Thumbnail& Lookup(const std::filesystem::path& file);
+    // The thumbnail of `file` at `size`, decoded now, requested from the
+    // decoder or taken from the cache.
+    const Thumbnail& Lookup(const std::filesystem::path& file, QSize size);
     // Starts the thumbnail of the unchanged file `made` stands for.
     void Make(Thumbnail& made);
     // Takes a decoder's image for `decoding` when it is still kept.

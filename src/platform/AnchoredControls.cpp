@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace velmora {
@@ -32,7 +33,13 @@ AnchoredControls::AnchoredControls(QWidget& watchedWindow, QSize windowStartSize
 }
 
 void AnchoredControls::Anchor(QWidget* control, Follow horizontal, Follow vertical) {
-    entries.push_back({control, control->geometry(), horizontal, vertical});
+    entries.push_back({control, control->geometry(), horizontal, vertical, {}});
+    Place(window.size());
+}
+
+void AnchoredControls::Anchor(QWidget* control, Placement placement) {
+    entries.push_back(
+        {control, control->geometry(), Follow::Stay, Follow::Stay, std::move(placement)});
     Place(window.size());
 }
 
@@ -48,6 +55,11 @@ void AnchoredControls::Place(QSize size) {
     const int taller = size.height() - startSize.height();
     for (const Entry& entry : entries) {
         if (entry.control.isNull()) {
+            continue;
+        }
+        if (entry.placement) {
+            entry.control->setGeometry(
+                entry.placement(entry.start, QSize(std::max(0, wider), std::max(0, taller))));
             continue;
         }
         const auto [x, width] =

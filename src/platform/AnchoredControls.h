@@ -4,8 +4,8 @@
 // the window's size. Each anchored control keeps the rectangle it had at the
 // window's starting size and follows the window's growth beyond that size,
 // along each axis on its own: it stays, moves by the whole growth, moves by
-// half of it (stays centred), or stretches by it. Controls never anchored
-// keep their rectangles.
+// half of it (stays centred), or stretches by it; or it is placed by a rule of
+// its own. Controls never anchored keep their rectangles.
 //
 // UI thread only.
 
@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -32,6 +33,12 @@ public:
     // the width, `vertical` along the height.
     void Anchor(QWidget* control, Follow horizontal, Follow vertical);
 
+    // The rectangle of a control whose rectangle at the starting size was
+    // `start`, when the window has grown by `growth` (both sides at least 0).
+    using Placement = std::function<QRect(const QRect& start, QSize growth)>;
+    // From now on `control` stands where `placement` puts it.
+    void Anchor(QWidget* control, Placement placement);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -44,6 +51,7 @@ private:
         QRect start;
         Follow horizontal;
         Follow vertical;
+        Placement placement; // when set, instead of the two follows
     };
     QWidget& window;
     QSize startSize;

@@ -20,7 +20,8 @@ enum class Grows {
     Wider,          // widens with the window
     WiderAndTaller, // the grid and its group
     Down,           // moves down with the grid's bottom edge, widening with the window
-    RightAndDown,   // moves with the bottom-right corner
+    Band,           // below the grid: taller by the thumbnail's growth, narrower by its width
+    Thumbnail,      // moves with the bottom-right corner and grows with the thumbnail
 };
 
 struct Placed {
@@ -37,8 +38,8 @@ const Placed Controls[] = {
     {"filesGroup", {9, 99, 555, 257}, Grows::WiderAndTaller},
     {"commandGroup", {567, 99, 129, 211}, Grows::Right},
     {"totalGroup", {569, 306, 126, 47}, Grows::Right},
-    {"logGroup", {9, 353, 555, 185}, Grows::Down},
-    {"thumbnailFrame", {567, 353, 131, 184}, Grows::RightAndDown},
+    {"logGroup", {9, 353, 555, 185}, Grows::Band},
+    {"thumbnailFrame", {567, 353, 131, 184}, Grows::Thumbnail},
     {"addFiles", {30, 21, 125, 24}, Grows::No},
     {"browseForFolder", {30, 50, 125, 24}, Grows::No},
     {"includeSubFolders", {30, 80, 125, 16}, Grows::No},
@@ -55,7 +56,7 @@ const Placed Controls[] = {
     {"cameras", {579, 229, 110, 31}, Grows::Right},
     {"exit", {579, 265, 110, 31}, Grows::Right},
     {"total", {588, 322, 92, 24}, Grows::Right},
-    {"statusLog", {12, 362, 549, 172}, Grows::Down},
+    {"statusLog", {12, 362, 549, 172}, Grows::Band},
     {"progress", {11, 540, 686, 23}, Grows::Down},
 };
 
@@ -83,6 +84,14 @@ TEST_F(MainWindowGrowthTest, AtTheStartingSizeEveryControlStandsWhereItAlwaysSto
 // start.
 QRect Grown(const Placed& control, int wider, int taller) {
     const QRect r = control.start;
+    // What the thumbnail gains: a third of the height, at its proportions
+    // (120 x 135), at most half the width.
+    int bandHeight = taller / 3;
+    int bandWidth = bandHeight * 120 / 135;
+    if (bandWidth > wider / 2) {
+        bandWidth = wider / 2;
+        bandHeight = bandWidth * 135 / 120;
+    }
     switch (control.grows) {
     case Grows::No:
         return r;
@@ -91,11 +100,14 @@ QRect Grown(const Placed& control, int wider, int taller) {
     case Grows::Wider:
         return r.adjusted(0, 0, wider, 0);
     case Grows::WiderAndTaller:
-        return r.adjusted(0, 0, wider, taller);
+        return r.adjusted(0, 0, wider, taller - bandHeight);
     case Grows::Down:
         return r.translated(0, taller).adjusted(0, 0, wider, 0);
-    case Grows::RightAndDown:
-        return r.translated(wider, taller);
+    case Grows::Band:
+        return r.translated(0, taller - bandHeight).adjusted(0, 0, wider - bandWidth, bandHeight);
+    case Grows::Thumbnail:
+        return r.translated(wider - bandWidth, taller - bandHeight)
+            .adjusted(0, 0, bandWidth, bandHeight);
     }
     return r;
 }
@@ -106,7 +118,7 @@ TEST_F(MainWindowGrowthTest, TheGridTakesTheRoomAndTheOtherControlsFollowItsEdge
     EXPECT_GT(window->maximumWidth(), 3000);
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
-    const QSize sizes[] = {{707 + 413, 575 + 260}, {800, 575}, {707, 600}, {707, 575}};
+    const QSize sizes[] = {{707 + 413, 575 + 260}, {800, 575}, {707, 600}, {1900, 700}, {707, 575}};
     for (const QSize size : sizes) {
         SCOPED_TRACE(size.width());
         window->resize(size);
@@ -119,9 +131,12 @@ TEST_F(MainWindowGrowthTest, TheGridTakesTheRoomAndTheOtherControlsFollowItsEdge
         }
         // The Source File column takes the width the grid gains.
         EXPECT_EQ(window->Controls().grid->columnWidth(1), 365 + size.width() - 707);
-        // The preview is painted inside its frame wherever the frame goes.
-        EXPECT_TRUE(window->Controls().thumbnailFrame->geometry().contains(
-            ThumbnailPreview::PreviewRect(window->rect())));
+        // The preview is painted inside its frame wherever the frame goes,
+        // and grows as much as the frame does.
+        const QRect frame = window->Controls().thumbnailFrame->geometry();
+        const QRect preview = ThumbnailPreview::PreviewRect(window->rect());
+        EXPECT_TRUE(frame.contains(preview));
+        EXPECT_EQ(frame.size() - preview.size(), QSize(131 - 120, 184 - 135));
     }
 }
 
@@ -136,7 +151,9 @@ TEST_F(MainWindowGrowthTest, AMaximisedWindowShowsMoreRowsOfTheGrid) {
     const QSize size = window->size();
     ASSERT_GT(size.height(), 575) << "a screen larger than the starting size";
     EXPECT_GT(size.width(), 707);
-    EXPECT_EQ(grid.size(), QSize(546, 237) + (size - QSize(707, 575)));
+    const int thumbnailGain = ThumbnailPreview::Growth(size).height();
+    EXPECT_GT(thumbnailGain, 0) << "the thumbnail grows too";
+    EXPECT_EQ(grid.size(), QSize(546, 237 - thumbnailGain) + (size - QSize(707, 575)));
     EXPECT_GT(grid.viewport()->height(), viewportAtStart);
     EXPECT_EQ(window->height() - window->Controls().progress->geometry().bottom(), 575 - 562);
     // The Source File column grows from where the user left it, and the list

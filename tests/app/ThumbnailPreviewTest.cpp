@@ -27,11 +27,11 @@ const QRect Preview(707 - 135, 575 - 195, 120, 135);
 
 class ThumbnailPreviewTest : public testing::WindowTest {
 protected:
-    QImage Paint(bool shown, const QString& path) {
-        QImage image(Client.size(), QImage::Format_RGB32);
+    QImage Paint(bool shown, const QString& path, const QRect& client = Client) {
+        QImage image(client.size(), QImage::Format_RGB32);
         image.fill(Background);
         QPainter painter(&image);
-        preview.Paint(painter, Client, shown, std::filesystem::path(path.toStdU16String()));
+        preview.Paint(painter, client, shown, std::filesystem::path(path.toStdU16String()));
         return image;
     }
 
@@ -102,6 +102,19 @@ TEST_F(ThumbnailPreviewTest, StretchesThePictureToItsRectangle) {
     EXPECT_EQ(image.pixelColor(Preview.left() + 60, Preview.top() + 135), Background);
     EXPECT_EQ(image.pixelColor(Preview.left() - 1, Preview.top() + 60), Background);
     EXPECT_EQ(image.pixelColor(Preview.left() + 60, Preview.top() - 1), Background);
+
+    // In a window 300 pixels taller and wider, the preview is 100 pixels
+    // taller, at its proportions, and the picture fills it; the placeholder
+    // grows the same way.
+    const QRect grownClient(0, 0, 707 + 300, 575 + 300);
+    const QRect grown = ThumbnailPreview::PreviewRect(grownClient);
+    EXPECT_EQ(grown, QRect(1007 - 135 - 88, 875 - 195 - 100, 120 + 88, 135 + 100));
+    const QImage large = Paint(true, path, grownClient);
+    EXPECT_TRUE(Near(large.pixelColor(grown.topLeft() + QPoint(2, 2)), QColor(220, 20, 20)));
+    EXPECT_TRUE(Near(large.pixelColor(grown.bottomRight() - QPoint(2, 2)), QColor(20, 20, 220)));
+    EXPECT_EQ(large.pixelColor(grown.bottomRight() + QPoint(1, 1)), Background);
+    const QImage placeholder = Paint(false, path, grownClient);
+    EXPECT_EQ(placeholder.pixelColor(grown.bottomRight() - QPoint(2, 2)), QColor(181, 181, 221));
 }
 
 TEST_F(ThumbnailPreviewTest, ShowsThePlaceholderWhenThereIsNoPictureToShow) {
