@@ -5,6 +5,9 @@
 #include "metadata/PictureHeader.h"
 #include "metadata/Utf8ToWide.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -24,6 +27,12 @@ std::string_view Trimmed(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
+}
+
+int DaysInMonth(int year, int month) {
+    constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : Days[month - 1];
 }
 
 bool IsDigit(char16_t c) {
@@ -84,6 +93,55 @@ std::optional<std::int32_t> ParseZoneOffset(std::u16string_view zone) {
     return zone[0] == u'-' ? -seconds : seconds;
 }
 
+bool IsPhone(std::string_view make, std::string_view model) {
+    const auto same = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   const auto lower = [](char c) {
+                       return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+                   };
+                   return lower(x) == lower(y);
+               });
+    };
+    make = Trimmed(make);
+    model = Trimmed(model);
+    if (same(make, "Apple")) {
+        return model.starts_with("iPhone") || model.starts_with("iPad");
+    }
+    constexpr std::string_view PhoneMakers[] = {"Google", "samsung",  "Xiaomi",  "HUAWEI",
+                                                "HONOR",  "OnePlus",  "OPPO",    "vivo",
+                                                "realme", "motorola", "Nothing", "Fairphone"};
+    return std::any_of(std::begin(PhoneMakers), std::end(PhoneMakers),
+                       [&](std::string_view maker) { return same(make, maker); });
+}
+
+std::optional<std::int64_t> GpsMoment(std::string_view dateStamp, double secondOfDay) {
+    const std::string_view text = Trimmed(dateStamp);
+    const auto number = [&](std::size_t at, std::size_t count) {
+        int value = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                return -1;
+            }
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (text.size() != 10 || text[4] != ':' || text[7] != ':' || !std::isfinite(secondOfDay) ||
+        std::fabs(secondOfDay) > 2 * 86400.0) {
+        return std::nullopt;
+    }
+    const int year = number(0, 4);
+    const int month = number(5, 2);
+    const int day = number(8, 2);
+    if (year < 1970 || year > 3000 || month < 1 || month > 12 || day < 1 ||
+        day > DaysInMonth(year, month)) {
+        return std::nullopt;
+    }
+    const std::int64_t midnight = WallClockSeconds({year, month, day, 0, 0, 0});
+    return midnight * 1000 + static_cast<std::int64_t>(std::llround(secondOfDay * 1000));
+}
+
 CaptureRecord CaptureRecordOf(const ExifInfo& info) {
     CaptureRecord record;
     record.time = CaptureTimeOf(info);
@@ -100,6 +158,10 @@ CaptureRecord CaptureRecordOf(const ExifInfo& info) {
     std::u16string zone = Utf8ToWide(Trimmed(TextOf(info.originalTimeOffset)));
     if (ParseZoneOffset(zone)) {
         record.zone = std::move(zone);
+    }
+    record.phone = IsPhone(TextOf(info.cameraMaker), TextOf(info.cameraModel));
+    if (info.hasGpsTimeStamp) {
+        record.gpsTime = GpsMoment(TextOf(info.gpsDateStamp), info.gpsTimeStamp);
     }
     return record;
 }

@@ -34,6 +34,13 @@ struct CaptureRecord {
     // OffsetTimeOriginal as "+HH:MM" / "-HH:MM"; empty when not recorded or
     // not in that form.
     std::u16string zone;
+    // The moment of the picture's GPS fix (GPSDateStamp and GPSTimeStamp, a
+    // video's first fix) in milliseconds since 1970-01-01 00:00:00 UTC;
+    // nothing when the file does not record both (GpsMoment).
+    std::optional<std::int64_t> gpsTime;
+    // The file comes from a phone (IsPhone of its Make and Model), whose
+    // clock the network sets.
+    bool phone = false;
 };
 
 // The name shown for the pictures that record no camera identity.
@@ -64,6 +71,18 @@ std::int32_t ParseSubSecond(std::string_view text);
 // The seconds east of UTC of a zone text "+HH:MM" or "-HH:MM" (hours 00 to
 // 23, minutes 00 to 59); nothing for any other text.
 std::optional<std::int32_t> ParseZoneOffset(std::u16string_view zone);
+
+// True for the Make and Model of a phone: Apple's iPhone and iPad, and the
+// makers of Android phones (Google, Samsung, Xiaomi, Huawei, Honor, OnePlus,
+// OPPO, vivo, realme, Motorola, Nothing, Fairphone), any case. Makers that
+// also build cameras (Sony, Panasonic, ...) are not told by their name.
+bool IsPhone(std::string_view make, std::string_view model);
+
+// The moment of a GPS date stamp ("YYYY:MM:DD", blanks around it allowed)
+// and `secondOfDay` seconds into that UTC day (a fraction, or a value
+// outside the day, counts as it is), in milliseconds since 1970-01-01
+// 00:00:00 UTC; nothing for a text that is no date of the years 1970 to 3000.
+std::optional<std::int64_t> GpsMoment(std::string_view dateStamp, double secondOfDay);
 
 // The record of an EXIF record filled by ReadPictureHeader (a video's by its
 // kind: its camera identity is that of the camera's videos).

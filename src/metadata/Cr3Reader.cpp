@@ -24,7 +24,7 @@ constexpr std::uint64_t PreviewBoxStart = 8;
 
 bool ReadCr3Header(PictureFile& file, ExifReader& reader, ExifInfo& info) {
     IsoBoxes boxes(file);
-    std::optional<IsoBox> cmt1, cmt2;
+    std::optional<IsoBox> cmt1, cmt2, cmt4;
     std::vector<JpegCandidate> previews;
     const auto addPreview = [&previews](const IsoBox& box) {
         if (box.end - box.payload > PreviewHeader) {
@@ -43,6 +43,8 @@ bool ReadCr3Header(PictureFile& file, ExifReader& reader, ExifInfo& info) {
                             cmt1 = part;
                         } else if (part.type == BoxType("CMT2") && !cmt2) {
                             cmt2 = part;
+                        } else if (part.type == BoxType("CMT4") && !cmt4) {
+                            cmt4 = part;
                         } else if (part.type == BoxType("THMB")) {
                             addPreview(part);
                         }
@@ -66,6 +68,12 @@ bool ReadCr3Header(PictureFile& file, ExifReader& reader, ExifInfo& info) {
     });
     if (!cmt1 && !cmt2) {
         return reader.Fail(walked ? "No Canon metadata boxes in the file" : boxes.Error());
+    }
+    // CMT4 is the GPS directory, with a TIFF header of its own.
+    if (std::vector<std::uint8_t> bytes;
+        cmt4 && boxes.ReadBytes(cmt4->payload, cmt4->end - cmt4->payload, Cr3BlockLimit, bytes)) {
+        reader.DecodeGpsBlock(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                              cmt4->payload);
     }
     bool decoded = false;
     std::int32_t width = 0, height = 0; // the EXIF pixel dimensions (CMT2)

@@ -3,7 +3,8 @@
 // Reads the capture time and camera of a Canon CR3 file: inside `moov`,
 // Canon's metadata box (uuid 85c0b687-820f-11e0-8111-f4ce462b6a48) holds
 // CMT1 (a TIFF block with IFD0) and CMT2 (a TIFF block with the EXIF
-// directory), decoded by the one EXIF decoder in that order. The larger of
+// directory), decoded by the one EXIF decoder in that order, after CMT4 (a
+// TIFF block with the GPS directory). The larger of
 // the preview (PRVW, in its top-level uuid box) and the thumbnail (THMB)
 // becomes the file's preview. The media data is never read.
 //

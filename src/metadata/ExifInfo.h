@@ -43,12 +43,20 @@ struct ExifInfo {
     std::array<char, 64> bodySerialNumber{};
     std::array<char, 10> originalSubSecond{}; // SubSecTimeOriginal (0x9291), at most 9
     std::array<char, 8> originalTimeOffset{}; // OffsetTimeOriginal (0x9011), at most 7
-    std::int32_t height = 0;                  // from the last frame header; a video's frame size
-    std::int32_t width = 0;                   // from the last frame header; a video's frame size
-    std::int32_t orientation = 0;             // 1..8, 0 = undefined
-    std::int32_t isColor = 0;                 // 1 when the frame has three components
-    std::int32_t process = 0;                 // the frame header's marker code
-    std::int32_t flashUsed = 0;               // 0 or 1
+    // The GPS directory's GPSDateStamp ("YYYY:MM:DD", at most 10) and its
+    // GPSTimeStamp as seconds into that UTC day, fraction included; the time
+    // counts only with hasGpsTimeStamp (three rationals of a time of day). A
+    // video's first GPS fix the same way, moved back to the clip's start (a
+    // day's second may then lie below 0).
+    std::array<char, 11> gpsDateStamp{};
+    double gpsTimeStamp = 0;
+    bool hasGpsTimeStamp = false;
+    std::int32_t height = 0;      // from the last frame header; a video's frame size
+    std::int32_t width = 0;       // from the last frame header; a video's frame size
+    std::int32_t orientation = 0; // 1..8, 0 = undefined
+    std::int32_t isColor = 0;     // 1 when the frame has three components
+    std::int32_t process = 0;     // the frame header's marker code
+    std::int32_t flashUsed = 0;   // 0 or 1
     float focalLength = 0;
     float exposureTime = 0; // seconds
     float apertureNumber = 0;

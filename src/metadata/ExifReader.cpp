@@ -407,6 +407,15 @@ bool ExifReader::DecodeTiffBlock(std::uint8_t* block, std::uint32_t blockLength,
     return decoded;
 }
 
+bool ExifReader::DecodeGpsBlock(std::uint8_t* block, std::uint32_t blockLength,
+                                std::uint64_t blockFileOffset) {
+    StartBlock();
+    inGpsDirectory = true;
+    const bool decoded = DecodeTiffHeader(block, blockLength, blockFileOffset, TiffMagic::Raw);
+    inGpsDirectory = false;
+    return decoded;
+}
+
 bool ExifReader::DecodeTiffHeader(std::uint8_t* block, std::uint32_t blockLength,
                                   std::uint64_t blockFileOffset, TiffMagic magic) {
     if (blockLength < 2) {
@@ -511,6 +520,10 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
             }
             value = block + valueOffset;
         }
+        if (inGpsDirectory) {
+            StoreGpsTag(tag, format, components, value, byteCount);
+            continue;
+        }
         // Offsets count from the block's place in the file, or from the block
         // for a directory decoded on its own.
         const std::uint8_t* base = blockStart != nullptr ? blockStart : block;
@@ -558,7 +571,19 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
                 return Fail("Illegal subdirectory link");
             }
             DecodeDirectoryAt(subOffset, block, blockLength);
+        } else if (tag == tag::GpsPointer && !inThumbnailDirectory) {
+            // The GPS directory holds values only: its next-directory offset
+            // and any pointer in it are not followed.
+            const std::uint32_t gpsOffset = Read32(value);
+            if (std::uint64_t{gpsOffset} + 2 <= blockLength) {
+                inGpsDirectory = true;
+                DecodeDirectoryAt(gpsOffset, block, blockLength);
+                inGpsDirectory = false;
+            }
         }
+    }
+    if (inGpsDirectory) {
+        return true;
     }
 
     // A next-directory offset that does not fit in the block counts as absent.
@@ -704,6 +729,28 @@ void ExifReader::StoreTag(std::uint16_t tag, int format, std::uint32_t component
         break;
     default:
         break;
+    }
+}
+
+void ExifReader::StoreGpsTag(std::uint16_t tag, int format, std::uint32_t components,
+                             const std::uint8_t* value, std::uint64_t byteCount) {
+    if (tag == tag::GpsDateStamp && format == 2) {
+        CopyText(info.gpsDateStamp, value, byteCount, info.gpsDateStamp.size() - 1);
+    } else if (tag == tag::GpsTimeStamp && format == 5 && components == 3) {
+        // Hours, minutes and seconds, each a rational with a denominator.
+        std::array<double, 3> parts{};
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const std::uint8_t* part = value + 8 * i;
+            if (Read32(part + 4) == 0) {
+                return;
+            }
+            parts[i] = ReadNumber(part, format);
+        }
+        const auto [hours, minutes, seconds] = parts;
+        if (hours < 24 && minutes < 60 && seconds < 61) {
+            info.gpsTimeStamp = hours * 3600 + minutes * 60 + seconds;
+            info.hasGpsTimeStamp = true;
+        }
     }
 }
 

@@ -138,6 +138,13 @@ public:
                          std::uint64_t blockFileOffset,
                          BlockCoverage coverage = BlockCoverage::Whole);
 
+    // Decodes a TIFF block whose first directory is a GPS directory (a CR3's
+    // CMT4), as DecodeTiffBlock decodes a block, into info.gpsDateStamp and
+    // info.gpsTimeStamp only. Decode it before the blocks of the picture's
+    // own directories. True when its directory decoded.
+    bool DecodeGpsBlock(std::uint8_t* block, std::uint32_t blockLength,
+                        std::uint64_t blockFileOffset);
+
     // Decodes one directory at `directory` (inside the TIFF block or at its
     // end) with its sub-directories and its next directory; offsets count from
     // `block`, which holds `blockLength` bytes. Every read stays inside the
@@ -146,7 +153,8 @@ public:
     // subdirectory link". When a tag occurs in several of the picture's own
     // directories, the last one decoded wins; the thumbnail's directory (the
     // first directory's next one) only fills fields that those left unset.
-    // False when this directory failed.
+    // The GPS directory a picture's own directory points to gives
+    // info.gpsDateStamp and info.gpsTimeStamp. False when this directory failed.
     bool DecodeDirectory(std::uint8_t* directory, std::uint8_t* block, std::uint32_t blockLength);
 
     // The numeric reading of the first component of `value` in `format`
@@ -200,6 +208,10 @@ private:
                   std::uint64_t byteCount, std::uint64_t fileOffset, std::uint32_t& thumbnailOffset,
                   std::uint32_t& thumbnailLength);
     void StoreUserComment(std::uint8_t* value, std::uint64_t byteCount);
+    // A value of the GPS directory: GPSDateStamp (ASCII) and GPSTimeStamp
+    // (three RATIONALs); any other tag, format or count is passed over.
+    void StoreGpsTag(std::uint16_t tag, int format, std::uint32_t components,
+                     const std::uint8_t* value, std::uint64_t byteCount);
     void DiscardSection(bool retained);
     void RememberMainDirectoryTag(std::uint16_t tag);
 
@@ -247,6 +259,8 @@ private:
     std::array<std::uint16_t, 128> mainDirectoryTags{};
     std::size_t mainDirectoryTagCount = 0;
     bool inThumbnailDirectory = false;
+    // Decoding the GPS directory (GpsPointer of a picture's own directory).
+    bool inGpsDirectory = false;
 };
 
 } // namespace velmora

@@ -19,6 +19,7 @@ inline constexpr std::uint16_t DateTime = 0x0132;
 inline constexpr std::uint16_t ThumbnailOffset = 0x0201;
 inline constexpr std::uint16_t ThumbnailLength = 0x0202;
 inline constexpr std::uint16_t ExifPointer = 0x8769;
+inline constexpr std::uint16_t GpsPointer = 0x8825;
 
 // The EXIF directory.
 inline constexpr std::uint16_t ExposureTime = 0x829A;
@@ -47,6 +48,10 @@ inline constexpr std::uint16_t FocalPlaneXResolution = 0xA20E;
 inline constexpr std::uint16_t FocalPlaneYResolution = 0xA20F;
 inline constexpr std::uint16_t FocalPlaneResolutionUnit = 0xA210;
 inline constexpr std::uint16_t BodySerialNumber = 0xA431;
+
+// The GPS directory: its tag numbers are its own.
+inline constexpr std::uint16_t GpsTimeStamp = 0x0007;
+inline constexpr std::uint16_t GpsDateStamp = 0x001D;
 
 // The interoperability directory.
 inline constexpr std::uint16_t InteropIndex = 0x0001;

@@ -2,6 +2,7 @@
 
 #include "metadata/ByteCursor.h"
 #include "metadata/CaptureTime.h"
+#include "metadata/GoProGps.h"
 #include "metadata/IsoBoxes.h"
 #include "metadata/NonRealTimeMeta.h"
 
@@ -44,6 +45,8 @@ struct VideoFacts {
     // NonRealTimeMeta XML, GoPro's atoms.
     CameraNames android, userData, sony, gopro;
     std::string goproFirmware;
+    // GoPro's metadata track, whose first GPS fix times the clip.
+    std::optional<GoProTrackSamples> gpsTrack;
 };
 
 template <std::size_t Capacity>
@@ -395,6 +398,9 @@ bool ReadVideoHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
                     }
                     return part.type != BoxType("tkhd");
                 });
+                if (!facts.gpsTrack) {
+                    facts.gpsTrack = GoProMetadataTrack(boxes, box);
+                }
             } else if (box.type == BoxType("meta")) {
                 readMeta(box);
             } else if (box.type == BoxType("udta")) {
@@ -461,6 +467,13 @@ bool ReadVideoHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
             info.originalDateTimeOffset = facts.creationOffset;
             info.originalDateTimeLength = facts.creationLength;
             info.originalDateTimeFormat = facts.creationLength == 8 ? 16 : 4;
+        }
+    }
+    if (facts.gpsTrack) {
+        if (const auto fix = ReadGoProGpsTime(boxes, *facts.gpsTrack)) {
+            info.gpsDateStamp = fix->date;
+            info.gpsTimeStamp = fix->secondOfDay;
+            info.hasGpsTimeStamp = true;
         }
     }
     info.hasExif = timeFound || camera.Any();

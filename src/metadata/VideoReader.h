@@ -4,7 +4,8 @@
 // ISO-BMFF / QuickTime file (MP4, MOV, M4V, 3GP). Top-level boxes are passed
 // by seeking, so `moov` behind `mdat` is found without reading media data;
 // inside `moov` only `mvhd`, each track's `tkhd` and the QuickTime metadata
-// (`meta` with `keys` and `ilst`, also inside `udta`) are read.
+// (`meta` with `keys` and `ilst`, also inside `udta`) are read, and of GoPro's
+// metadata track its first samples.
 //
 // The creation time is the Keys text com.apple.quicktime.creationdate when
 // present, otherwise mvhd's creation time (seconds since 1904, version 0 or
@@ -34,7 +35,8 @@ inline constexpr std::uint64_t Seconds1904To1970 = 2082844800;
 
 // Fills `info` from the video file `file` (any read position): the time, Make
 // and Model from Keys, info.duration, info.width / height (the first track
-// with a frame size). info.hasExif when a time or a camera was found. The
+// with a frame size), the GPS time of a GoPro clip's start (GoProGps.h) as
+// info.gpsDateStamp and info.gpsTimeStamp. info.hasExif when a time or a camera was found. The
 // offset, length and format of the value the time came from go to
 // info.originalDateTime*: format 2 for the Keys text, 4 for mvhd version 0
 // (4 bytes), 16 for version 1 (8 bytes), big-endian seconds since 1904.

@@ -43,7 +43,7 @@ const std::vector<Walker>& Walkers() {
         {"video",
          FileKind::Video,
          {"meta.mov", "QuickTime.mov", "sony-a7-xavc.MP4", "M2TS.mts", "gopro-hero5-karma.mp4",
-          "gopro-max.mp4"}},
+          "gopro-max.mp4", "gopro-max-gps.mp4"}},
     };
     return walkers;
 }

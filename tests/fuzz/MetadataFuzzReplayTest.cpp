@@ -1,6 +1,6 @@
 // The metadata fuzzer's inputs read again in the test builds: every input that
 // once made it fail (metadata-failures/) and its seeds, the golden samples and
-// the maker notes of metadata-seeds/.
+// the maker notes and GPS directories of metadata-seeds/.
 
 #include "MetadataFuzzInput.h"
 #include "support/PictureFiles.h"

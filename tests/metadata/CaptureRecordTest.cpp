@@ -11,6 +11,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -127,6 +129,57 @@ TEST(CaptureRecordTest, ZoneTexts) {
     EXPECT_FALSE(ParseZoneOffset(u"+24:00"));
     EXPECT_FALSE(ParseZoneOffset(u"+02:60"));
     EXPECT_FALSE(ParseZoneOffset(u"   :  "));
+}
+
+TEST(CaptureRecordTest, TheGpsTimeIsReadInTheSamePassInBothByteOrders) {
+    fixture::TemporaryFolder folder;
+    for (const auto order : {fixture::ByteOrder::Intel, fixture::ByteOrder::Motorola}) {
+        CameraPicture picture;
+        picture.byteOrder = order;
+        picture.make = "Apple";
+        picture.model = "iPhone 15";
+        picture.gpsDateStamp = "2023:06:10";
+        picture.gpsTimeStamp = {8, 15, 3075}; // 08:15:30.75 UTC
+        const auto path = folder / "gps.jpg";
+        fixture::WriteBytes(path, fixture::CameraJpeg(picture));
+        const CaptureRecord record = ReadCaptureRecord(path);
+        EXPECT_EQ(record.gpsTime, std::int64_t{1686384930750}); // date -u -d @1686384930
+        EXPECT_TRUE(record.phone);
+    }
+    fixture::WriteBytes(folder / "plain.jpg", fixture::CameraJpeg({}));
+    const CaptureRecord plain = ReadCaptureRecord(folder / "plain.jpg");
+    EXPECT_FALSE(plain.gpsTime);
+    EXPECT_FALSE(plain.phone);
+}
+
+TEST(CaptureRecordTest, GpsDateStampsAndPhones) {
+    struct Case {
+        const char* date;
+        double seconds;
+        std::optional<std::int64_t> moment;
+    };
+    const Case cases[] = {
+        {"2023:06:10", 29730.75, 1686384930750},
+        {" 2024:02:29 ", 0, 1709164800000},  // a leap day, blanks around it
+        {"2023:06:10", -2.5, 1686355197500}, // a clip's fix moved back over midnight
+        {"2023:02:29", 0, std::nullopt},     // no leap year
+        {"2023-06-10", 0, std::nullopt},
+        {"2023:13:01", 0, std::nullopt},
+        {"1969:12:31", 0, std::nullopt},
+        {"2023:06:1", 0, std::nullopt},
+        {"", 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        EXPECT_EQ(GpsMoment(c.date, c.seconds), c.moment);
+    }
+    EXPECT_FALSE(GpsMoment("2023:06:10", std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_TRUE(IsPhone("Apple", "iPhone 13 Pro"));
+    EXPECT_TRUE(IsPhone("SAMSUNG ", "SM-G991B"));
+    EXPECT_TRUE(IsPhone("Google", "Pixel 7"));
+    EXPECT_FALSE(IsPhone("Apple", "QuickTake 200"));
+    EXPECT_FALSE(IsPhone("SONY", "ILCE-7M3"));
+    EXPECT_FALSE(IsPhone("", ""));
 }
 
 } // namespace

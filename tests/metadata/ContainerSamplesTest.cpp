@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,36 @@ TEST(ContainerSamples, FilesWithoutExifAreNotAvailableWithAReason) {
         EXPECT_FALSE(info.hasExif);
         EXPECT_EQ(reading.lastError, sample.reason);
     }
+}
+
+TEST(ContainerSamples, GpsTimesReadAsExiftoolReadsThem) {
+    struct Sample {
+        const char* file;
+        std::optional<std::int64_t> gpsTime; // milliseconds since 1970 UTC
+    };
+    // exiftool: [Composite] GPSDateTime (of [GPS] GPSDateStamp and GPSTimeStamp; a CR3's
+    // in CMT4), and for the GoPro clip `-ee` [Track4] GPSDateTime of its first sample
+    // (2019:11:18 23:45:14.000, while its CreateDate says 15:45:32).
+    const Sample samples[] = {
+        {"xiaomi.heic", 1682613825000},       // 2023:04:27 16:43:45Z
+        {"canon-r6.cr3", 1757215157000},      // 2025:09:07 03:19:17Z
+        {"gopro-max-gps.mp4", 1574120714000}, // 2019:11:18 23:45:14.000Z
+        {"pug.heic", std::nullopt},           // no GPS directory
+        {"gopro-max.mp4", std::nullopt},      // its samples were emptied
+        {"gopro-hero5-karma.mp4", std::nullopt},
+        {"Nikon.nef", std::nullopt},
+    };
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.file);
+        ExifInfo info{};
+        const HeaderReading reading = ReadPictureHeader(Samples / sample.file, info);
+        EXPECT_TRUE(reading.completed) << reading.lastError;
+        EXPECT_EQ(CaptureRecordOf(info).gpsTime, sample.gpsTime);
+    }
+    ExifInfo clip{};
+    ReadPictureHeader(Samples / "gopro-max-gps.mp4", clip);
+    EXPECT_EQ(TextOf(clip.originalDateTime).substr(0, 10), "2019:11:18");
+    EXPECT_EQ(CaptureRecordOf(clip).camera, u"GoPro GoPro Max #C3353424500199 (videos)");
 }
 
 } // namespace

@@ -565,5 +565,72 @@ TEST_P(ExifDirectories, ThumbnailMustLieInsideTheBlock) {
     EXPECT_EQ(decoded.info.thumbnailSize, 0U);
 }
 
+// GPSTimeStamp as three rationals (numerator, denominator each).
+TiffDirectory& GpsTime(TiffDirectory& directory, std::uint16_t format,
+                       std::vector<std::uint32_t> numbers) {
+    std::vector<TiffDirectory::Unit> units;
+    for (const std::uint32_t number : numbers) {
+        units.push_back({number, 4});
+    }
+    return directory.Value(tag::GpsTimeStamp, format,
+                           static_cast<std::uint32_t>(numbers.size() / 2), std::move(units));
+}
+
+TEST_P(ExifDirectories, ReadsTheGpsDateAndTimeOfTheGpsDirectory) {
+    struct Case {
+        const char* name;
+        std::uint16_t format;
+        std::vector<std::uint32_t> time; // numerator, denominator, ...
+        bool read;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"fraction of a second", tiff::Rational, {10, 1, 15, 1, 3050, 100}, true, 36930.5},
+        {"midnight", tiff::Rational, {0, 1, 0, 1, 0, 1}, true, 0},
+        {"zero denominator", tiff::Rational, {10, 1, 15, 0, 30, 1}, false, 0},
+        {"hour 24", tiff::Rational, {24, 1, 0, 1, 0, 1}, false, 0},
+        {"minute 60", tiff::Rational, {10, 1, 60, 1, 0, 1}, false, 0},
+        {"two parts", tiff::Rational, {10, 1, 15, 1}, false, 0},
+        {"signed rationals", tiff::SRational, {10, 1, 15, 1, 30, 1}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffDirectory gps;
+        gps.Bytes(0x0000, tiff::Byte, std::string("\x02\x03\x00\x00", 4)); // GPSVersionID
+        GpsTime(gps, c.format, c.time);
+        gps.Ascii(tag::GpsDateStamp, "2023:06:10");
+        // Tag numbers of the GPS directory are its own: 0x0112 there is no
+        // orientation, and a pointer there is not followed.
+        gps.Short(tag::Orientation, 6).Long(tag::ExifPointer, 8);
+        TiffDirectory exif;
+        exif.Ascii(tag::DateTimeOriginal, "2023:06:10 12:15:30");
+        TiffDirectory first;
+        first.Short(tag::Orientation, 1)
+            .SubDirectory(tag::ExifPointer, exif)
+            .SubDirectory(tag::GpsPointer, gps);
+        const DecodeSegment decoded(Block(first));
+        ASSERT_TRUE(decoded.result) << decoded.lastError;
+        EXPECT_EQ(decoded.info.orientation, 1);
+        EXPECT_STREQ(decoded.info.originalDateTime.data(), "2023:06:10 12:15:30");
+        EXPECT_STREQ(decoded.info.gpsDateStamp.data(), "2023:06:10");
+        EXPECT_EQ(decoded.info.hasGpsTimeStamp, c.read);
+        EXPECT_DOUBLE_EQ(decoded.info.gpsTimeStamp, c.seconds);
+    }
+}
+
+TEST_P(ExifDirectories, AGpsPointerOutsideTheBlockOrInTheThumbnailIsPassedOver) {
+    TiffDirectory gps;
+    GpsTime(gps, tiff::Rational, {10, 1, 15, 1, 30, 1});
+    gps.Ascii(tag::GpsDateStamp, "2023:06:10");
+    TiffDirectory thumbnail;
+    thumbnail.Short(tag::Compression, 6).SubDirectory(tag::GpsPointer, gps);
+    TiffDirectory first;
+    first.Short(tag::Orientation, 1).Long(tag::GpsPointer, 0xFFFFFFF0).Next(thumbnail);
+    const DecodeSegment decoded(Block(first));
+    EXPECT_TRUE(decoded.result) << decoded.lastError;
+    EXPECT_FALSE(decoded.info.hasGpsTimeStamp);
+    EXPECT_STREQ(decoded.info.gpsDateStamp.data(), "");
+}
+
 } // namespace
 } // namespace velmora

@@ -80,7 +80,17 @@ TiffDirectory CameraDirectory(const CameraPicture& picture) {
     if (!picture.dateTime.empty()) {
         first.Ascii(tag::DateTime, picture.dateTime);
     }
-    first.SubDirectory(tag::ExifPointer, exif).Next(thumbnailDirectory);
+    first.SubDirectory(tag::ExifPointer, exif);
+    if (!picture.gpsDateStamp.empty()) {
+        const auto [hours, minutes, hundredths] = picture.gpsTimeStamp;
+        TiffDirectory gps;
+        gps.Bytes(0x0000, tiff::Byte, std::string("\x02\x03\x00\x00", 4)) // GPSVersionID
+            .Value(tag::GpsTimeStamp, tiff::Rational, 3,
+                   {{hours, 4}, {1, 4}, {minutes, 4}, {1, 4}, {hundredths, 4}, {100, 4}})
+            .Ascii(tag::GpsDateStamp, picture.gpsDateStamp);
+        first.SubDirectory(tag::GpsPointer, gps);
+    }
+    first.Next(thumbnailDirectory);
     return first;
 }
 

@@ -8,6 +8,7 @@
 #include "support/ByteOrder.h"
 #include "support/TiffDirectory.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +34,10 @@ struct CameraPicture {
     std::string_view offsetTimeOriginal = "";          // 0x9011, EXIF directory
     std::string_view dateTimeDigitized = "";           // 0x9004, EXIF directory
     std::string_view dateTime = "2011:09:27 08:00:00"; // 0x0132, first directory
+    // The GPS directory: GPSDateStamp and GPSTimeStamp (hours, minutes and
+    // hundredths of seconds); an empty date leaves the directory out.
+    std::string_view gpsDateStamp = "";
+    std::array<std::uint32_t, 3> gpsTimeStamp{};
 };
 
 // The first directory of a camera's EXIF block: Make "Velmora Optics", Model
