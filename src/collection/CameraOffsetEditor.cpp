@@ -34,16 +34,25 @@ std::optional<std::int64_t> ParseSignedClockOffset(std::u16string_view text) {
 }
 
 CameraOffsetEditor::CameraOffsetEditor(const PictureList& pictures, CameraOffsets inForce,
-                                       CameraOffsets kept)
+                                       CameraOffsets kept, const CameraChoices& choices)
     : working(pictures), applied(std::move(inForce)), remembered(std::move(kept)) {
     regroup();
+    for (const std::u16string& camera : choices.splitCameras) {
+        if (splitByFolder(camera)) {
+            splitAgain.insert(camera);
+        }
+    }
+    if (!choices.reference.empty() && markReference(choices.reference)) {
+        referenceChoice.reason = ReferenceReason::Remembered;
+    }
 }
 
 void CameraOffsetEditor::regroup() {
     cameraGroups = GroupCameras(working, applied);
     if (std::none_of(cameraGroups.begin(), cameraGroups.end(),
-                     [&](const CameraGroup& g) { return g.camera == referenceCamera; })) {
-        referenceCamera = ReferenceCamera(cameraGroups);
+                     [&](const CameraGroup& g) { return g.camera == referenceChoice.camera; }) ||
+        referenceChoice.reason == ReferenceReason::None) {
+        referenceChoice = ChooseReference(cameraGroups, working);
     }
 }
 
@@ -52,9 +61,19 @@ bool CameraOffsetEditor::markReference(const std::u16string& camera) {
                      [&](const CameraGroup& g) { return g.camera == camera; })) {
         return false;
     }
-    referenceCamera = camera;
+    referenceChoice = {camera, ReferenceReason::Chosen, 0};
     suggestionsByCamera.clear();
     return true;
+}
+
+CameraChoices CameraOffsetEditor::choices() const {
+    CameraChoices kept;
+    if (referenceChoice.reason == ReferenceReason::Chosen ||
+        referenceChoice.reason == ReferenceReason::Remembered) {
+        kept.reference = referenceChoice.camera;
+    }
+    kept.splitCameras = splitCameras;
+    return kept;
 }
 
 std::u16string CameraOffsetEditor::offsetText(const std::u16string& camera) const {
@@ -135,8 +154,9 @@ bool CameraOffsetEditor::splitByFolder(const std::u16string& camera) {
     }
     typed.erase(camera);
     applied.erase(camera);
-    if (referenceCamera == camera) {
-        referenceCamera.clear();
+    splitCameras.insert(camera);
+    if (referenceChoice.camera == camera) {
+        referenceChoice = {};
     }
     suggestionsByCamera.clear();
     regroup();

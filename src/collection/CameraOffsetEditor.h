@@ -20,19 +20,30 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace velmora {
+
+// What the user chose for the cameras at earlier events besides their
+// offsets: the reference camera and the cameras split by folder.
+struct CameraChoices {
+    std::u16string reference; // empty: none was chosen
+    std::set<std::u16string> splitCameras;
+};
 
 class CameraOffsetEditor {
 public:
     // Starts from `pictures` (copied) with the offsets `applied` in force;
     // `remembered` are offsets kept from earlier events, offered (as the
     // typed offset) to a camera that has none in force, never applied by
-    // themselves. The reference is the camera ReferenceCamera picks.
-    CameraOffsetEditor(const PictureList& pictures, CameraOffsets applied,
-                       CameraOffsets remembered);
+    // themselves. The cameras of `choices` split at earlier events are split
+    // again (splitByFolder; offered like the offsets: nothing changes before
+    // apply()); the reference is the one chosen then when it is here,
+    // otherwise the camera ChooseReference picks.
+    CameraOffsetEditor(const PictureList& pictures, CameraOffsets applied, CameraOffsets remembered,
+                       const CameraChoices& choices = {});
 
     // The cameras, as GroupCameras gives them for the copy and the offsets
     // in force (most pictures first).
@@ -43,10 +54,17 @@ public:
     const CameraOffsets& appliedOffsets() const { return applied; }
 
     // The reference camera: its clock is right, the others are set against it.
-    const std::u16string& reference() const { return referenceCamera; }
+    const std::u16string& reference() const { return referenceChoice.camera; }
+    // The reference and why it is the one (ReferenceReasonText says it).
+    const ReferenceChoice& referenceReason() const { return referenceChoice; }
     // Makes `camera` (one of groups()) the reference; the suggestions, made
     // against the old one, are dropped. False for a camera that is not there.
     bool markReference(const std::u16string& camera);
+    // The cameras split at earlier events and split again here.
+    const std::set<std::u16string>& offeredSplits() const { return splitAgain; }
+    // What is to be remembered for the next event: the reference when the
+    // user chose it (now or then), every camera split by folder, now or then.
+    CameraChoices choices() const;
 
     // The offset text of `camera`: as typed, else its remembered offset when
     // it has none in force, else its offset in force ("+00:00:00").
@@ -74,7 +92,7 @@ public:
     // Splits `camera` into one camera per folder of its pictures
     // (SplitCameraByFolder): each part takes over its typed text and its
     // offset in force; a split reference leaves the reference to
-    // ReferenceCamera; the suggestions are dropped. False (nothing changed)
+    // ChooseReference; the suggestions are dropped. False (nothing changed)
     // when its pictures come from one folder.
     bool splitByFolder(const std::u16string& camera);
 
@@ -106,7 +124,9 @@ private:
     CameraOffsets applied;
     CameraOffsets remembered;
     std::vector<CameraGroup> cameraGroups;
-    std::u16string referenceCamera;
+    ReferenceChoice referenceChoice;
+    std::set<std::u16string> splitCameras;
+    std::set<std::u16string> splitAgain;
     std::map<std::u16string, std::u16string> typed;
     std::map<std::u16string, CameraSuggestion> suggestionsByCamera;
 };

@@ -15,6 +15,8 @@ void FillCaptureRecord(PictureEntry& entry, const CaptureRecord& record) {
     entry.camera = record.camera;
     entry.subSecond = record.subSecond;
     entry.zone = record.zone;
+    entry.gpsTime = record.gpsTime;
+    entry.phone = record.phone;
     entry.timeReplaced = false;
 }
 

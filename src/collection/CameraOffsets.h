@@ -40,7 +40,7 @@ using CameraOffsets = std::map<std::u16string, std::int64_t>;
 inline constexpr std::int64_t LargestClockOffset = std::int64_t{99999} * 3600;
 
 // Fills `entry` from what its file records: captureTime and recordedTime both
-// get record.time, and camera, sub-second and zone are copied; the entry
+// get record.time, and camera, sub-second, zone, GPS time and phone are copied; the entry
 // counts as not replaced by hand.
 void FillCaptureRecord(PictureEntry& entry, const CaptureRecord& record);
 

@@ -1,11 +1,14 @@
 #include "collection/OffsetSuggestion.h"
 
+#include "collection/GpsClock.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
 #include <numbers>
 #include <random>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -791,6 +794,14 @@ std::string FormatSuggestedOffset(const CameraSuggestion& suggestion) {
                std::to_string(suggestion.uncertainty) + " s";
     case SuggestionSource::Zone:
         return FormatClockOffset(suggestion.offset);
+    case SuggestionSource::Gps: {
+        std::string text = FormatClockOffset(suggestion.offset) + " (GPS, " +
+                           std::to_string(suggestion.gpsPictures) + " pictures";
+        if (suggestion.gpsDropped > 0) {
+            text += ", " + std::to_string(suggestion.gpsDropped) + " stale left out";
+        }
+        return text + ")";
+    }
     case SuggestionSource::None:
         break;
     }
@@ -801,10 +812,88 @@ std::u16string ReferenceCamera(const std::vector<CameraGroup>& groups) {
     return groups.empty() ? std::u16string() : groups.front().camera;
 }
 
+namespace {
+
+// The cameras of `pictures` that are phones (CaptureRecord::phone).
+std::set<std::u16string> PhoneCameras(const PictureList& pictures) {
+    std::set<std::u16string> phones;
+    for (const PictureEntry& entry : pictures) {
+        if (entry.phone) {
+            phones.insert(entry.camera);
+        }
+    }
+    return phones;
+}
+
+bool AgreesWithGps(const GpsClockError& measured) {
+    return measured.found && std::llabs(measured.error) * 1000 <= GpsAgreement;
+}
+
+} // namespace
+
+ReferenceChoice ChooseReference(const std::vector<CameraGroup>& groups,
+                                const PictureList& pictures) {
+    const auto measured = MeasureGpsClocks(pictures, ClockReading::Effective);
+    const std::set<std::u16string> phones = PhoneCameras(pictures);
+    for (const CameraGroup& group : groups) {
+        const auto gps = measured.find(group.camera);
+        if (gps != measured.end() && AgreesWithGps(gps->second)) {
+            return {group.camera, ReferenceReason::Gps, gps->second.pictures};
+        }
+        // A phone whose GPS times say its clock is wrong is not trusted.
+        if (phones.contains(group.camera) && (gps == measured.end() || !gps->second.found)) {
+            return {group.camera, ReferenceReason::Phone, 0};
+        }
+    }
+    if (groups.empty()) {
+        return {};
+    }
+    return {ReferenceCamera(groups), ReferenceReason::MostPictures, 0};
+}
+
+std::u16string ReferenceReasonText(const ReferenceChoice& choice) {
+    const std::u16string name =
+        u"Reference: " +
+        (choice.camera.empty() ? std::u16string(UnknownCameraName) : choice.camera);
+    switch (choice.reason) {
+    case ReferenceReason::Gps: {
+        const std::string count = std::to_string(choice.gpsPictures);
+        return name + u" (its clock agrees with GPS time on " +
+               std::u16string(count.begin(), count.end()) + u" pictures)";
+    }
+    case ReferenceReason::Phone:
+        return name + u" (a phone: the network sets its clock)";
+    case ReferenceReason::MostPictures:
+        return name + u" (the camera with the most pictures)";
+    case ReferenceReason::Chosen:
+        return name + u" (chosen by you)";
+    case ReferenceReason::Remembered:
+        return name + u" (chosen at an earlier event)";
+    case ReferenceReason::None:
+        break;
+    }
+    return {};
+}
+
 std::vector<CameraSuggestion> SuggestCameraOffsets(const PictureList& pictures,
                                                    const std::u16string& reference,
                                                    std::stop_token stop) {
     const std::vector<CameraGroup> groups = GroupCameras(pictures);
+    // The reference's clock error at its effective times: measured against
+    // GPS, or a phone's, which is its offset in force.
+    const auto gpsErrors = MeasureGpsClocks(pictures, ClockReading::Recorded);
+    std::optional<std::int64_t> referenceError;
+    const auto effectiveErrors = MeasureGpsClocks(pictures, ClockReading::Effective);
+    if (const auto measured = effectiveErrors.find(reference);
+        measured != effectiveErrors.end() && measured->second.found) {
+        referenceError = measured->second.error;
+    } else if (const auto phone = std::find_if(pictures.begin(), pictures.end(),
+                                               [&](const PictureEntry& entry) {
+                                                   return entry.camera == reference && entry.phone;
+                                               });
+               phone != pictures.end()) {
+        referenceError = phone->clockOffset;
+    }
     std::unordered_map<std::u16string, std::size_t> indexOf;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         indexOf.emplace(groups[i].camera, i);
@@ -829,7 +918,14 @@ std::vector<CameraSuggestion> SuggestCameraOffsets(const PictureList& pictures,
         }
         CameraSuggestion suggestion;
         suggestion.camera = groups[i].camera;
-        if (referenceIndex != indexOf.end()) {
+        const auto gps = gpsErrors.find(groups[i].camera);
+        if (referenceError && gps != gpsErrors.end() && gps->second.found) {
+            suggestion.source = SuggestionSource::Gps;
+            suggestion.offset = *referenceError - gps->second.error;
+            suggestion.confidence = GpsSuggestionConfidence;
+            suggestion.gpsPictures = gps->second.pictures;
+            suggestion.gpsDropped = gps->second.dropped;
+        } else if (referenceIndex != indexOf.end()) {
             const OffsetEstimate estimate =
                 EstimateClockOffset(times[referenceIndex->second], times[i], stop);
             if (stop.stop_requested()) {

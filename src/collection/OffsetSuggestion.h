@@ -80,6 +80,7 @@ enum class SuggestionSource {
     None,     // nothing to suggest
     Activity, // EstimateClockOffset found it
     Zone,     // only the recorded zones differ
+    Gps,      // measured against the GPS times of its pictures (GpsClock.h)
 };
 
 struct CameraSuggestion {
@@ -93,12 +94,20 @@ struct CameraSuggestion {
     // from activity.
     CaptureTime referenceBurst = 0;
     CaptureTime cameraBurst = 0;
+    // From GPS: the pictures whose clock errors agree, and those left out
+    // (stale fixes); 0 otherwise.
+    std::size_t gpsPictures = 0;
+    std::size_t gpsDropped = 0;
 };
 
 // The text of a suggestion's offset: with its uncertainty from activity
-// ("-02:17:36 +/- 8 s"), alone from the zones ("+01:00:00"), empty without
-// one.
+// ("-02:17:36 +/- 8 s"), alone from the zones ("+01:00:00"), with its
+// pictures from GPS ("-00:00:03 (GPS, 41 pictures)", and ", 2 stale left
+// out" before the bracket when fixes were dropped), empty without one.
 std::string FormatSuggestedOffset(const CameraSuggestion& suggestion);
+
+// The confidence of a suggestion measured against GPS times.
+inline constexpr double GpsSuggestionConfidence = 1.0;
 
 // The confidence of a suggestion that only the zones give.
 inline constexpr double ZoneSuggestionConfidence = 0.5;
@@ -107,11 +116,46 @@ inline constexpr double ZoneSuggestionConfidence = 0.5;
 // the most pictures, that is, the first; empty when there is none.
 std::u16string ReferenceCamera(const std::vector<CameraGroup>& groups);
 
+// Why a camera is the reference.
+enum class ReferenceReason {
+    None,         // there is no camera
+    Gps,          // its clock agrees with the GPS times of its pictures
+    Phone,        // a phone: the network sets its clock
+    MostPictures, // no clock is known to be right: the most pictures
+    Chosen,       // the user chose it
+    Remembered,   // the user chose it at an earlier event
+};
+
+struct ReferenceChoice {
+    std::u16string camera;
+    ReferenceReason reason = ReferenceReason::None;
+    std::size_t gpsPictures = 0; // ReferenceReason::Gps: the pictures that agree
+};
+
+// The reference camera a collection starts with: among the cameras whose
+// clock is known to be right (whose pictures' GPS times agree with their
+// effective times within GpsAgreement, or a phone whose GPS times, if it has
+// any, do not disagree), the one with the most pictures; without one, the
+// camera with the most pictures (ReferenceCamera). `groups` as GroupCameras
+// gives them for `pictures`.
+ReferenceChoice ChooseReference(const std::vector<CameraGroup>& groups,
+                                const PictureList& pictures);
+
+// One short line on why the reference was chosen: "Reference: Apple iPhone
+// 13 (its clock agrees with GPS time on 41 pictures)", "... (a phone: the
+// network sets its clock)", "... (the camera with the most pictures)",
+// "... (chosen by you)", "... (chosen at an earlier event)"; empty for none.
+std::u16string ReferenceReasonText(const ReferenceChoice& choice);
+
 // A suggestion for every camera of `pictures` except `reference`, in the
 // order of GroupCameras. The reference's pictures count at their effective
 // times; each other camera's shiftable pictures at their recorded times, so
 // a suggestion is the camera's whole offset, whatever offset it has now.
-// An activity estimate wins; without one, differing zones of the reference
+// A camera whose clock error is measured against GPS (MeasureGpsClocks) is
+// set against the reference's clock error measured the same way at its
+// effective times (or a phone's: its offset in force): that suggestion wins,
+// and without a reference clock measured or trusted there is none. Then an
+// activity estimate; without one, differing zones of the reference
 // and the camera (as GroupCameras gives them) suggest their difference with
 // ZoneSuggestionConfidence. Once `stop` is requested (from any thread) the
 // camera being analysed is left out, no further camera is analysed, and what

@@ -62,6 +62,11 @@ struct PictureEntry {
     std::int32_t subSecond = -1;
     // OffsetTimeOriginal ("+02:00"); empty when not recorded.
     std::u16string zone{};
+    // The moment of the picture's GPS fix, milliseconds since 1970 UTC
+    // (CaptureRecord::gpsTime); nothing when not recorded.
+    std::optional<std::int64_t> gpsTime;
+    // Taken by a phone (CaptureRecord::phone).
+    bool phone = false;
     // The time was replaced by hand (the capture-time adjustment): camera
     // offsets leave it alone.
     bool timeReplaced = false;

@@ -23,9 +23,13 @@ std::string TimeText(CaptureTime time, std::size_t timedPictures) {
 
 int Cameras(const PictureList& pictureList, const CameraOffsets& offsets) {
     const std::vector<CameraGroup> groups = GroupCameras(pictureList, offsets);
-    const std::u16string reference = ReferenceCamera(groups);
+    const ReferenceChoice reference = ChooseReference(groups, pictureList);
+    // Why the reference is the one, beside the table.
+    if (!groups.empty()) {
+        std::cerr << Escaped(ReferenceReasonText(reference)) << '\n';
+    }
     std::map<std::u16string, CameraSuggestion> suggestions;
-    for (CameraSuggestion& suggestion : SuggestCameraOffsets(pictureList, reference)) {
+    for (CameraSuggestion& suggestion : SuggestCameraOffsets(pictureList, reference.camera)) {
         suggestions.emplace(suggestion.camera, std::move(suggestion));
     }
     std::cout << "camera\tpictures\tfirst\tlast\tzone\toffset\tsuggested\tconfidence\n";

@@ -52,10 +52,13 @@ int List(const PictureList& pictureList);
 // pictures first: camera, pictures, first and last effective time
 // ("%Y-%m-%d %H:%M:%S", empty without one), zone (OffsetTimeOriginal, e.g.
 // "+02:00", or empty), offset (the applied one, "+00:00:00" by default),
-// suggested (the offset its shooting activity suggests against the reference
-// camera, the one with the most pictures, or the difference of the recorded
-// zones; empty when there is none and on the reference's own line) and
-// confidence ("0.00" to "1.00"; "0.00" without a suggestion).
+// suggested (against the reference camera, ChooseReference's: the offset
+// measured against its pictures' GPS times, "-00:00:03 (GPS, 41 pictures)",
+// else the one its shooting activity suggests, else the difference of the
+// recorded zones; empty when there is none and on the reference's own line)
+// and confidence ("0.00" to "1.00"; "0.00" without a suggestion). Why the
+// reference is the one goes to the standard error stream, one line
+// (ReferenceReasonText).
 int Cameras(const PictureList& pictureList, const CameraOffsets& offsets);
 
 // export copies the collection into DIR (or, with --date-folders, into DIR's
