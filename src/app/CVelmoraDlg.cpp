@@ -243,7 +243,8 @@ void CVelmoraDlg::OnCameras() {
         return;
     }
     const CameraOffsetMemory memory(settings.Store());
-    CCamerasDlg window(pictureList, cameraOffsets, memory.Recall(), prompter, this);
+    CCamerasDlg window(pictureList, cameraOffsets, memory.Recall(), prompter, this,
+                       memory.RecallChoices());
     const WindowSizeMemory sizes(settings.Store());
     sizes.Restore(window, CamerasWindowSizeName);
     const int result = window.exec();
@@ -253,7 +254,7 @@ void CVelmoraDlg::OnCameras() {
     }
     pictureList = std::move(window.Result());
     cameraOffsets = window.Offsets();
-    if (!memory.Remember(cameraOffsets)) {
+    if (!memory.Remember(cameraOffsets) || !memory.RememberChoices(window.Choices())) {
         AppendLog(QStringLiteral("\r\nThe camera offsets could not be remembered in the "
                                  "settings"));
     }

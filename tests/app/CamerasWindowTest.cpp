@@ -17,12 +17,15 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -289,6 +292,93 @@ TEST_F(CamerasWindowTest, TwoBodiesOfOneModelAreSplitByFolder) {
     });
     EXPECT_EQ(GridColumn(2),
               (QStringList{"2026-06-20 14:00:00", "2026-06-20 14:00:00", "2026-06-20 14:01:00"}));
+}
+
+TEST_F(CamerasWindowTest, SplitsAndAChosenReferenceAreOfferedAtTheNextLoad) {
+    const QString first = MakeFolder(QStringLiteral("card1"));
+    const QString second = MakeFolder(QStringLiteral("card2"));
+    const QStringList files{CameraPicture(first, "a.jpg", "A", "2026:06:20 14:00:00"),
+                            CameraPicture(second, "b.jpg", "A", "2026:06:20 15:00:00"),
+                            CameraPicture(second, "c.jpg", "A", "2026:06:20 15:01:00"),
+                            CameraPicture(second, "d.jpg", "C", "2026:06:20 15:02:00")};
+    AddFiles(files);
+    WithCamerasWindow([&](CCamerasDlg& cameras) {
+        EXPECT_EQ(cameras.ReferenceLine()->text(),
+                  "Reference: Velmora A (the camera with the most pictures)");
+        cameras.SplitByFolder(RowOf(cameras, u"Velmora A"));
+        cameras.MarkReference(RowOf(cameras, u"Velmora A [card1]"));
+        EXPECT_EQ(cameras.ReferenceLine()->text(), "Reference: Velmora A [card1] (chosen by you)");
+        cameras.SetOffsetText(RowOf(cameras, u"Velmora A [card2]"), QStringLiteral("-01:00:00"));
+        cameras.accept();
+    });
+    QTest::mouseClick(window->Controls().clear, Qt::LeftButton);
+    WaitForLoad();
+    AddFiles(files);
+    WithCamerasWindow([&](CCamerasDlg& cameras) {
+        ASSERT_EQ(cameras.Table()->rowCount(), 3);
+        const int row = RowOf(cameras, u"Velmora A [card2]");
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(cameras.Table()->item(row, CCamerasDlg::OffsetColumn)->text(), "-01:00:00");
+        EXPECT_EQ(cameras.ReferenceRow(), RowOf(cameras, u"Velmora A [card1]"));
+        EXPECT_EQ(cameras.ReferenceLine()->text(),
+                  "Reference: Velmora A [card1] (chosen at an earlier event)");
+        cameras.reject();
+    });
+    // Nothing was applied: the pictures keep their camera and times.
+    EXPECT_EQ(GridColumn(2).at(1), "2026-06-20 15:00:00");
+}
+
+TEST_F(CamerasWindowTest, GpsTimesMeasureAClockAndMakeAPhoneTheReference) {
+    const QString folder = MakeFolder(QStringLiteral("gps"));
+    const CaptureTime start = ParseExifDateTime(u"2026:06:20 14:00:00");
+    QStringList files;
+    // B (1 h 10 min 7 s fast, most pictures) and a phone, both with GPS times.
+    for (int i = 0; i < 12; ++i) {
+        const CaptureTime moment = start + i * 97;
+        std::tm utc{};
+        const std::time_t time = static_cast<std::time_t>(moment);
+        gmtime_r(&time, &utc);
+        char date[32];
+        std::snprintf(date, sizeof date, "%04d:%02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1,
+                      utc.tm_mday);
+        for (const bool phone : {false, true}) {
+            if (phone && i % 4 == 3) {
+                continue;
+            }
+            fixture::CameraPicture picture;
+            const std::string when = ExifText(moment + (phone ? 0 : 4207));
+            picture.dateTimeOriginal = when;
+            picture.make = phone ? "Apple" : "Velmora";
+            picture.model = phone ? "iPhone 15" : "B";
+            picture.gpsDateStamp = date;
+            picture.gpsTimeStamp = {static_cast<std::uint32_t>(utc.tm_hour),
+                                    static_cast<std::uint32_t>(utc.tm_min),
+                                    static_cast<std::uint32_t>(utc.tm_sec * 100 + 40)};
+            const fs::path path = fs::path(folder.toStdU16String()) /
+                                  (std::string(phone ? "p" : "b") + std::to_string(i) + ".jpg");
+            fixture::WriteBytes(path, fixture::CameraJpeg(picture));
+            files << QString::fromStdU16String(path.u16string());
+        }
+    }
+    AddFiles(files);
+    WithCamerasWindow([&](CCamerasDlg& cameras) {
+        const int rowB = RowOf(cameras, u"Velmora B");
+        ASSERT_EQ(rowB, 0) << "the most pictures";
+        EXPECT_EQ(cameras.ReferenceRow(), RowOf(cameras, u"Apple iPhone 15"));
+        EXPECT_EQ(cameras.ReferenceLine()->text(),
+                  "Reference: Apple iPhone 15 (its clock agrees with GPS time on 9 pictures)");
+        cameras.SuggestOffsets();
+        WaitForSuggestions(cameras);
+        QTableWidget& table = *cameras.Table();
+        EXPECT_EQ(table.item(rowB, CCamerasDlg::SuggestedColumn)->text(),
+                  "-01:10:07 (GPS, 12 pictures)");
+        EXPECT_EQ(table.item(rowB, CCamerasDlg::ConfidenceColumn)->text(), "1.00");
+        cameras.UseSuggestion(rowB);
+        EXPECT_EQ(table.item(rowB, CCamerasDlg::OffsetColumn)->text(), "-01:10:07");
+        cameras.accept();
+    });
+    EXPECT_EQ(GridColumn(2).at(0), "2026-06-20 14:00:00");
+    EXPECT_EQ(GridColumn(2).at(1), "2026-06-20 14:00:00");
 }
 
 TEST_F(CamerasWindowTest, TheTimeAdjustmentOpensAtTheCorrectedTimeAndOkKeepsTheCorrection) {

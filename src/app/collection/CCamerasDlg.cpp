@@ -37,10 +37,12 @@ QString CameraName(const std::u16string& camera) {
     return Text(camera.empty() ? std::u16string(UnknownCameraName) : camera);
 }
 
-// "-02:17:36 +/- 8 s" from activity, "+01:00:00 (zones)" from the zones alone.
+// "-02:17:36 +/- 8 s" from activity, "+01:00:00 (zones)" from the zones alone,
+// "-00:00:03 (GPS, 41 pictures)" measured against GPS times.
 QString SuggestionText(const CameraSuggestion& suggestion) {
     switch (suggestion.source) {
     case SuggestionSource::Activity:
+    case SuggestionSource::Gps:
         return QString::fromStdString(FormatSuggestedOffset(suggestion));
     case SuggestionSource::Zone:
         return QStringLiteral("%1 (zones)").arg(OffsetText(suggestion.offset));
@@ -68,8 +70,10 @@ QTableWidgetItem* ReadOnlyItem(const QString& text) {
 } // namespace
 
 CCamerasDlg::CCamerasDlg(const PictureList& pictures, const CameraOffsets& inForce,
-                         const CameraOffsets& rememberedOffsets, Prompter& prompts, QWidget* parent)
-    : QDialog(parent), editor(pictures, inForce, rememberedOffsets), prompter(prompts) {
+                         const CameraOffsets& rememberedOffsets, Prompter& prompts, QWidget* parent,
+                         const CameraChoices& rememberedChoices)
+    : QDialog(parent), editor(pictures, inForce, rememberedOffsets, rememberedChoices),
+      prompter(prompts) {
     setWindowTitle(QStringLiteral("Cameras"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
@@ -90,6 +94,9 @@ CCamerasDlg::CCamerasDlg(const PictureList& pictures, const CameraOffsets& inFor
     table->horizontalHeader()->setStretchLastSection(true);
     table->setMinimumSize(820, 220);
     layout->addWidget(table);
+
+    referenceLine = new QLabel(this);
+    layout->addWidget(referenceLine);
 
     note = new QLabel(this);
     note->setWordWrap(true);
@@ -235,10 +242,21 @@ void CCamerasDlg::FillRows() {
     for (int column = 0; column < ColumnCount - 1; ++column) {
         table->resizeColumnToContents(column);
     }
-    note->setText(anyRemembered
-                      ? QStringLiteral("Offsets remembered from earlier events are filled in "
-                                       "(highlighted); they take effect only when you apply them.")
-                      : QString());
+    QStringList notes;
+    if (anyRemembered) {
+        notes << QStringLiteral("Offsets remembered from earlier events are filled in "
+                                "(highlighted); they take effect only when you apply them.");
+    }
+    if (!editor.offeredSplits().empty()) {
+        QStringList names;
+        for (const std::u16string& camera : editor.offeredSplits()) {
+            names << CameraName(camera);
+        }
+        notes << QStringLiteral("Split by folder as at an earlier event: %1.")
+                     .arg(names.join(QStringLiteral(", ")));
+    }
+    note->setText(notes.join(QLatin1Char(' ')));
+    referenceLine->setText(Text(ReferenceReasonText(editor.referenceReason())));
     filling = false;
 }
 
@@ -402,6 +420,7 @@ void CCamerasDlg::accept() {
         return;
     }
     suggestionRun.cancel();
+    keptChoices = editor.choices();
     applied = editor.apply();
     for (const CameraOffsetEditor::Change& change : applied.changes) {
         const CameraGroup& group = change.group;

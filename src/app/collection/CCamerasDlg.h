@@ -3,7 +3,9 @@
 // The Cameras window: every camera of the collection with its pictures, its
 // first and last time, its recorded zone and its clock offset, and the ways
 // to set the offsets: typed in, from two pictures of the same moment, or
-// from a suggestion worked out of the cameras' shooting activity. The window
+// from a suggestion measured against GPS times or worked out of the
+// cameras' shooting activity. A line under the table names the reference
+// camera and why it is the one. The window
 // draws a CameraOffsetEditor and hands it the user's actions; nothing changes
 // until Apply, since the editor works on a copy of the collection. It opens
 // large enough for its table and can be made larger; the table takes the
@@ -49,8 +51,11 @@ public:
     // `remembered` those kept from earlier events; a remembered offset is
     // offered in the Offset column of a camera that has none in force, and
     // applied only with Apply. `prompter` outlives the window.
+    // `choices` are those remembered from earlier events (the reference,
+    // the cameras split by folder), offered as the editor offers them.
     CCamerasDlg(const PictureList& pictures, const CameraOffsets& applied,
-                const CameraOffsets& remembered, Prompter& prompter, QWidget* parent = nullptr);
+                const CameraOffsets& remembered, Prompter& prompter, QWidget* parent = nullptr,
+                const CameraChoices& choices = {});
 
     QTableWidget* Table() const { return table; }
     // The camera of a row, and the row of the reference camera.
@@ -85,6 +90,10 @@ public:
         return result() == Accepted ? applied.offsets : editor.appliedOffsets();
     }
     const QStringList& LogLines() const { return logLines; }
+    // What to remember for the next event (CameraOffsetEditor::choices()).
+    const CameraChoices& Choices() const { return keptChoices; }
+    // The line that names the reference camera and why it is the one.
+    QLabel* ReferenceLine() const { return referenceLine; }
 
 private:
     // Sizes the window to show every column whole and up to 20 rows.
@@ -102,6 +111,8 @@ private:
     QStringList logLines;
     QTableWidget* table = nullptr;
     QLabel* note = nullptr;
+    QLabel* referenceLine = nullptr;
+    CameraChoices keptChoices;
     // Last, so that its thread ends before anything it hands its result to.
     SuggestionRun suggestionRun;
 };

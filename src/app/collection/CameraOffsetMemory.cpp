@@ -11,6 +11,9 @@ namespace velmora {
 namespace {
 
 const QString GroupName = QStringLiteral("CameraOffsets");
+const QString ReferenceGroup = QStringLiteral("CameraReference");
+const QString SplitsGroup = QStringLiteral("CameraSplits");
+const QString ReferenceKey = QStringLiteral("Camera");
 
 // A camera's identity may hold any character, "/" and "\" included, which the
 // settings would take for groups: the key is its UTF-8 in hexadecimal.
@@ -55,6 +58,43 @@ bool CameraOffsetMemory::Remember(const CameraOffsets& offsets) const {
             settings->remove(KeyOf(camera));
         } else {
             settings->setValue(KeyOf(camera), QString::fromStdString(FormatClockOffset(offset)));
+        }
+    }
+    settings->endGroup();
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
+CameraChoices CameraOffsetMemory::RecallChoices() const {
+    CameraChoices choices;
+    const auto settings = store.OpenSettingsKey(SettingsAccess::Read);
+    if (!settings) {
+        return choices;
+    }
+    settings->beginGroup(ReferenceGroup);
+    choices.reference = CameraOf(settings->value(ReferenceKey).toString());
+    settings->endGroup();
+    settings->beginGroup(SplitsGroup);
+    for (const QString& key : settings->childKeys()) {
+        if (std::u16string camera = CameraOf(key); !camera.empty()) {
+            choices.splitCameras.insert(std::move(camera));
+        }
+    }
+    settings->endGroup();
+    return choices;
+}
+
+bool CameraOffsetMemory::RememberChoices(const CameraChoices& choices) const {
+    const auto settings = store.OpenSettingsKey(SettingsAccess::Write);
+    if (!choices.reference.empty()) {
+        settings->beginGroup(ReferenceGroup);
+        settings->setValue(ReferenceKey, KeyOf(choices.reference));
+        settings->endGroup();
+    }
+    settings->beginGroup(SplitsGroup);
+    for (const std::u16string& camera : choices.splitCameras) {
+        if (!camera.empty()) {
+            settings->setValue(KeyOf(camera), true);
         }
     }
     settings->endGroup();

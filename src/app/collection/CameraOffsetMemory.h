@@ -2,10 +2,12 @@
 
 // The clock offset last applied to each camera, kept in the settings beside
 // the program's other values (group "CameraOffsets"), so that a camera seen
-// at an earlier event is offered its offset again.
+// at an earlier event is offered its offset again; so are the reference the
+// user chose and the cameras split by folder.
 //
 // UI thread only.
 
+#include "collection/CameraOffsetEditor.h"
 #include "collection/CameraOffsets.h"
 
 namespace velmora {
@@ -24,6 +26,14 @@ public:
     // Remembers `offsets` (an offset of 0 forgets its camera). True when the
     // settings took them.
     bool Remember(const CameraOffsets& offsets) const;
+
+    // The reference camera the user chose and the cameras split by folder
+    // at earlier events (groups "CameraReference" and "CameraSplits").
+    CameraChoices RecallChoices() const;
+    // Remembers `choices`: a chosen reference replaces the one kept (an
+    // empty one leaves it), split cameras join those kept. True when the
+    // settings took them.
+    bool RememberChoices(const CameraChoices& choices) const;
 
 private:
     const SettingsStore& store;
