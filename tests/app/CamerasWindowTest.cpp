@@ -373,6 +373,13 @@ TEST_F(CamerasWindowTest, GpsTimesMeasureAClockAndMakeAPhoneTheReference) {
         EXPECT_EQ(table.item(rowB, CCamerasDlg::SuggestedColumn)->text(),
                   "-01:10:07 (GPS, 12 pictures)");
         EXPECT_EQ(table.item(rowB, CCamerasDlg::ConfidenceColumn)->text(), "1.00");
+        // The window grew to show the suggestion whole.
+        ProcessEvents();
+        const QHeaderView& header = *table.horizontalHeader();
+        EXPECT_LE(header.sectionViewportPosition(CCamerasDlg::ConfidenceColumn) +
+                      header.sectionSize(CCamerasDlg::ConfidenceColumn),
+                  table.viewport()->width());
+        EXPECT_FALSE(table.horizontalScrollBar()->isVisible());
         cameras.UseSuggestion(rowB);
         EXPECT_EQ(table.item(rowB, CCamerasDlg::OffsetColumn)->text(), "-01:10:07");
         cameras.accept();

@@ -145,10 +145,10 @@ CCamerasDlg::CCamerasDlg(const PictureList& pictures, const CameraOffsets& inFor
         }
     });
     FillRows();
-    FitToTable();
+    FitToTable(Fit::Open);
 }
 
-void CCamerasDlg::FitToTable() {
+void CCamerasDlg::FitToTable(Fit fit) {
     table->ensurePolished();
     const QHeaderView& header = *table->horizontalHeader();
     const QAbstractItemView& view = *table; // where the width of a column's cells is public
@@ -169,7 +169,7 @@ void CCamerasDlg::FitToTable() {
     // set it; afterwards the table may shrink to its usual least size again.
     const QSize least = table->minimumSize();
     table->setMinimumSize(least.expandedTo(QSize(width, height)));
-    resize(sizeHint());
+    resize(fit == Fit::Open ? sizeHint() : size().expandedTo(sizeHint()));
     table->setMinimumSize(least);
 }
 
@@ -273,6 +273,7 @@ void CCamerasDlg::SuggestOffsets() {
             const bool any = !result.empty();
             editor.setSuggestions(std::move(result));
             FillRows();
+            FitToTable(Fit::Grow); // the suggestions' texts shown whole
             if (none > 0) {
                 note->setText(QStringLiteral("No offset is suggested for %1 camera(s): they "
                                              "share too little activity with the reference "

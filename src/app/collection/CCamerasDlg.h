@@ -96,8 +96,10 @@ public:
     QLabel* ReferenceLine() const { return referenceLine; }
 
 private:
-    // Sizes the window to show every column whole and up to 20 rows.
-    void FitToTable();
+    // Sizes the window to show every column whole and up to 20 rows: as it
+    // opens, or (Grow) only wider or taller than it is, once cells grew.
+    enum class Fit { Open, Grow };
+    void FitToTable(Fit fit);
     // The rows as the editor has them.
     void FillRows();
     int SelectedRow() const;
