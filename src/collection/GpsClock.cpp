@@ -45,11 +45,12 @@ std::int64_t RoundedSeconds(std::int64_t milliseconds) {
 
 } // namespace
 
-std::optional<std::int64_t> PictureClockError(const PictureEntry& entry, ClockReading reading) {
+std::optional<std::int64_t> PictureClockError(const PictureEntry& entry, ClockReading reading,
+                                              std::optional<std::u16string_view> shownIn) {
     if (entry.timeReplaced || !entry.gpsTime || !entry.recordedReading) {
         return std::nullopt;
     }
-    const auto shown = WallClockOfGpsTime(*entry.gpsTime, entry.zone);
+    const auto shown = WallClockOfGpsTime(*entry.gpsTime, shownIn.value_or(entry.zone));
     if (!shown) {
         return std::nullopt;
     }
@@ -93,11 +94,12 @@ GpsClockError MeasureClockError(std::span<const std::int64_t> errors) {
     return result;
 }
 
-std::map<std::u16string, GpsClockError> MeasureGpsClocks(const PictureList& pictures,
-                                                         ClockReading reading) {
+std::map<std::u16string, GpsClockError>
+MeasureGpsClocks(const PictureList& pictures, ClockReading reading,
+                 std::optional<std::u16string_view> shownIn) {
     std::map<std::u16string, std::vector<std::int64_t>> errors;
     for (const PictureEntry& entry : pictures) {
-        if (const auto error = PictureClockError(entry, reading)) {
+        if (const auto error = PictureClockError(entry, reading, shownIn)) {
             errors[entry.camera].push_back(*error);
         }
     }

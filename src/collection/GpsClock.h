@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -38,9 +39,12 @@ enum class ClockReading { Recorded, Effective };
 
 // The clock error of one picture in milliseconds: its wall-clock reading
 // (recordedReading and subSecond; with ClockReading::Effective moved by its
-// clockOffset) minus its gpsTime as a clock in its zone shows it. Nothing
-// for a picture without both, or whose time was replaced by hand.
-std::optional<std::int64_t> PictureClockError(const PictureEntry& entry, ClockReading reading);
+// clockOffset) minus its gpsTime as a clock in its zone shows it, or, with
+// `shownIn`, as a clock in that zone ("+02:00"; any other text, the empty
+// one too: the local zone's rules) shows it. Nothing for a picture without
+// both, or whose time was replaced by hand.
+std::optional<std::int64_t> PictureClockError(const PictureEntry& entry, ClockReading reading,
+                                              std::optional<std::u16string_view> shownIn = {});
 
 // The error the most of `errors` (milliseconds, any order) agree on: the
 // largest set within GpsAgreement of each other (the earliest such set
@@ -49,8 +53,10 @@ std::optional<std::int64_t> PictureClockError(const PictureEntry& entry, ClockRe
 GpsClockError MeasureClockError(std::span<const std::int64_t> errors);
 
 // MeasureClockError of each camera of `pictures` with a GPS time, by camera
-// identity; cameras without any are left out.
-std::map<std::u16string, GpsClockError> MeasureGpsClocks(const PictureList& pictures,
-                                                         ClockReading reading);
+// identity (PictureClockError with `shownIn`); cameras without any are left
+// out.
+std::map<std::u16string, GpsClockError>
+MeasureGpsClocks(const PictureList& pictures, ClockReading reading,
+                 std::optional<std::u16string_view> shownIn = {});
 
 } // namespace velmora

@@ -880,8 +880,17 @@ std::vector<CameraSuggestion> SuggestCameraOffsets(const PictureList& pictures,
                                                    std::stop_token stop) {
     const std::vector<CameraGroup> groups = GroupCameras(pictures);
     // The reference's clock error at its effective times: measured against
-    // GPS, or a phone's, which is its offset in force.
-    const auto gpsErrors = MeasureGpsClocks(pictures, ClockReading::Recorded);
+    // GPS, or a phone's, which is its offset in force. Its clock is read in
+    // the zone its pictures record (else by the local zone's rules), and so
+    // are the GPS moments of the other cameras: a suggestion lines their
+    // readings up with the reference's, whatever zone a camera was set to.
+    const auto referenceGroup =
+        std::find_if(groups.begin(), groups.end(),
+                     [&](const CameraGroup& group) { return group.camera == reference; });
+    const std::u16string referenceZone =
+        referenceGroup != groups.end() ? referenceGroup->zone : std::u16string();
+    const auto gpsErrors =
+        MeasureGpsClocks(pictures, ClockReading::Recorded, std::u16string_view(referenceZone));
     std::optional<std::int64_t> referenceError;
     const auto effectiveErrors = MeasureGpsClocks(pictures, ClockReading::Effective);
     if (const auto measured = effectiveErrors.find(reference);

@@ -151,10 +151,12 @@ std::u16string ReferenceReasonText(const ReferenceChoice& choice);
 // order of GroupCameras. The reference's pictures count at their effective
 // times; each other camera's shiftable pictures at their recorded times, so
 // a suggestion is the camera's whole offset, whatever offset it has now.
-// A camera whose clock error is measured against GPS (MeasureGpsClocks) is
-// set against the reference's clock error measured the same way at its
-// effective times (or a phone's: its offset in force): that suggestion wins,
-// and without a reference clock measured or trusted there is none. Then an
+// A camera whose clock error is measured against GPS (MeasureGpsClocks,
+// with the GPS moments shown in the zone the reference's pictures record, or
+// by the local zone's rules when they record none) is set against the
+// reference's clock error measured at its effective times in its pictures'
+// zones (or a phone's: its offset in force): that suggestion wins, and
+// without a reference clock measured or trusted there is none. Then an
 // activity estimate; without one, differing zones of the reference
 // and the camera (as GroupCameras gives them) suggest their difference with
 // ZoneSuggestionConfidence. Once `stop` is requested (from any thread) the

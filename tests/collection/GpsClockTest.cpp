@@ -48,10 +48,13 @@ struct Shot {
     std::u16string zone;             // recorded OffsetTimeOriginal, or empty
     std::optional<std::int64_t> gps; // milliseconds of the GPS fix
     bool phone = false;
+    // The zone the camera's clock was set to when it records none (seconds
+    // east of UTC; without one, the local zone's clock).
+    std::optional<std::int64_t> clockZone = std::nullopt;
 };
 
 PictureEntry Picture(const Shot& shot, int index) {
-    std::optional<std::int64_t> shift;
+    std::optional<std::int64_t> shift = shot.clockZone;
     if (const auto zone = ParseZoneOffset(shot.zone)) {
         shift = *zone;
     }
@@ -116,6 +119,11 @@ TEST(GpsClock, APicturesErrorIsItsReadingLessTheGpsMomentInItsZone) {
             EXPECT_EQ(PictureClockError(entry, ClockReading::Recorded), 4207250);
         }
     }
+    // Shown in another zone than the picture's: the reading of a clock on
+    // +02:00 against a moment shown on -08:00 is ten hours ahead.
+    const PictureEntry berlin = Picture({u"C", Start, 0, u"+02:00", Start * 1000}, 0);
+    EXPECT_EQ(PictureClockError(berlin, ClockReading::Recorded, u"-08:00"), 36000000);
+    EXPECT_EQ(PictureClockError(berlin, ClockReading::Recorded, u"+02:00"), 0);
     PictureEntry replaced = Picture({u"C", Start, 0, u"", Start * 1000}, 0);
     ReplaceCaptureTime(replaced, Start + 60);
     EXPECT_FALSE(PictureClockError(replaced, ClockReading::Recorded));
@@ -123,8 +131,9 @@ TEST(GpsClock, APicturesErrorIsItsReadingLessTheGpsMomentInItsZone) {
 }
 
 // A phone with GPS times and zones (fewest pictures), a camera 1 h 10 min 7 s
-// fast with GPS times, three of them 40 minutes stale, and a camera without
-// GPS (most pictures).
+// fast on the phone's zone with GPS times but no zone, three of them 40
+// minutes stale, a camera set right to another zone it records, and a camera
+// without GPS (most pictures).
 PictureList Event() {
     PictureList list;
     for (int i = 0; i < 30; ++i) {
@@ -135,7 +144,10 @@ PictureList Event() {
         }
         if (i < 20) {
             const std::int64_t gps = (i % 7 == 3 ? moment - 2400 : moment) * 1000 - 400;
-            list.append(Picture({u"Velmora Fast", moment, 4207, u"", gps}, i));
+            list.append(Picture({u"Velmora Fast", moment, 4207, u"", gps, false, 7200}, i));
+        }
+        if (i < 5) {
+            list.append(Picture({u"Velmora Elsewhere", moment, 0, u"+01:00", moment * 1000}, i));
         }
         list.append(Picture({u"Velmora Plain", moment + 40, 30, u"", {}}, i));
     }
@@ -153,8 +165,10 @@ TEST(GpsClock, AMeasuredCameraGetsAGpsSuggestionAgainstATrustedReference) {
     EXPECT_EQ(ReferenceReasonText(reference),
               u"Reference: Apple iPhone 15 (its clock agrees with GPS time on 12 pictures)");
 
+    // The readings lined up with the phone's, in every machine zone: the
+    // camera on another zone is an hour behind the phone's clock.
     const auto suggestions = SuggestCameraOffsets(list, reference.camera);
-    ASSERT_EQ(suggestions.size(), 2u);
+    ASSERT_EQ(suggestions.size(), 3u);
     for (const CameraSuggestion& suggestion : suggestions) {
         if (suggestion.camera == u"Velmora Fast") {
             ASSERT_EQ(suggestion.source, SuggestionSource::Gps);
@@ -163,6 +177,10 @@ TEST(GpsClock, AMeasuredCameraGetsAGpsSuggestionAgainstATrustedReference) {
             EXPECT_EQ(suggestion.gpsDropped, 3u);
             EXPECT_EQ(FormatSuggestedOffset(suggestion),
                       "-01:10:07 (GPS, 17 pictures, 3 stale left out)");
+        } else if (suggestion.camera == u"Velmora Elsewhere") {
+            ASSERT_EQ(suggestion.source, SuggestionSource::Gps);
+            EXPECT_EQ(suggestion.offset, 3600);
+            EXPECT_EQ(FormatSuggestedOffset(suggestion), "+01:00:00 (GPS, 5 pictures)");
         } else {
             EXPECT_NE(suggestion.source, SuggestionSource::Gps);
         }
@@ -239,7 +257,7 @@ TEST(GpsClock, TheEditorOffersTheChoicesOfAnEarlierEvent) {
     EXPECT_EQ(next.reference(), u"Velmora Plain");
     EXPECT_EQ(next.referenceReason().reason, ReferenceReason::Remembered);
     EXPECT_EQ(next.offeredSplits(), std::set<std::u16string>{u"Velmora Fast"});
-    EXPECT_EQ(next.groups().size(), 4u);
+    EXPECT_EQ(next.groups().size(), 5u);
     EXPECT_EQ(next.choices().reference, u"Velmora Plain");
     // A remembered reference that is not among the cameras leaves the pick.
     CameraOffsetEditor elsewhere(list, {}, {}, {u"Someone Else", {}});
