@@ -38,12 +38,11 @@ std::int64_t MedianOf(std::span<const std::int64_t> sorted) {
     return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-// Milliseconds to whole seconds, halves away from zero.
+} // namespace
+
 std::int64_t RoundedSeconds(std::int64_t milliseconds) {
     return milliseconds >= 0 ? (milliseconds + 500) / 1000 : -((-milliseconds + 500) / 1000);
 }
-
-} // namespace
 
 std::optional<std::int64_t> PictureClockError(const PictureEntry& entry, ClockReading reading,
                                               std::optional<std::u16string_view> shownIn) {
@@ -90,7 +89,8 @@ GpsClockError MeasureClockError(std::span<const std::int64_t> errors) {
     result.pictures = agreeing.size();
     result.dropped = sorted.size() - agreeing.size();
     result.found = agreeing.size() >= GpsAgreeingPictures;
-    result.error = result.found ? RoundedSeconds(MedianOf(agreeing)) : 0;
+    result.errorMilliseconds = result.found ? MedianOf(agreeing) : 0;
+    result.error = RoundedSeconds(result.errorMilliseconds);
     return result;
 }
 

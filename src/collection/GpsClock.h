@@ -22,16 +22,20 @@
 
 namespace velmora {
 
+// Milliseconds to whole seconds, halves away from zero.
+std::int64_t RoundedSeconds(std::int64_t milliseconds);
+
 // Errors that agree lie within this many milliseconds of each other.
 inline constexpr std::int64_t GpsAgreement = 2000;
 // A measurement needs at least this many pictures that agree.
 inline constexpr std::size_t GpsAgreeingPictures = 3;
 
 struct GpsClockError {
-    bool found = false;       // at least GpsAgreeingPictures errors agree
-    std::int64_t error = 0;   // seconds the clock was ahead (rounded median of the agreeing)
-    std::size_t pictures = 0; // the pictures that agree
-    std::size_t dropped = 0;  // pictures with a GPS time that do not (stale fixes)
+    bool found = false;     // at least GpsAgreeingPictures errors agree
+    std::int64_t error = 0; // seconds the clock was ahead (rounded median of the agreeing)
+    std::int64_t errorMilliseconds = 0; // the median itself
+    std::size_t pictures = 0;           // the pictures that agree
+    std::size_t dropped = 0;            // pictures with a GPS time that do not (stale fixes)
 };
 
 // Whether a picture's clock is measured as recorded or as corrected.

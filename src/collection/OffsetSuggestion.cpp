@@ -879,7 +879,7 @@ std::vector<CameraSuggestion> SuggestCameraOffsets(const PictureList& pictures,
                                                    const std::u16string& reference,
                                                    std::stop_token stop) {
     const std::vector<CameraGroup> groups = GroupCameras(pictures);
-    // The reference's clock error at its effective times: measured against
+    // The reference's clock error at its effective times (milliseconds): measured against
     // GPS, or a phone's, which is its offset in force. Its clock is read in
     // the zone its pictures record (else by the local zone's rules), and so
     // are the GPS moments of the other cameras: a suggestion lines their
@@ -895,13 +895,13 @@ std::vector<CameraSuggestion> SuggestCameraOffsets(const PictureList& pictures,
     const auto effectiveErrors = MeasureGpsClocks(pictures, ClockReading::Effective);
     if (const auto measured = effectiveErrors.find(reference);
         measured != effectiveErrors.end() && measured->second.found) {
-        referenceError = measured->second.error;
+        referenceError = measured->second.errorMilliseconds;
     } else if (const auto phone = std::find_if(pictures.begin(), pictures.end(),
                                                [&](const PictureEntry& entry) {
                                                    return entry.camera == reference && entry.phone;
                                                });
                phone != pictures.end()) {
-        referenceError = phone->clockOffset;
+        referenceError = phone->clockOffset * 1000;
     }
     std::unordered_map<std::u16string, std::size_t> indexOf;
     for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -930,7 +930,7 @@ std::vector<CameraSuggestion> SuggestCameraOffsets(const PictureList& pictures,
         const auto gps = gpsErrors.find(groups[i].camera);
         if (referenceError && gps != gpsErrors.end() && gps->second.found) {
             suggestion.source = SuggestionSource::Gps;
-            suggestion.offset = *referenceError - gps->second.error;
+            suggestion.offset = RoundedSeconds(*referenceError - gps->second.errorMilliseconds);
             suggestion.confidence = GpsSuggestionConfidence;
             suggestion.gpsPictures = gps->second.pictures;
             suggestion.gpsDropped = gps->second.dropped;

@@ -103,6 +103,7 @@ TEST(GpsClock, MeasuresTheErrorTheMostPicturesAgreeOn) {
         EXPECT_EQ(measured.pictures, c.pictures);
         EXPECT_EQ(measured.dropped, c.dropped);
     }
+    EXPECT_EQ(MeasureClockError(cases[0].errors).errorMilliseconds, -3000);
 }
 
 TEST(GpsClock, APicturesErrorIsItsReadingLessTheGpsMomentInItsZone) {
@@ -143,7 +144,7 @@ PictureList Event() {
                 Picture({u"Apple iPhone 15", moment, 0, u"+02:00", moment * 1000 + 300, true}, i));
         }
         if (i < 20) {
-            const std::int64_t gps = (i % 7 == 3 ? moment - 2400 : moment) * 1000 - 400;
+            const std::int64_t gps = (i % 7 == 3 ? moment - 2400 : moment) * 1000 + 100;
             list.append(Picture({u"Velmora Fast", moment, 4207, u"", gps, false, 7200}, i));
         }
         if (i < 5) {
