@@ -29,6 +29,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -66,6 +67,13 @@ void WaitForLoad(CVelmoraDlg& window) {
     QCoreApplication::processEvents();
 }
 
+// The processor time the calling thread has used, in milliseconds.
+double ThreadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // Runs `velmora-cli list FOLDER` with its output going to /dev/null; false
 // when it failed.
 bool RunCliList(const std::string& folder) {
@@ -88,7 +96,9 @@ bool RunCliList(const std::string& folder) {
 // scan, the loader's batches of rows, the completion) beside velmora-cli list
 // of the same folder, run as a process after each load. Reports the ratio of
 // the two (the goal: at most 1.5) and the longest stall of the window's event
-// loop while it loads (the goal: at most 50 ms).
+// loop while it loads (the goal: at most 50 ms), with the processor time the
+// UI thread used in its longest busy stretch between two ticks: on a loaded
+// machine a stall also holds the time the thread waited for a processor.
 void BM_LoadFolderThroughMainWindow(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     fixture::TemporaryFolder folder("velmora-bench-load");
@@ -100,19 +110,26 @@ void BM_LoadFolderThroughMainWindow(benchmark::State& state) {
     double windowSeconds = 0;
     double cliSeconds = 0;
     qint64 longestStall = 0;
+    double longestBusy = 0;
     for (auto _ : state) {
         CVelmoraDlg window(prompter);
         window.show();
         WaitForLoad(window);
 
         QElapsedTimer sinceTick;
+        double cpuAtTick = 0;
         QTimer ticker;
         ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout,
-                         [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, sinceTick.restart());
+            const double cpu = ThreadCpuMilliseconds();
+            longestBusy = std::max(longestBusy, cpu - cpuAtTick);
+            cpuAtTick = cpu;
+        });
         const auto start = std::chrono::steady_clock::now();
         QTimer::singleShot(0, window.Controls().browseForFolder, &QPushButton::click);
         sinceTick.start();
+        cpuAtTick = ThreadCpuMilliseconds();
         ticker.start();
         QCoreApplication::processEvents();
         WaitForLoad(window);
@@ -135,6 +152,7 @@ void BM_LoadFolderThroughMainWindow(benchmark::State& state) {
     state.counters["cli_list_ms"] = cliSeconds * 1000.0 / static_cast<double>(state.iterations());
     state.counters["window_to_cli"] = cliSeconds > 0 ? windowSeconds / cliSeconds : 0.0;
     state.counters["longest_event_loop_stall_ms"] = static_cast<double>(longestStall);
+    state.counters["longest_event_loop_busy_cpu_ms"] = longestBusy;
 }
 BENCHMARK(BM_LoadFolderThroughMainWindow)
     ->Arg(3000)

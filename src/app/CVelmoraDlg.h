@@ -270,13 +270,14 @@ private:
     void WaitForStoppedWorkers(bool loaderAsked, bool exportAsked);
 
     // LoadHost: the rest of what a loader run needs of the window.
+    void ShowFolderScans(const std::vector<FolderToLoad>& folders) override;
     // Appends the rows of loaded pictures, which the rows point at, with one
     // redraw of the grid and one log text.
-    void AddPictureRows(const std::vector<const PictureEntry*>& entries) override;
+    void AddPictureRows(std::span<const LoadedPicture> pictures, int listed) override;
     bool LogIsEmpty() const override { return log.IsEmpty(); }
     void SetWaitCursor(bool wait) override;
     void ShowLoadStarting(int count) override;
-    void ShowLoadCompleted() override;
+    void ShowLoadCompleted(const PicturePlaces* places = nullptr) override;
 
     // ExportHost: the rest of what the export needs of the window.
     QWidget* Window() override { return this; }
@@ -297,7 +298,7 @@ private:
     PictureList pictureList;
     PictureList pendingList;
     // The grid and which picture each row shows.
-    FileListController fileList{*controls.grid, pictureList, pendingList};
+    FileListController fileList{*controls.grid, pictureList};
 
     std::int32_t contextRow = 0;
     bool thumbnailShown = false;

@@ -103,16 +103,22 @@ void CVelmoraDlg::OnBrowseForFolder() {
         EnableInputControls(false);
         const SubFolders subFolders =
             controls.includeSubFolders->isChecked() ? SubFolders::Include : SubFolders::Skip;
-        PendingBatch batch(pictureList, pendingList);
-        const FolderScanResult scan = ScanFolder(folder.toStdU16String(), batch, subFolders);
-        LogFolderScanProblems(folder, scan);
-        // An unreadable folder says why above.
-        if (scan.added == 0 && !scan.error) {
-            AppendLog(NothingFromFolder(folder, subFolders, scan));
-        }
-        loading.StartRun();
+        // The loader scans the folder, so that a large tree never holds up
+        // the window; ShowFolderScans logs what it could not read.
+        loading.StartRun({FolderToLoad{folder.toStdU16String(), subFolders, {}}});
     }
     TransferToControls();
+}
+
+void CVelmoraDlg::ShowFolderScans(const std::vector<FolderToLoad>& folders) {
+    for (const FolderToLoad& folder : folders) {
+        const QString path = QString::fromStdU16String(folder.path);
+        LogFolderScanProblems(path, folder.scan);
+        // An unreadable folder says why above.
+        if (folder.scan.added == 0 && !folder.scan.error) {
+            AppendLog(NothingFromFolder(path, folder.subFolders, folder.scan));
+        }
+    }
 }
 
 void CVelmoraDlg::OnIncludeSubFoldersClicked() {
@@ -240,18 +246,12 @@ QString NoCaptureTimeLine(const std::u16string& sourcePath) {
 
 } // namespace
 
-void CVelmoraDlg::AddPictureRows(const std::vector<const PictureEntry*>& entries) {
+void CVelmoraDlg::AddPictureRows(std::span<const LoadedPicture> pictures, int listed) {
     QString withoutTime;
     controls.grid->SetRedraw(false);
-    for (const PictureEntry* entry : entries) {
-        // A camera whose clock offset is in force shows its pictures shifted;
-        // the load's completion puts them under it.
-        const auto offset = cameraOffsets.find(entry->camera);
-        const CaptureTime shown = offset != cameraOffsets.end()
-                                      ? EffectiveTime(*entry, offset->second)
-                                      : entry->captureTime;
-        if (!fileList.addRow(*entry, shown, Count(pictureList) + Count(pendingList))) {
-            withoutTime += NoCaptureTimeLine(entry->sourcePath);
+    for (const LoadedPicture& picture : pictures) {
+        if (!fileList.addRow(*picture.entry, picture.shownTime, listed)) {
+            withoutTime += NoCaptureTimeLine(picture.entry->sourcePath);
         }
     }
     controls.grid->SetRedraw(true);

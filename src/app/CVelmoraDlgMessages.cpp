@@ -30,6 +30,9 @@ MessageResult CVelmoraDlg::WindowProc(const WindowMessage& message) {
         return LoadSettings() ? 1 : 0;
     case UM_UPDATE_TOTAL:
         return OnUpdateTotal(message);
+    case UM_FOLDERS_SCANNED:
+        loading.OnFoldersScanned();
+        return 0;
     }
     return 0;
 }
@@ -80,8 +83,13 @@ void CVelmoraDlg::ShowLoadStarting(int /*count: a marquee shows none*/) {
     controls.progress->setValue(0);
 }
 
-void CVelmoraDlg::ShowLoadCompleted() {
-    RankGridRows();
+void CVelmoraDlg::ShowLoadCompleted(const PicturePlaces* places) {
+    fileList.loadMerged();
+    if (places != nullptr) {
+        fileList.rankRows(*places);
+    } else {
+        RankGridRows();
+    }
     controls.grid->Refresh();
     ResetProgress();
     EnableInputControls(true);

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QString>
 
-#include <unordered_map>
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -83,6 +83,7 @@ bool FileListController::addRow(const PictureEntry& entry, CaptureTime shownTime
     grid.SetItemBkColour(row, PathColumn, RowBackground(row));
     grid.SetItemBkColour(row, TimeColumn, RowBackground(row));
     ShowEntry(grid, row, entry);
+    arrived.push_back(&entry);
     grid.SetRowOrderKey(row, row); // until the load completes: see rankRows
     const bool available = ShowCaptureTime(grid, row, shownTime);
     grid.Refresh();
@@ -116,15 +117,20 @@ std::vector<const PictureEntry*> FileListController::refill(const PictureList& p
 }
 
 void FileListController::rankRows(const PictureList& pictures) {
-    std::unordered_map<const PictureEntry*, std::int64_t> place;
-    place.reserve(pictures.size());
+    PicturePlaces places;
+    places.reserve(pictures.size());
     std::int64_t next = 0;
     for (const PictureEntry& entry : pictures) {
-        place.emplace(&entry, next++);
+        places.emplace(&entry, next++);
     }
+    rankRows(places);
+}
+
+void FileListController::rankRows(const PicturePlaces& places) {
+    const auto listed = static_cast<std::int64_t>(places.size());
     for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row) {
-        const auto found = place.find(taggedEntry(row));
-        grid.SetRowOrderKey(row, found != place.end() ? found->second : next + row);
+        const auto found = places.find(taggedEntry(row));
+        grid.SetRowOrderKey(row, found != places.end() ? found->second : listed + row);
     }
 }
 
@@ -136,8 +142,8 @@ const PictureEntry* FileListController::taggedEntry(int row) const {
 }
 
 bool FileListController::listed(const PictureEntry* entry) const {
-    return entry != nullptr &&
-           (FindEntry(collection, entry) != nullptr || FindEntry(batch, entry) != nullptr);
+    return entry != nullptr && (FindEntry(collection, entry) != nullptr ||
+                                std::find(arrived.begin(), arrived.end(), entry) != arrived.end());
 }
 
 const PictureEntry* FileListController::entryAt(int row) const {
@@ -147,12 +153,11 @@ const PictureEntry* FileListController::entryAt(int row) const {
 
 std::vector<const PictureEntry*> FileListController::selectedEntries() const {
     std::unordered_set<const PictureEntry*> present;
-    present.reserve(collection.size() + batch.size());
-    for (const PictureList* list : {&collection, &batch}) {
-        for (const PictureEntry& entry : *list) {
-            present.insert(&entry);
-        }
+    present.reserve(collection.size() + arrived.size());
+    for (const PictureEntry& entry : collection) {
+        present.insert(&entry);
     }
+    present.insert(arrived.begin(), arrived.end());
     std::vector<const PictureEntry*> entries;
     const GridRange selected = grid.GetSelectedCellRange();
     for (int row = selected.minRow; selected.IsValid() && row <= selected.maxRow; ++row) {
@@ -173,6 +178,7 @@ const PictureEntry* FileListController::firstSelectedEntry() const {
 
 void FileListController::clear() {
     shown = 0;
+    arrived.clear();
     grid.DeleteAllItems();
 }
 

@@ -12,6 +12,7 @@
 // UI thread only. The controller does not own the grid; the window creates it
 // and hands it over.
 
+#include "collection/LoaderThread.h"
 #include "collection/PictureList.h"
 #include "metadata/CaptureTime.h"
 
@@ -24,10 +25,12 @@ class GridWidget;
 
 class FileListController {
 public:
-    // `pictures` and `pending` are the window's collection and the batch of
-    // its running load, which the rows show; they outlive the controller.
-    FileListController(GridWidget& shownIn, const PictureList& pictures, const PictureList& pending)
-        : grid(shownIn), collection(pictures), batch(pending) {}
+    // `pictures` is the window's collection, which the rows show beside the
+    // pictures a running load hands in (addRow); it outlives the controller.
+    // The pending list of a running load is the loader's: the controller
+    // never walks it.
+    FileListController(GridWidget& shownIn, const PictureList& pictures)
+        : grid(shownIn), collection(pictures) {}
 
     // Gives the grid its columns, headers and look, and `rows` empty rows
     // below the header (the pictures a running load will show).
@@ -36,8 +39,11 @@ public:
     // Shows `entry` in the next row, at `shownTime` (its effective time), as
     // the loader hands it in; the rows never outnumber `listed` (the pictures
     // of the lists). False when the time is not available (the window logs
-    // that).
+    // that). The entry counts as listed until loadMerged().
     bool addRow(const PictureEntry& entry, CaptureTime shownTime, int listed);
+    // The entries handed in by addRow have joined the collection (or the
+    // load ended without them).
+    void loadMerged() { arrived = {}; }
 
     // Every row anew, one per entry of `pictures` in list order. Returns the
     // entries whose time is not available, in that order.
@@ -47,6 +53,8 @@ public:
     // keeps the list's order among equal times; rows of no entry of the list
     // go last.
     void rankRows(const PictureList& pictures);
+    // The same with each listed entry's place in the list given.
+    void rankRows(const PicturePlaces& places);
 
     // The entry shown in `row`; null for the header, a row of none, or one
     // whose entry is in neither list any more.
@@ -68,7 +76,9 @@ private:
 
     GridWidget& grid;
     const PictureList& collection;
-    const PictureList& batch;
+    // The entries of the running load shown so far (looked through only
+    // for a click's row, as the collection is).
+    std::vector<const PictureEntry*> arrived;
     int shown = 0;
 };
 

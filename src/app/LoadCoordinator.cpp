@@ -6,18 +6,33 @@
 #include "threading/WindowMessages.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 namespace velmora {
 
-LoadCoordinator::LoadCoordinator(LoadHost& loadHost) : host(loadHost) {}
+namespace {
 
-void LoadCoordinator::StartRun() {
-    StartRunWith([](LoaderRun& run) { LoaderThread(run); });
+// How long the rows shown in one turn of the event loop may take, and how
+// many rows are shown between two looks at the clock.
+constexpr std::chrono::milliseconds RowTimeSlice{8};
+constexpr std::size_t RowsPerStep = 64;
+
+} // namespace
+
+LoadCoordinator::LoadCoordinator(LoadHost& loadHost) : host(loadHost) {
+    rowTimer.setSingleShot(true);
+    rowTimer.setInterval(0);
+    QObject::connect(&rowTimer, &QTimer::timeout, [this] { ShowReportedRows(); });
 }
 
-void LoadCoordinator::StartRunWith(LoaderBody body) {
+void LoadCoordinator::StartRun(std::vector<FolderToLoad> folders) {
+    StartRunWith([](LoaderRun& run) { LoaderThread(run); }, std::move(folders));
+}
+
+void LoadCoordinator::StartRunWith(LoaderBody body, std::vector<FolderToLoad> folders) {
     if (loaderRunning) {
         return;
     }
@@ -27,29 +42,63 @@ void LoadCoordinator::StartRunWith(LoaderBody body) {
     ++runsStarted;
     loadStopRequested = false; // here, not in the thread: a close may ask at once
     unread.clear();
-    nextRow = pendingList.begin();
+    job = LoaderJob{};
+    job.pictures = &host.Pictures();
+    job.knownOffsets = host.CameraClockOffsets();
+    job.folders = std::move(folders);
+    reportedRows = 0;
     shownRows = 0;
-    loaderThread.Start([run = LoaderRun{pendingList, host.DestinationPath().toStdU16String(),
-                                        host.Messages(), loaderRunning, loadStopRequested,
-                                        loadStopEvent, loaderStoppedEvent, elapsedSeconds, unread},
-                        body = std::move(body)]() mutable { body(run); });
+    completionWaiting = false;
+    loaderThread.Start(
+        [run = LoaderRun{pendingList, host.DestinationPath().toStdU16String(), host.Messages(),
+                         loaderRunning, loadStopRequested, loadStopEvent, loaderStoppedEvent,
+                         elapsedSeconds, unread, &job},
+         body = std::move(body)]() mutable { body(run); });
+}
+
+void LoadCoordinator::OnFoldersScanned() {
+    host.ShowFolderScans(job.folders);
 }
 
 void LoadCoordinator::OnPicturesLoaded(const WindowMessage& message) {
-    // The entries of the pending list themselves: the loader has filled them
-    // and never writes them again, and entries never move.
-    const PictureList& pendingList = host.PendingPictures();
     const auto read = static_cast<std::size_t>(std::max<std::int64_t>(message.Count(), 0));
-    std::vector<const PictureEntry*> entries;
-    for (; shownRows < read && nextRow != pendingList.end(); ++shownRows, ++nextRow) {
-        entries.push_back(&*nextRow);
+    reportedRows = std::max(reportedRows, std::min(read, job.pictureRows.size()));
+    if (shownRows < reportedRows && !rowTimer.isActive()) {
+        rowTimer.start();
     }
-    if (!entries.empty()) {
-        host.AddPictureRows(entries);
+}
+
+void LoadCoordinator::ShowReportedRows() {
+    // The reported rows are complete: the loader never writes them again, and
+    // their entries never move.
+    const int listed = static_cast<int>(host.Pictures().size() + job.pictureRows.size());
+    const auto until = std::chrono::steady_clock::now() + RowTimeSlice;
+    while (shownRows < reportedRows) {
+        const std::size_t count = std::min(RowsPerStep, reportedRows - shownRows);
+        host.AddPictureRows(std::span(job.pictureRows).subspan(shownRows, count), listed);
+        shownRows += count;
+        if (std::chrono::steady_clock::now() >= until) {
+            break;
+        }
+    }
+    if (shownRows < reportedRows) {
+        rowTimer.start();
+    } else if (completionWaiting) {
+        Complete();
     }
 }
 
 void LoadCoordinator::OnLoadFinished() {
+    if (shownRows < reportedRows) {
+        completionWaiting = true; // the rows first, as the log lines of their times
+        return;
+    }
+    Complete();
+}
+
+void LoadCoordinator::Complete() {
+    completionWaiting = false;
+    rowTimer.stop();
     loadStopRequested = false;
     loaderRunning = false;
     loadStopEvent.Reset();
@@ -72,8 +121,17 @@ void LoadCoordinator::OnLoadFinished() {
         host.AppendLog(host.LogIsEmpty() ? summary + QStringLiteral("\r\n")
                                          : QStringLiteral("\r\n") + summary);
     }
-    CompleteLoad(host.Pictures(), pendingList, host.CameraClockOffsets());
-    host.ShowLoadCompleted();
+    if (job.completion) {
+        host.Pictures().applyMerge(pendingList, *job.completion);
+        host.ShowLoadCompleted(&job.places);
+    } else {
+        // A run stopped on request, or another thread body: no plan.
+        CompleteLoad(host.Pictures(), pendingList, host.CameraClockOffsets());
+        host.ShowLoadCompleted();
+    }
+    job = LoaderJob{};
+    reportedRows = 0;
+    shownRows = 0;
 }
 
 bool LoadCoordinator::RequestStopForClose() {

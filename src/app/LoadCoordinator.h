@@ -7,9 +7,12 @@
 //
 // UI thread only, unless a member says otherwise.
 
+#include "collection/LoaderThread.h"
 #include "collection/PictureLoading.h"
 #include "threading/AutoResetEvent.h"
 #include "threading/WorkerThread.h"
+
+#include <QTimer>
 
 #include <atomic>
 #include <cstddef>
@@ -19,7 +22,6 @@
 namespace velmora {
 
 class LoadHost;
-struct LoaderRun;
 struct WindowMessage;
 
 class LoadCoordinator {
@@ -33,19 +35,26 @@ public:
     // shared flags and events.
     using LoaderBody = std::function<void(LoaderRun& run)>;
 
-    // Starts a loader run over the pending batch, unless one runs already: a
-    // running loader's completion takes whatever is pending then, and a
-    // second thread over the same list would race with it.
-    void StartRun();
+    // Starts a loader run over the pending batch and the pictures of
+    // `folders`, which the loader scans first, unless a run is going already:
+    // a running loader's completion takes whatever is pending then, and a
+    // second thread over the same list would race with it. From here until
+    // the completion the window leaves the pending list to the loader.
+    void StartRun(std::vector<FolderToLoad> folders = {});
     // The same with another thread body in place of LoaderThread.
-    void StartRunWith(LoaderBody body);
+    void StartRunWith(LoaderBody body, std::vector<FolderToLoad> folders = {});
 
+    // UM_FOLDERS_SCANNED: the window says what the scans could not read or
+    // did not add.
+    void OnFoldersScanned();
     // UM_PICTURES_LOADED: the window shows the rows of the pictures read
-    // since the last report, all at once.
+    // since the last report, a few hundred at a time with the event loop
+    // running in between, so that a large load never holds it up.
     void OnPicturesLoaded(const WindowMessage& message);
-    // UM_LOAD_FINISHED: logs why each unreadable picture was not read and
-    // the summary of a run that loaded pictures, merges the batch into the
-    // loaded pictures and returns the window to idle.
+    // UM_LOAD_FINISHED: once every reported row is shown, logs why each
+    // unreadable picture was not read and the summary of a run that loaded
+    // pictures, merges the batch into the loaded pictures (by the loader's
+    // plan when it made one) and returns the window to idle.
     void OnLoadFinished();
 
     // Any thread. True from the start of a run until its completion.
@@ -75,6 +84,12 @@ public:
     void StopAndJoin();
 
 private:
+    // Shows reported rows for a few milliseconds, then again on the next turn
+    // of the event loop until all are shown; then a completion waiting for
+    // them.
+    void ShowReportedRows();
+    void Complete();
+
     LoadHost& host;
     // Shared with the loader thread (any thread); LoaderRun says who writes what.
     std::atomic<bool> loaderRunning{false};
@@ -84,10 +99,15 @@ private:
     // Written by the loader before it posts UM_LOAD_FINISHED.
     double elapsedSeconds = 0.0;
     std::vector<UnreadEntry> unread;
-    // The pending entries whose rows are shown: the first `shownRows`, up
-    // to `nextRow`.
-    PictureList::const_iterator nextRow;
+    // The running load's folders, rows and completion (LoaderJob says who
+    // writes what when).
+    LoaderJob job;
+    // Of the job's rows: those the loader has reported, and those shown.
+    std::size_t reportedRows = 0;
     std::size_t shownRows = 0;
+    // UM_LOAD_FINISHED came while reported rows were still to be shown.
+    bool completionWaiting = false;
+    QTimer rowTimer;
     std::size_t runsStarted = 0;
     // Last: joined first when the coordinator goes, while the rest is there.
     WorkerThread loaderThread;

@@ -6,10 +6,12 @@
 // UI thread only.
 
 #include "collection/CameraOffsets.h"
+#include "collection/LoaderThread.h"
 #include "collection/PictureList.h"
 
 #include <QString>
 
+#include <span>
 #include <vector>
 
 namespace velmora {
@@ -31,9 +33,13 @@ public:
     // of these cameras under them.
     virtual const CameraOffsets& CameraClockOffsets() const = 0;
 
+    // The running load's folders are scanned: what each scan could not read
+    // or did not add goes to the log.
+    virtual void ShowFolderScans(const std::vector<FolderToLoad>& folders) = 0;
     // Pictures the loader has read (entries of the pending list, which stay
-    // where they are), in list order: their rows in the grid.
-    virtual void AddPictureRows(const std::vector<const PictureEntry*>& entries) = 0;
+    // where they are), in list order, each with the time its row shows: their
+    // rows in the grid, which never outnumber `listed`.
+    virtual void AddPictureRows(std::span<const LoadedPicture> pictures, int listed) = 0;
     // The status log.
     virtual void AppendLog(const QString& text) = 0;
     virtual bool LogIsEmpty() const = 0;
@@ -42,8 +48,10 @@ public:
     // The progress bar at the start of a run over `count` pictures.
     virtual void ShowLoadStarting(int count) = 0;
     // A run has been merged into the loaded pictures: the window returns to
-    // its idle state.
-    virtual void ShowLoadCompleted() = 0;
+    // its idle state. `places`, when given, holds each loaded picture's place
+    // in the list (worked out by the loader), so the rows are ranked without
+    // walking the list.
+    virtual void ShowLoadCompleted(const PicturePlaces* places = nullptr) = 0;
 };
 
 } // namespace velmora

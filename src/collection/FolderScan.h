@@ -3,8 +3,9 @@
 // Finding the pictures of a folder, and on request of its whole tree, for a
 // batch of the load.
 //
-// Runs on the thread that owns the lists (the UI thread): it appends to the
-// pending list through the batch.
+// Runs on the thread that has the pending list to itself (the window's loader
+// thread, velmora-cli's main thread): it appends to the pending list through
+// the batch and only reads the loaded pictures.
 
 #include "collection/PendingBatch.h"
 

@@ -1,30 +1,89 @@
 #include "collection/LoaderThread.h"
 
+#include "collection/PendingBatch.h"
+
 #include <chrono>
 #include <cstdint>
 #include <utility>
 
 namespace velmora {
 
+namespace {
+
+// The time a picture's row shows: shifted by its camera's offset in force,
+// which the completion then puts it under.
+CaptureTime ShownTime(const PictureEntry& entry, const CameraOffsets& offsets) {
+    const auto offset = offsets.find(entry.camera);
+    return offset != offsets.end() ? EffectiveTime(entry, offset->second) : entry.captureTime;
+}
+
+// Scans the job's folders into the pending list, handing each picture found
+// to `reads`. False when a stop request came first.
+bool ScanFolders(LoaderRun& run, PictureReads& reads) {
+    const PictureList none;
+    PendingBatch batch(run.job->pictures != nullptr ? *run.job->pictures : none, run.pendingList);
+    batch.onAdded([&reads](PictureEntry& entry) { reads.add(entry); });
+    for (FolderToLoad& folder : run.job->folders) {
+        if (run.loadStopRequested) {
+            return false;
+        }
+        folder.scan = ScanFolder(folder.path, batch, folder.subFolders);
+    }
+    run.window.FoldersScanned();
+    return true;
+}
+
+} // namespace
+
 int LoaderThread(LoaderRun& run) {
     run.loaderRunning = true;
     const auto start = std::chrono::steady_clock::now();
+    LoaderJob* const job = run.job;
 
     PictureReading reading;
     reading.destinationPath = run.destinationPath;
     reading.stopRequested = [&run] { return run.loadStopRequested.load(); };
-    reading.batchRead = [&run](std::size_t read) {
-        if (!run.loadStopRequested) {
-            run.window.PicturesLoaded(static_cast<std::int64_t>(read));
+    std::size_t shown = 0;
+    reading.batchRead = [&run, job, &shown](std::size_t read) {
+        if (run.loadStopRequested) {
+            return;
         }
+        if (job != nullptr) {
+            for (; shown < read && shown < job->pictureRows.size(); ++shown) {
+                LoadedPicture& row = job->pictureRows[shown];
+                row.shownTime = ShownTime(*row.entry, job->knownOffsets);
+            }
+        }
+        run.window.PicturesLoaded(static_cast<std::int64_t>(read));
     };
-    ReadOutcome outcome = ReadPictures(run.pendingList, reading);
+    PictureReads reads(reading);
+    for (PictureEntry& entry : run.pendingList) {
+        reads.add(entry);
+    }
+    if (job != nullptr && !job->folders.empty()) {
+        ScanFolders(run, reads);
+    }
+    if (job != nullptr) {
+        job->pictureRows.reserve(run.pendingList.size());
+        for (const PictureEntry& entry : run.pendingList) {
+            job->pictureRows.push_back({&entry, 0});
+        }
+    }
+
+    ReadOutcome outcome = reads.finish(run.pendingList);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (outcome.stopped) {
         run.loadStopEvent.Wait(std::chrono::milliseconds{0});
         run.loaderStoppedEvent.Set();
+    } else if (job != nullptr && job->pictures != nullptr) {
+        job->completion = PrepareCompletion(*job->pictures, run.pendingList, job->knownOffsets);
+        job->places.reserve(job->completion->order.size());
+        std::int64_t place = 0;
+        for (const PictureList::const_iterator entry : job->completion->order) {
+            job->places.emplace(&*entry, place++);
+        }
     }
 
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     run.elapsedSeconds = elapsed.count();
     run.unread = std::move(outcome.unread);
     run.window.LoadFinished();

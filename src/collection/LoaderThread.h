@@ -1,20 +1,71 @@
 #pragma once
 
-// The loader thread: reads the pictures of the pending list (ReadPictures)
-// and tells the main window, batch after batch, how many it may show.
+// The loader thread: finds the pictures of the folders asked for, reads the
+// pictures of the pending list (PictureReads), tells the main window batch
+// after batch how many it may show, and prepares the load's completion.
 //
 // The main window owns everything a run touches and keeps it alive until the
 // thread has ended (its closing wait or the next run's start joins it).
 
+#include "collection/CameraOffsets.h"
+#include "collection/FolderScan.h"
+#include "collection/PictureList.h"
 #include "collection/PictureLoading.h"
+#include "metadata/CaptureTime.h"
 #include "threading/AutoResetEvent.h"
 #include "threading/WindowMessages.h"
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora {
+
+// A folder a run scans into the pending list before it reads, and what the
+// scan found.
+struct FolderToLoad {
+    std::u16string path;
+    SubFolders subFolders = SubFolders::Skip;
+    // Written by the loader before it posts UM_FOLDERS_SCANNED.
+    FolderScanResult scan;
+};
+
+// A picture of the run as its row shows it: the time is the effective one
+// of its camera's offset in force.
+struct LoadedPicture {
+    const PictureEntry* entry = nullptr;
+    CaptureTime shownTime = 0;
+};
+
+// Each picture's place in the collection once a load is merged (0 first).
+using PicturePlaces = std::unordered_map<const PictureEntry*, std::int64_t>;
+
+// What the window asks of a run besides reading the pending list, and what
+// the run hands back.
+struct LoaderJob {
+    // Read only while the run lasts (the window changes neither meanwhile):
+    // the loaded pictures, which a scan leaves out as known and the
+    // completion is planned against, and the camera offsets in force.
+    const PictureList* pictures = nullptr;
+    CameraOffsets knownOffsets;
+    // Scanned in this order, unless a stop request comes first.
+    std::vector<FolderToLoad> folders;
+
+    // The run's pictures in the order of the pending list: filled once the
+    // scan is done, before the first UM_PICTURES_LOADED, and never resized
+    // after; a picture's shown time is written before the report that counts
+    // it. The window reads the reported ones only.
+    std::vector<LoadedPicture> pictureRows;
+    // The completion planned by the loader (PrepareCompletion) when it read
+    // every picture, written before UM_LOAD_FINISHED; the window then only
+    // has to apply it.
+    std::optional<PictureList::MergePlan> completion;
+    // With it, the place the plan gives each picture, for ranking the rows.
+    PicturePlaces places;
+};
 
 // What one loader run works with: references to the main window's members.
 struct LoaderRun {
@@ -31,24 +82,31 @@ struct LoaderRun {
     // message: the run's duration, and the pictures that could not be read.
     double& elapsedSeconds;
     std::vector<UnreadEntry>& unread;
+    // The scan, the rows and the completion; null for a run that only reads.
+    LoaderJob* job = nullptr;
 };
 
-// Loader thread. Reads `pendingList` with ReadPictures (with the destination
-// folder of the run), and after each batch posts
-// UM_PICTURES_LOADED with the number of entries from the front of the list
-// that are read: the window shows their rows, and this thread never writes
-// them again. Measures its duration into `elapsedSeconds`, keeps the entries
-// that could not be read in `unread`, and always ends by posting
-// UM_LOAD_FINISHED. Returns 0.
+// Loader thread. Scans the job's folders into `pendingList` (leaving out the
+// pictures known already) and posts UM_FOLDERS_SCANNED, while a pool reads
+// each picture found (PictureReads, with the destination folder of the run);
+// after each batch read from the front of the list posts UM_PICTURES_LOADED
+// with the number of entries read: the window shows their rows, and this
+// thread never writes the rows' shown times or the entries' paths again.
+// Once every entry is read it plans the completion (PrepareCompletion: it
+// may change the entries' times and cameras and relink `pendingList`, which
+// the window leaves alone until UM_LOAD_FINISHED). Measures its duration
+// into `elapsedSeconds`, keeps the entries that could not be read in
+// `unread`, and always ends by posting UM_LOAD_FINISHED. Returns 0.
 //
 // A stop request (`loadStopRequested`, set by the closing window) is honoured
-// before the next batch: the thread takes `loadStopEvent`, acknowledges with
-// `loaderStoppedEvent` and reports no further batch. The window clears
-// `loadStopRequested` before it starts a run; this thread never clears it, so
-// a request made before the thread got going is not lost.
+// before the next folder and before the next batch: the thread takes
+// `loadStopEvent`, acknowledges with `loaderStoppedEvent`, reports no further
+// batch and plans no completion. The window clears `loadStopRequested` before
+// it starts a run; this thread never clears it, so a request made before the
+// thread got going is not lost.
 //
-// While the run lasts nobody else changes `pendingList`; the window reads
-// only the entries reported read.
+// While the run lasts nobody else changes `pendingList` or walks it; the
+// window reads only the job's rows reported read.
 int LoaderThread(LoaderRun& run);
 
 } // namespace velmora

@@ -10,9 +10,10 @@
 // each path in constant time, so a batch of n paths against m loaded
 // pictures costs O(n + m) instead of O(n * m).
 //
-// Lives for one batch, on the thread that owns both lists (the UI thread);
+// Lives for one batch, on the thread that has the pending list to itself
+// (the UI thread for chosen files, the loader thread for a folder scan);
 // neither list may be changed by anyone else while it lives, since it refers
-// to their entries.
+// to their entries (the loaded pictures are only read).
 
 #include "collection/PictureList.h"
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -107,6 +108,60 @@ void PictureList::merge(PictureList& other) {
     nextLoadOrder += span + 1;
     entries.merge(other.entries, CapturedEarlier);
     other.nextLoadOrder = 0;
+}
+
+PictureList::MergePlan PictureList::planMerge(PictureList& other) const {
+    MergePlan plan;
+    plan.nextLoadOrder = nextLoadOrder;
+    if (this != &other && !other.entries.empty()) {
+        other.sort();
+        // As merge() renumbers them: past this list's load orders, their
+        // gaps and order kept.
+        const auto [lowest, highest] = std::minmax_element(
+            other.entries.begin(), other.entries.end(),
+            [](const PictureEntry& a, const PictureEntry& b) { return a.loadOrder < b.loadOrder; });
+        const std::uint64_t from = lowest->loadOrder;
+        const std::uint64_t span = highest->loadOrder - from;
+        for (PictureEntry& entry : other.entries) {
+            entry.loadOrder = nextLoadOrder + (entry.loadOrder - from);
+        }
+        plan.nextLoadOrder += span + 1;
+    }
+    std::vector<const_iterator> mine;
+    mine.reserve(entries.size());
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        mine.push_back(entry);
+    }
+    const auto earlier = [](const_iterator a, const_iterator b) { return CapturedEarlier(*a, *b); };
+    if (!std::is_sorted(mine.begin(), mine.end(), earlier)) {
+        std::stable_sort(mine.begin(), mine.end(), earlier);
+    }
+    plan.order.reserve(entries.size() + (this != &other ? other.entries.size() : 0));
+    if (this == &other) {
+        plan.order = std::move(mine);
+        return plan;
+    }
+    std::vector<const_iterator> theirs;
+    theirs.reserve(other.entries.size());
+    for (auto entry = other.entries.cbegin(); entry != other.entries.cend(); ++entry) {
+        theirs.push_back(entry);
+    }
+    // Among equal keys this list's entries first, as std::list::merge does.
+    std::merge(mine.begin(), mine.end(), theirs.begin(), theirs.end(),
+               std::back_inserter(plan.order), earlier);
+    return plan;
+}
+
+void PictureList::applyMerge(PictureList& other, const MergePlan& plan) {
+    if (this != &other) {
+        // Splicing a whole list keeps its iterators valid, now as this list's.
+        entries.splice(entries.end(), other.entries);
+        other.nextLoadOrder = 0;
+    }
+    for (const const_iterator entry : plan.order) {
+        entries.splice(entries.end(), entries, entry);
+    }
+    nextLoadOrder = plan.nextLoadOrder;
 }
 
 std::size_t PictureList::remove(const PictureEntry& entry) {

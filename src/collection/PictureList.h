@@ -15,6 +15,7 @@
 #include <list>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace velmora {
 
@@ -50,6 +51,26 @@ public:
     // among pictures of one moment the entries already here come first.
     // `other` ends empty. O(size() + other.size()).
     void merge(PictureList& other);
+
+    // A merge worked out apart from the lists (planMerge), to be made with
+    // applyMerge: every entry of both lists in the order sort() then
+    // merge(other) leaves them.
+    struct MergePlan {
+        std::vector<const_iterator> order;
+        std::uint64_t nextLoadOrder = 0;
+    };
+
+    // Works out sort() then merge(other) without relinking either list, so
+    // that the thread that owns this list may read it meanwhile: sorts
+    // `other` and gives its entries the load orders merge() would, and
+    // leaves this list as it is (sorted or not). O(n log n). Neither list may
+    // change afterwards until applyMerge.
+    MergePlan planMerge(PictureList& other) const;
+
+    // Makes the planned merge: this list holds every planned entry in the
+    // plan's order, `other` ends empty. Only relinks, in O(size() +
+    // other.size()) without comparing entries.
+    void applyMerge(PictureList& other, const MergePlan& plan);
 
     // Removes every entry with the same source path as `entry`; returns how many.
     std::size_t remove(const PictureEntry& entry);

@@ -18,17 +18,59 @@ void PictureReads::add(PictureEntry& entry) {
 
 ReadOutcome PictureReads::finish(const PictureList& pending) {
     ReadOutcome outcome;
+    // The entries in the list's order, which a scan's ordering by name may
+    // have made other than the order they were handed over in, and for each
+    // list place the place it was handed over at.
+    std::vector<PictureEntry*> listed;
+    std::vector<std::size_t> handedAt;
+    listed.reserve(added.size());
+    handedAt.reserve(added.size());
+    bool inHandOverOrder = pending.size() == added.size();
+    if (inHandOverOrder) {
+        std::size_t place = 0;
+        for (const PictureEntry& entry : pending) {
+            if (&entry != added[place++]) {
+                inHandOverOrder = false;
+                break;
+            }
+        }
+    }
+    if (inHandOverOrder) {
+        listed = added;
+        for (std::size_t place = 0; place < added.size(); ++place) {
+            handedAt.push_back(place);
+        }
+    } else {
+        std::unordered_map<const PictureEntry*, std::size_t> handed;
+        handed.reserve(added.size());
+        for (std::size_t place = 0; place < added.size(); ++place) {
+            handed.emplace(added[place], place);
+        }
+        for (const PictureEntry& entry : pending) {
+            if (const auto found = handed.find(&entry); found != handed.end()) {
+                listed.push_back(added[found->second]);
+                handedAt.push_back(found->second);
+            }
+        }
+    }
+
+    // Batch after batch from the front of the list: each waits for every
+    // entry handed over up to the latest of its own.
     const std::size_t batchSize = std::max<std::size_t>(reading.batchSize, 1);
-    while (outcome.read < added.size()) {
+    std::size_t readThrough = 0;
+    while (outcome.read < listed.size()) {
         if (reading.stopRequested && reading.stopRequested()) {
             outcome.stopped = true;
             stream.dropQueued();
             break;
         }
-        const std::size_t read = outcome.read + std::min(batchSize, added.size() - outcome.read);
-        stream.readThrough(read);
+        const std::size_t read = outcome.read + std::min(batchSize, listed.size() - outcome.read);
         for (std::size_t i = outcome.read; i < read; ++i) {
-            added[i]->destinationPath = reading.destinationPath;
+            readThrough = std::max(readThrough, handedAt[i] + 1);
+        }
+        stream.readThrough(readThrough);
+        for (std::size_t i = outcome.read; i < read; ++i) {
+            listed[i]->destinationPath = reading.destinationPath;
         }
         outcome.read = read;
         if (reading.batchRead) {
@@ -39,20 +81,22 @@ ReadOutcome PictureReads::finish(const PictureList& pending) {
     if (unreadable.empty()) {
         return outcome;
     }
-    // In the list's order, which a scan's ordering by name may have changed.
-    std::unordered_map<const PictureEntry*, std::size_t> positions;
-    positions.reserve(pending.size());
-    std::size_t position = 0;
-    for (const PictureEntry& entry : pending) {
-        positions.emplace(&entry, position++);
+    // In the list's order.
+    std::vector<std::size_t> listPlace(added.size(), 0);
+    for (std::size_t place = 0; place < handedAt.size(); ++place) {
+        listPlace[handedAt[place]] = place;
     }
+    std::vector<std::pair<std::size_t, UnreadEntry>> inListOrder;
+    inListOrder.reserve(unreadable.size());
     for (UnreadablePicture& unread : unreadable) {
-        outcome.unread.push_back({added[unread.index], std::move(unread.reason), unread.opened});
+        inListOrder.push_back({listPlace[unread.index],
+                               {added[unread.index], std::move(unread.reason), unread.opened}});
     }
-    std::stable_sort(outcome.unread.begin(), outcome.unread.end(),
-                     [&positions](const UnreadEntry& a, const UnreadEntry& b) {
-                         return positions[a.entry] < positions[b.entry];
-                     });
+    std::stable_sort(inListOrder.begin(), inListOrder.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [place, entry] : inListOrder) {
+        outcome.unread.push_back(std::move(entry));
+    }
     return outcome;
 }
 
@@ -64,13 +108,16 @@ ReadOutcome ReadPictures(PictureList& pending, const PictureReading& reading) {
     return reads.finish(pending);
 }
 
-void CompleteLoad(PictureList& pictureList, PictureList& pendingList,
-                  const CameraOffsets& knownOffsets) {
+PictureList::MergePlan PrepareCompletion(const PictureList& pictureList, PictureList& pendingList,
+                                         const CameraOffsets& knownOffsets) {
     JoinCameraBodies(pictureList, pendingList);
     ApplyKnownCameraOffsets(pendingList, knownOffsets);
-    pendingList.sort();
-    pictureList.sort();
-    pictureList.merge(pendingList);
+    return pictureList.planMerge(pendingList);
+}
+
+void CompleteLoad(PictureList& pictureList, PictureList& pendingList,
+                  const CameraOffsets& knownOffsets) {
+    pictureList.applyMerge(pendingList, PrepareCompletion(pictureList, pendingList, knownOffsets));
 }
 
 } // namespace velmora

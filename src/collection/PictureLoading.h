@@ -11,7 +11,10 @@
 //      main thread);
 //   3. CompleteLoad: join the batch's camera bodies, put the pictures of
 //      cameras with a known offset under it, once, order the batch and merge
-//      it into the collection, on the thread that owns the lists.
+//      it into the collection, on the thread that owns the lists; or in two
+//      steps, PrepareCompletion on the thread that reads the batch while the
+//      owner of the collection only reads it, and the cheap
+//      PictureList::applyMerge on the owner's thread.
 
 #include "collection/CameraOffsets.h"
 #include "collection/FolderScan.h"
@@ -79,10 +82,15 @@ public:
     // until finish() returns.
     void add(PictureEntry& entry);
 
-    // Waits for every entry handed over, batch after batch (in the order they
-    // were handed over, asking `stopRequested` before each, then setting the
-    // batch's destination folder and reporting it through `batchRead`); `pending` is the list that
-    // holds them all, whose order the unreadable ones are returned in. Call it once.
+    // Waits for every entry handed over, batch after batch from the front of
+    // `pending`, the list that holds them all (asking `stopRequested` before
+    // each batch, waiting until its entries are read, then setting their
+    // destination folder and reporting through `batchRead` how many entries
+    // from the front of the list are read). The list's order may differ from
+    // the order the entries were handed over in (a scan orders each folder's
+    // entries by name once it has listed it); entries of the list that were
+    // not handed over are left out. The unreadable entries are returned in
+    // the list's order. Call it once.
     ReadOutcome finish(const PictureList& pending);
 
 private:
@@ -109,5 +117,14 @@ ReadOutcome ReadPictures(PictureList& pending, const PictureReading& reading);
 // The thread that owns the lists.
 void CompleteLoad(PictureList& pictureList, PictureList& pendingList,
                   const CameraOffsets& knownOffsets = {});
+
+// The part of CompleteLoad that compares and changes entries: joins the
+// bodies and applies the offsets in `pendingList`, orders it and plans its
+// merge into `pictureList` (PictureList::planMerge), which is only read, so
+// its owner may read it meanwhile. Runs on the thread that has `pendingList`
+// to itself; `pictureList.applyMerge(pendingList, plan)` then ends the load
+// on the owner's thread, with neither list changed in between.
+PictureList::MergePlan PrepareCompletion(const PictureList& pictureList, PictureList& pendingList,
+                                         const CameraOffsets& knownOffsets = {});
 
 } // namespace velmora

@@ -25,6 +25,7 @@ enum UserMessage : std::uint32_t {
     UM_START_EXPORT = WmApp + 15,    // sent; start an export or handle a stop request
     UM_RELOAD_SETTINGS = WmApp + 16, // sent; reload the three settings
     UM_UPDATE_TOTAL = WmApp + 17,    // posted; number of pictures shown
+    UM_FOLDERS_SCANNED = WmApp + 18, // posted; the running load's folders are scanned
 };
 
 // One message and what it carries: nothing, a count or a text. The text of a
@@ -83,6 +84,9 @@ public:
     void PicturesLoaded(std::int64_t read) { Post({UM_PICTURES_LOADED, read}); }
     // Posted: pictures handled so far in the running load or export.
     void Progress(std::int64_t handled) { Post({UM_PROGRESS, handled}); }
+    // Posted: the folders of the running load are scanned (before the first
+    // of its pictures is reported).
+    void FoldersScanned() { Post({UM_FOLDERS_SCANNED, {}}); }
     // Posted: a loader run has ended.
     void LoadFinished() { Post({UM_LOAD_FINISHED, {}}); }
     // Posted: the export worker has ended.

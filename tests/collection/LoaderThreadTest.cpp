@@ -1,11 +1,13 @@
 #include "collection/LoaderThread.h"
 
+#include "collection/CaptureOrder.h"
 #include "metadata/CaptureTime.h"
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -161,6 +163,58 @@ TEST_F(LoaderThreadTest, TheCompletionPutsThePicturesOfKnownCamerasUnderTheirOff
     EXPECT_EQ(shifted.recordedTime, recorded);
     EXPECT_EQ(shifted.captureTime, ParseExifDateTime(u"2011:09:26 15:15:09"));
     EXPECT_EQ(shifted.clockOffset, -3600);
+}
+
+TEST_F(LoaderThreadTest, ScansTheFoldersReportsRowsInListOrderAndPlansTheCompletion) {
+    // Written in an order other than their names', so that the scan hands
+    // them to the pool in an order other than the list's.
+    for (int i = 599; i >= 0; --i) {
+        AddPicture("IMG_" + std::to_string(1000 + i) + ".JPG",
+                   i % 2 == 0 ? "2011:09:26 16:15:09" : "2011:09:26 10:00:00",
+                   i % 3 == 0 ? "VX-200" : "VX-100");
+    }
+    pendingList.clear(); // the scan finds them
+    PictureList pictures;
+    const auto known = folder / "IMG_1005.JPG";
+    pictures.append({known.u16string(), known});
+
+    LoaderJob job;
+    job.pictures = &pictures;
+    job.folders.push_back({folder.Path().u16string(), SubFolders::Skip, {}});
+    LoaderRun run = Run();
+    run.job = &job;
+    RunLoader(run);
+    ASSERT_EQ(job.folders[0].scan.found, 600u);
+    EXPECT_EQ(job.folders[0].scan.added, 599u);
+
+    // The scan first, then the batches, then the end.
+    const std::vector<std::int64_t> reported = {256, 512, 599};
+    ASSERT_EQ(window.messages.size(), reported.size() + 2);
+    EXPECT_EQ(window.messages.front().message, UM_FOLDERS_SCANNED);
+    for (std::size_t i = 0; i < reported.size(); ++i) {
+        EXPECT_EQ(window.messages[i + 1].message, UM_PICTURES_LOADED);
+        EXPECT_EQ(window.messages[i + 1].count, reported[i]);
+    }
+    EXPECT_EQ(window.messages.back().message, UM_LOAD_FINISHED);
+
+    // The rows in the list's order (by name), each read when reported.
+    ASSERT_EQ(job.pictureRows.size(), 599u);
+    for (std::size_t i = 0; i + 1 < job.pictureRows.size(); ++i) {
+        EXPECT_LT(job.pictureRows[i].entry->sourcePath, job.pictureRows[i + 1].entry->sourcePath);
+    }
+    for (const LoadedPicture& row : job.pictureRows) {
+        EXPECT_GT(row.shownTime, 0) << std::string(row.entry->file.string());
+        EXPECT_EQ(row.shownTime, row.entry->captureTime);
+        EXPECT_EQ(row.entry->destinationPath, u"/export/here/");
+    }
+
+    // The planned completion merges the batch in capture-time order.
+    ASSERT_TRUE(job.completion.has_value());
+    pictures.applyMerge(pendingList, *job.completion);
+    EXPECT_TRUE(pendingList.empty());
+    ASSERT_EQ(pictures.size(), 600u);
+    EXPECT_EQ(pictures.begin()->sourcePath, known.u16string()); // no time: first
+    EXPECT_TRUE(std::is_sorted(pictures.begin(), pictures.end(), CapturedEarlier));
 }
 
 TEST_F(LoaderThreadTest, StopsBeforeTheNextBatchAndAcknowledges) {

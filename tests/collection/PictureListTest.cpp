@@ -60,6 +60,17 @@ TEST(CompleteLoad, OrdersByTimeAndKeepsTiesInLoadOrder) {
         CompleteLoad(pictureList, pendingList);
         EXPECT_EQ(NamesOf(pictureList), c.result) << c.what;
         EXPECT_TRUE(pendingList.empty()) << c.what;
+
+        // In two steps, as the window's loader plans it while the window
+        // still reads the collection: the collection stays as it is until
+        // the plan is applied.
+        PictureList collection = ListOf(c.loaded);
+        PictureList batch = ListOf(c.batch);
+        const PictureList::MergePlan plan = PrepareCompletion(collection, batch);
+        EXPECT_EQ(NamesOf(collection), NamesOf(ListOf(c.loaded))) << c.what;
+        collection.applyMerge(batch, plan);
+        EXPECT_EQ(NamesOf(collection), c.result) << c.what;
+        EXPECT_TRUE(batch.empty()) << c.what;
     }
 }
 
