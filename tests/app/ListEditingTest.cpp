@@ -284,9 +284,13 @@ TEST_F(ListEditingTest, ClearReturnsToAFreshStartWithTheStoredSettings) {
     Store("PicturePrefix", "party_");
     Store("StartIndex", "12");
     window->Controls().prefix->setText("typed_"); // not saved: the field was not left
+    const std::size_t runs = window->Loading().RunsStarted();
 
     QTest::mouseClick(window->Controls().clear, Qt::LeftButton);
-    WaitForLoad();
+    // A redraw: no loader run, and the window is idle at once.
+    EXPECT_EQ(window->Loading().RunsStarted(), runs);
+    EXPECT_FALSE(window->IsBusy());
+    WaitForLoad(); // the log's control follows its text on a short timer
 
     EXPECT_TRUE(window->Pictures().empty());
     EXPECT_EQ(Grid().GetRowCount(), 1);
