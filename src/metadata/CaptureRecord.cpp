@@ -169,9 +169,9 @@ CaptureRecord CaptureRecordOf(const ExifInfo& info) {
 CaptureRecord ReadCaptureRecord(const std::filesystem::path& path, HeaderReading* reading) {
     ExifInfo info{};
     HeaderReading done = ReadPictureHeader(path, info);
-    // A Sony clip that names no camera itself has it in its XML file.
-    if (info.kind == FileKind::Video && TextOf(info.cameraMaker).empty() &&
-        TextOf(info.cameraModel).empty()) {
+    // A Sony clip that names no camera model itself (at most its maker, by
+    // its brand) has it in its XML file.
+    if (info.kind == FileKind::Video && TextOf(info.cameraModel).empty()) {
         const std::filesystem::path xml = ClipXmlOf(path);
         if (!xml.empty() && ReadClipXml(xml, info)) {
             info.hasExif = true;

@@ -47,6 +47,8 @@ struct VideoFacts {
     std::string goproFirmware;
     // GoPro's metadata track, whose first GPS fix times the clip.
     std::optional<GoProTrackSamples> gpsTrack;
+    // The maker a file's brand names (Sony's XAVC), when nothing else does.
+    std::string brandMaker;
 };
 
 template <std::size_t Capacity>
@@ -376,6 +378,14 @@ bool ReadVideoHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
             readMeta(top); // Sony's XML lies beside `moov`
             return true;
         }
+        if (top.type == BoxType("ftyp")) {
+            std::vector<std::uint8_t> brand;
+            if (top.end - top.payload >= 4 && boxes.ReadBytes(top.payload, 4, 4, brand) &&
+                brand.size() == 4 && std::equal(brand.begin(), brand.end(), "XAVC")) {
+                facts.brandMaker = "Sony";
+            }
+            return true;
+        }
         if (top.type != BoxType("moov")) {
             return true; // `mdat` and the rest are passed by seeking
         }
@@ -443,6 +453,9 @@ bool ReadVideoHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
                 camera = *names;
                 break;
             }
+        }
+        if (!camera.Any()) {
+            camera.make = facts.brandMaker; // the maker at least; its XML file may say more
         }
     }
     CopyText(info.cameraMaker, StillsMakerName(camera.make));

@@ -64,6 +64,9 @@ TEST(VideoCamera, NamedWhereTheKindOfCameraNamesIt) {
          "DeviceModelName, DeviceSerialNo)",
          {.besideMoov = fixture::XmlMeta(sonyXml)},
          "SONY ILCE-7M3 #3312345 (videos)"},
+        {"Sony's XAVC brand alone (exiftool: [QuickTime] MajorBrand \"Sony XAVC\")",
+         {.brand = "XAVC"},
+         "SONY (videos)"},
         {"nothing", {}, "(unknown camera) (videos)"},
     };
     for (const Case& c : cases) {
@@ -82,6 +85,8 @@ TEST(VideoCamera, RealGoProClips) {
     // CameraSerialNumber C3353424500199.
     EXPECT_EQ(CameraOfFile(Samples / "gopro-hero5-karma.mp4"), "GoPro HERO5 Black (videos)");
     EXPECT_EQ(CameraOfFile(Samples / "gopro-max.mp4"), "GoPro GoPro Max #C3353424500199 (videos)");
+    // exiftool: [QuickTime] MajorBrand "Sony XAVC"; no make or model inside.
+    EXPECT_EQ(CameraOfFile(Samples / "sony-a7-xavc.MP4"), "SONY (videos)");
 }
 
 TEST(VideoCamera, SonyClipXmlBesideTheClip) {
@@ -100,6 +105,12 @@ TEST(VideoCamera, SonyClipXmlBesideTheClip) {
     fixture::WriteBytes(folder / "C0001.MP4", fixture::VideoFile(layout));
     EXPECT_EQ(CameraOfFile(folder / "C0001.MP4"), "SONY ILCE-7SM3 (videos)");
     EXPECT_TRUE(ClipXmlOf(folder / "C0002.MP4").empty());
+    // A clip that names only its maker by its brand takes the XML's names.
+    layout = {};
+    layout.creation = 3700000000;
+    layout.brand = "XAVC";
+    fixture::WriteBytes(folder / "C0001.MP4", fixture::VideoFile(layout));
+    EXPECT_EQ(CameraOfFile(folder / "C0001.MP4"), "SONY ILCE-7M3 #3312345 (videos)");
 }
 
 TEST(VideoCamera, DeviceElementOfTheXml) {

@@ -84,7 +84,7 @@ TEST(VideoCreationTime, RealVideosReadAsExiftoolReadsThem) {
     const Sample samples[] = {
         {"meta.mov", "2019:02:12 15:27:12", "+08:00", u"Apple iPhone X (videos)", 0.5, 720, 1280},
         {"sony-a7-xavc.MP4", LocalWallClock("2026:04:26 09:25:15"), "",
-         u"(unknown camera) (videos)", 1.44, 1920, 1080},
+         u"SONY (videos)" /* its XAVC brand */, 1.44, 1920, 1080},
         {"QuickTime.mov", LocalWallClock("2005:08:11 14:03:54"), "", u"(unknown camera) (videos)",
          4.96666666666667, 320, 240},
         // AVCHD: exiftool's DateTimeOriginal, the camcorder's wall clock, and its Make.
