@@ -170,9 +170,11 @@ public:
     // The text of the last failure; empty when there was none.
     std::string_view LastError() const;
     // True when ReadSections stopped at one of its bounds (SectionScanLimit
-    // sections, HeaderByteLimit bytes) before a start of scan: sections
-    // behind them were not looked at.
+    // sections, HeaderByteLimit bytes) before a start of scan, or a file's
+    // walker marked that parts of its metadata lie beyond the bytes it reads
+    // (MarkScanCut): what lies behind was not looked at.
     bool ScanCut() const { return scanCut; }
+    void MarkScanCut() { scanCut = true; }
     int SectionCount() const { return sectionCount; }
     // Entries 0 to SectionCount() - 1 are the retained sections in file order.
     const JpegSection& Section(int index) const {

@@ -228,6 +228,9 @@ bool ReadTiffRawHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
     walk.Walk(first, true, 0);
 
     const std::uint64_t windowSize = std::min({walk.needed, file.Size(), RawWindowLimit});
+    if (walk.needed > windowSize && file.Size() > windowSize) {
+        reader.MarkScanCut(); // directories or their values lie beyond the window
+    }
     std::vector<std::uint8_t> window;
     try {
         window.resize(static_cast<std::size_t>(windowSize));

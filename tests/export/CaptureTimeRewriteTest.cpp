@@ -112,6 +112,21 @@ constexpr const char* New = "2011:09:27 17:15:10";   // Old + 1 day 1 hour 1 sec
 constexpr const char* Other = "2010:01:02 03:04:05"; // another reading: kept
 constexpr std::int64_t OldToNew = Day + Hour + 1;
 
+// A RAW file (an ARW's layout) whose second directory, at `secondAt`, holds
+// DateTime at the reading, as its first directory and EXIF directory do.
+std::vector<std::uint8_t> RawWithSecondDirectoryAt(ByteOrder order, std::uint32_t secondAt) {
+    TiffDirectory second = Dated(tag::DateTime, Old);
+    second.Long(tag::ThumbnailLength, 0);
+    const std::vector<std::uint8_t> tail =
+        TiffBuilder(order).FirstDirectoryOffset(secondAt).Build(second);
+    TiffDirectory first = Dated(tag::DateTime, Old);
+    first.NextOffset(secondAt);
+    std::vector<std::uint8_t> file =
+        TiffBuilder(order).Build(WithExif(first, Dated(tag::DateTimeOriginal, Old)));
+    file.insert(file.end(), tail.begin() + static_cast<std::ptrdiff_t>(file.size()), tail.end());
+    return file;
+}
+
 struct PlaceCase {
     const char* name;
     std::function<std::vector<std::uint8_t>(ByteOrder)> bytes;
@@ -178,20 +193,7 @@ TEST(CaptureTimeRewrite, RewritesTheTextTheReaderTakesWhereverItLies) {
         // A RAW file's second directory (an ARW's) far behind the directories
         // that hold the reading: its DateTime moves too.
         {"a RAW file's second directory, 200 KiB behind its first",
-         [](ByteOrder order) {
-             constexpr std::uint32_t SecondAt = 200 * 1024;
-             TiffDirectory second = Dated(tag::DateTime, Old);
-             second.Long(tag::ThumbnailLength, 0);
-             const std::vector<std::uint8_t> tail =
-                 TiffBuilder(order).FirstDirectoryOffset(SecondAt).Build(second);
-             TiffDirectory first = Dated(tag::DateTime, Old);
-             first.NextOffset(SecondAt);
-             std::vector<std::uint8_t> file =
-                 TiffBuilder(order).Build(WithExif(first, Dated(tag::DateTimeOriginal, Old)));
-             file.insert(file.end(), tail.begin() + static_cast<std::ptrdiff_t>(file.size()),
-                         tail.end());
-             return file;
-         }},
+         [](ByteOrder order) { return RawWithSecondDirectoryAt(order, 200 * 1024); }},
         {"a camera picture",
          [](ByteOrder order) {
              return fixture::CameraJpeg(
@@ -640,6 +642,8 @@ TEST(CaptureTimeRewrite, ALimitLeavesTheWholeCopyUnchanged) {
         {"a video of 1,100 tracks", std::vector<std::uint8_t>(movie.begin(), movie.end())},
         {"more matching texts than are rewritten", manyTexts},
         {"more sections than a scan reads", longScan.Data()},
+        {"a RAW file whose second directory lies beyond the bytes read",
+         RawWithSecondDirectoryAt(ByteOrder::Motorola, 3 << 19)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
