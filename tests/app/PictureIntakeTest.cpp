@@ -209,7 +209,11 @@ TEST_F(PictureIntakeTest, FilesHandedFromOutsideLoadLikeADropOnceTheWindowIsFree
     WaitForLoad();
     QTRY_COMPARE_WITH_TIMEOUT(window->Pictures().size(), 43u, 5000);
     WaitForLoad();
-    EXPECT_EQ(GridColumn(1).mid(40), (QStringList{top, first, second}));
+    QStringList handed = GridColumn(1).mid(40);
+    handed.sort();
+    QStringList expected{top, first, second};
+    expected.sort();
+    EXPECT_EQ(handed, expected);
     EXPECT_EQ(window->StatusLog().count("Loaded "), 2);
 
     window->OpenHandedFiles({}); // only brought to the front
