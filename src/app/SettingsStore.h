@@ -1,6 +1,6 @@
 #pragma once
 
-// The user's settings: five named values in the per-user settings store
+// The user's settings: six named values in the per-user settings store
 // (platform/SettingsBacking.h). Each operation opens the store, does one access
 // and closes it again.
 //
@@ -22,6 +22,9 @@ inline const QString StartIndexValue = QStringLiteral("StartIndex");
 inline const QString LastExportTypeValue = QStringLiteral("LastExportType");
 // 1 when "Browse for Folder" reads the sub-folders too, 0 when not.
 inline const QString IncludeSubFoldersValue = QStringLiteral("IncludeSubFolders");
+// 1 when the export reads every copy back and writes the folders' manifests
+// ("Verify the copies"), 0 or missing when not.
+inline const QString VerifyCopiesValue = QStringLiteral("VerifyCopies");
 
 enum class SettingsAccess { Read, Write };
 

@@ -319,6 +319,9 @@ CaptureTimeRewrite RewriteCaptureTime(const SystemFile& file, const TimeCorrecti
     std::string expected(TextOf(reading.info.originalDateTime));
     WriteDateText(expected, DateTextLength, *corrected);
     rewrite.error = WriteAndCheck(file, edits, expected, reading.info.originalDateTimeOffset);
+    if (!rewrite.error) {
+        rewrite.edits = std::move(edits);
+    }
     return rewrite;
 }
 
@@ -355,6 +358,9 @@ CaptureTimeRewrite RewriteXmpSidecar(const SystemFile& file, const XmpSidecarDat
     }
     rewrite.outcome = RewriteOutcome::Rewritten;
     rewrite.error = WriteAndReadBack(file, edits);
+    if (!rewrite.error) {
+        rewrite.edits = std::move(edits);
+    }
     return rewrite;
 }
 

@@ -14,6 +14,7 @@
 // file: a file with more, or more XMP packets than are looked at, keeps them
 // all (LimitReached), never some of them moved.
 
+#include "export/DateText.h"
 #include "filesystem/SystemFile.h"
 #include "metadata/CaptureTime.h"
 
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace velmora {
 
@@ -52,6 +54,9 @@ struct CaptureTimeRewrite {
     RewriteOutcome outcome = RewriteOutcome::NothingToRewrite;
     // Reading or writing failed, or the read-back differs: the copy fails.
     std::error_code error;
+    // The bytes that were changed, when Rewritten without an error: every
+    // other byte of the file is as it was.
+    std::vector<DateTextEdit> edits;
 };
 
 inline constexpr std::size_t RewrittenTextLimit = 256;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -88,12 +89,13 @@ bool KernelCopy(const SystemFile& source, const SystemFile& target, std::uintmax
 // cannot. Gives the result code and sets `reason` on failure: a failed read is
 // the source's, a failed write the destination's, and a source whose size or
 // time changed, or that gave more or fewer bytes than its size, is reported as
-// a changed source.
+// a changed source. With `digest`, every byte is read and written here (no
+// kernel copy) and added to it.
 CopyResult CopyContents(const SystemFile& source, const FileStatus& sourceStatus,
-                        const PartFile& part, std::error_code& reason) {
+                        const PartFile& part, std::error_code& reason, Sha256* digest) {
     const std::uintmax_t expected = sourceStatus.size;
     std::uintmax_t copied = 0;
-    if (!KernelCopy(source, part.file(), expected, copied, reason) && reason) {
+    if (digest == nullptr && !KernelCopy(source, part.file(), expected, copied, reason) && reason) {
         return CopyResultOfDestinationError(reason);
     }
 
@@ -113,6 +115,9 @@ CopyResult CopyContents(const SystemFile& source, const FileStatus& sourceStatus
         copied += count;
         if (copied > expected) {
             break; // grown: no need to read on
+        }
+        if (digest != nullptr) {
+            digest->add(buffer.data(), count);
         }
         reason = part.file().Write(buffer.data(), count);
         if (reason) {
@@ -180,7 +185,7 @@ std::error_code NameChangedError() {
 
 CopyResult CopyPictureFile(const std::u16string& source, const std::u16string& target,
                            std::error_code* reason, const CopyOptions& options,
-                           RewriteOutcome* rewrite) {
+                           RewriteOutcome* rewrite, CopyRecord* record) {
     const auto from = FileSystemPathOf(source);
     const auto to = FileSystemPathOf(target);
     if (!from || !to) {
@@ -189,11 +194,12 @@ CopyResult CopyPictureFile(const std::u16string& source, const std::u16string& t
         }
         return CopyResult::InvalidPath;
     }
-    return CopyPictureFile(*from, *to, reason, options, rewrite);
+    return CopyPictureFile(*from, *to, reason, options, rewrite, record);
 }
 
 CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_code* reason,
-                           const CopyOptions& options, RewriteOutcome* rewrite) {
+                           const CopyOptions& options, RewriteOutcome* rewrite,
+                           CopyRecord* record) {
     std::error_code unused;
     std::error_code& error = reason != nullptr ? *reason : unused;
     error.clear();
@@ -269,11 +275,17 @@ CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_
     if (error) {
         return CopyResultOfDestinationError(error);
     }
-    const CopyResult copied = CopyContents(input, *opened, part, error);
+    std::optional<Sha256> digest;
+    if (record != nullptr) {
+        digest.emplace();
+    }
+    const CopyResult copied =
+        CopyContents(input, *opened, part, error, digest ? &*digest : nullptr);
     if (copied != CopyResult::Success) {
         return copied;
     }
     std::optional<RewriteOutcome> rewritten;
+    std::vector<DateTextEdit> edits;
     if (options.correction) {
         const CaptureTimeRewrite result = RewriteCaptureTime(part.file(), *options.correction);
         if (result.error) {
@@ -281,6 +293,7 @@ CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_
             return CopyResult::DestinationFailure;
         }
         rewritten = result.outcome;
+        edits = result.edits;
     } else if (options.xmpDates) {
         const CaptureTimeRewrite result = RewriteXmpSidecar(part.file(), *options.xmpDates);
         if (result.error) {
@@ -288,6 +301,7 @@ CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_
             return CopyResult::DestinationFailure;
         }
         rewritten = result.outcome;
+        edits = result.edits;
     }
 
     // Permission bits and modification time are kept where the file system
@@ -306,6 +320,11 @@ CopyResult CopyPictureFile(const fs::path& from, const fs::path& to, std::error_
     }
     if (rewrite != nullptr && rewritten) {
         *rewrite = *rewritten;
+    }
+    if (record != nullptr) {
+        record->sourceDigest = digest->finish();
+        record->size = opened->size;
+        record->edits = std::move(edits);
     }
     return CopyResult::Success;
 }

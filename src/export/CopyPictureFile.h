@@ -7,14 +7,18 @@
 // targets.
 
 #include "export/CaptureTimeRewrite.h"
+#include "export/DateText.h"
+#include "export/Sha256.h"
 #include "filesystem/FileSystem.h"
 #include "metadata/CaptureTime.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace velmora {
 
@@ -52,6 +56,17 @@ struct CopyOptions {
     std::optional<XmpSidecarDates> xmpDates;
 };
 
+// What a copy was made of, for reading it back once it is on the disk
+// (CopyCheck.h).
+struct CopyRecord {
+    // The SHA-256 and the size of the source's bytes as they were copied.
+    Sha256Digest sourceDigest{};
+    std::uint64_t size = 0;
+    // The bytes the copy holds in place of the source's (a corrected capture
+    // time); empty for a copy identical to its source.
+    std::vector<DateTextEdit> edits;
+};
+
 // Copies the file `source` to the path `target` (both UTF-16, never shortened):
 //
 // - creates the missing folders of `target`;
@@ -85,6 +100,10 @@ struct CopyOptions {
 // behind. `rewrite` is set to the outcome of the correction when one was
 // asked for and the copy was made.
 //
+// With `record`, the source's bytes pass through the program instead of being
+// copied by the kernel, and are hashed on the way (the source is read once);
+// a copy that succeeds fills `record`.
+//
 // Returns CopyResult::Success or the failure's result. When `reason` is given,
 // it is set to why the copy failed as the operating system reported it (its
 // message is the system's own text, such as "Permission denied"), to
@@ -95,12 +114,12 @@ struct CopyOptions {
 // the source. POSIX only.
 CopyResult CopyPictureFile(const std::u16string& source, const std::u16string& target,
                            std::error_code* reason = nullptr, const CopyOptions& options = {},
-                           RewriteOutcome* rewrite = nullptr);
+                           RewriteOutcome* rewrite = nullptr, CopyRecord* record = nullptr);
 // The same for file-system paths, used as they are (no text conversion); an
 // empty path is an invalid one.
 CopyResult CopyPictureFile(const std::filesystem::path& source, const std::filesystem::path& target,
                            std::error_code* reason = nullptr, const CopyOptions& options = {},
-                           RewriteOutcome* rewrite = nullptr);
+                           RewriteOutcome* rewrite = nullptr, CopyRecord* record = nullptr);
 
 // The reason of a copy that found a file at its target and kept it.
 std::error_code NameTakenError();

@@ -3,14 +3,17 @@
 #include "collection/CameraOffsets.h"
 #include "collection/NativePath.h"
 #include "export/CaptureTimeRewrite.h"
+#include "export/CopyCheck.h"
 #include "export/CopyPictureFile.h"
 #include "export/ExistingCopies.h"
 #include "export/ExportLog.h"
+#include "export/ExportManifest.h"
 #include "export/ExportNaming.h"
 #include "export/PartFile.h"
 #include "metadata/LocalZoneRules.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -47,6 +50,35 @@ TimeKept TimeKeptBy(RewriteOutcome rewrite) {
     default:
         return TimeKept::NothingToRewrite;
     }
+}
+
+// The wall-clock reading `picture` records, when it records one.
+std::optional<DateTimeFields> RecordedReadingOf(const PictureEntry& picture) {
+    if (picture.recordedReading) {
+        return ShiftedByCalendar({1970, 1, 1, 0, 0, 0}, *picture.recordedReading);
+    }
+    std::tm fields{};
+    if (picture.recordedTime <= 0 || !BreakDownCaptureTime(picture.recordedTime, fields)) {
+        return std::nullopt;
+    }
+    return DateTimeFields{fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
+                          fields.tm_hour,        fields.tm_min,     fields.tm_sec};
+}
+
+// A reading as EXIF writes it: "2021:03:28 02:30:00".
+std::string ExifTextOf(const DateTimeFields& reading) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", reading[0], reading[1],
+                  reading[2], reading[3], reading[4], reading[5]);
+    return text;
+}
+
+// The manifest's capture_time and offset of a copy whose reading was moved
+// from `recorded` to `written`.
+void DescribeMove(const DateTimeFields& recorded, const DateTimeFields& written,
+                  std::string& captureTime, std::string& offset) {
+    captureTime = ExifTextOf(written);
+    offset = FormatClockOffset(WallClockSeconds(written) - WallClockSeconds(recorded));
 }
 
 } // namespace
@@ -139,6 +171,8 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
     // export.
     constexpr int MostTries = 10000;
     const std::filesystem::path noFile; // refused by the copy as an invalid path
+    CopyRecord record;
+    bool rewritten = false;
     for (int tries = 0;; ++tries) {
         if (index != planned.index) {
             copy.newPath = BuildExportName(folder, exportPlan.prefix(), index,
@@ -151,11 +185,14 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
             continue;
         }
         RewriteOutcome rewrite = RewriteOutcome::Rewritten;
+        record = CopyRecord{};
         copy.result = CopyPictureFile(picture.file, target ? *target : noFile, &copy.reason,
-                                      options, &rewrite);
+                                      options, &rewrite, verifyCopies ? &record : nullptr);
         if (copy.result == CopyResult::Success && rewrite != RewriteOutcome::Rewritten) {
             kept = TimeKeptBy(rewrite);
         }
+        rewritten = copy.result == CopyResult::Success && options.correction &&
+                    rewrite == RewriteOutcome::Rewritten;
         const bool taken =
             copy.result == CopyResult::DestinationIsFile && copy.reason == NameTakenError();
         if (!taken || !continuing || sibling || tries + 1 >= MostTries ||
@@ -170,6 +207,26 @@ std::optional<TimeKept> ExportJob::copyToFreeName(const PictureEntry& picture,
     copy.timeKept = copy.result == CopyResult::Success && kept.has_value();
     if (copy.timeKept) {
         ++timeKept;
+    }
+    if (copy.result == CopyResult::Success && verifyCopies && target) {
+        MadeCopy made{picture.sourcePath,
+                      copy.newPath,
+                      planned.nameStart,
+                      *target,
+                      std::move(record),
+                      {},
+                      {},
+                      false};
+        const std::optional<DateTimeFields> recorded = RecordedReadingOf(picture);
+        const std::optional<DateTimeFields> written =
+            rewritten && recorded ? CorrectedReadingOf(*recorded, *options.correction)
+                                  : std::nullopt;
+        if (recorded && written) {
+            DescribeMove(*recorded, *written, made.captureTime, made.offset);
+        } else if (recorded) {
+            made.captureTime = ExifTextOf(*recorded);
+        }
+        madeCopies.push_back(std::move(made));
     }
     if (copy.result == CopyResult::Success) {
         copySidecars(picture, planned, index, copy);
@@ -242,9 +299,25 @@ void ExportJob::copySidecars(const PictureEntry& picture, const PlannedCopy& pla
         const auto target = FileSystemPathOf(newPath);
         std::error_code reason;
         RewriteOutcome rewrite = RewriteOutcome::Rewritten;
+        CopyRecord record;
         const CopyResult result =
             CopyPictureFile(sidecar.source.file, target ? *target : std::filesystem::path(),
-                            &reason, options, &rewrite);
+                            &reason, options, &rewrite, verifyCopies ? &record : nullptr);
+        if (result == CopyResult::Success && verifyCopies && target) {
+            MadeCopy made{sidecar.source.sourcePath,
+                          newPath,
+                          planned.nameStart,
+                          *target,
+                          std::move(record),
+                          {},
+                          {},
+                          true};
+            if (options.xmpDates && rewrite == RewriteOutcome::Rewritten) {
+                DescribeMove(options.xmpDates->recorded, options.xmpDates->corrected,
+                             made.captureTime, made.offset);
+            }
+            madeCopies.push_back(std::move(made));
+        }
         std::u16string line = ExportLogLine(sidecar.source.sourcePath, newPath, result, reason);
         if (result != CopyResult::Success) {
             ++failedSidecars;
@@ -259,7 +332,9 @@ void ExportJob::copySidecars(const PictureEntry& picture, const PlannedCopy& pla
 
 std::vector<std::u16string> ExportJob::finish() {
     std::vector<std::u16string> problems;
+    std::unordered_set<std::u16string> unsynced;
     for (const DiskFlush::Failure& failure : diskFlush.flush()) {
+        unsynced.insert(failure.folder);
         FolderCopies& target = targetFolders[failure.folder];
         if (target.copied == 0) {
             continue;
@@ -269,7 +344,76 @@ std::vector<std::u16string> ExportJob::finish() {
         problems.push_back(FolderSyncProblemText(failure.folder, target.copied, failure.error));
         target.copied = 0;
     }
+    if (verifyCopies) {
+        verify(unsynced, problems);
+    }
     return problems;
+}
+
+void ExportJob::verify(const std::unordered_set<std::u16string>& unsynced,
+                       std::vector<std::u16string>& lines) {
+    // The folders in the order of their first copy, with their rows.
+    std::vector<std::pair<std::u16string, std::vector<ManifestRow>>> folders;
+    std::unordered_map<std::u16string, std::size_t> folderAt;
+    for (MadeCopy& made : madeCopies) {
+        std::u16string folder = made.newPath.substr(0, made.nameStart);
+        if (unsynced.contains(folder)) {
+            continue; // counted as failed already
+        }
+        const CopyCheck check = CheckCopy(made.target, made.record);
+        ManifestRow row{made.newPath.substr(made.nameStart),
+                        made.source,
+                        made.record.size,
+                        std::nullopt,
+                        std::move(made.captureTime),
+                        std::move(made.offset)};
+        if (check.outcome == CopyCheckOutcome::Equal) {
+            row.sha256 = check.copy.digest;
+            ++verified;
+        } else {
+            // The row says what the copy should hold, where that is known.
+            if (made.record.edits.empty()) {
+                row.sha256 = made.record.sourceDigest;
+            }
+            lines.push_back(VerifyFailureLine(made.source, made.newPath,
+                                              check.outcome == CopyCheckOutcome::Unreadable,
+                                              check.copy.error));
+            ++differing;
+            if (made.sidecar) {
+                ++failedSidecars;
+            } else {
+                --copied;
+                ++failed;
+            }
+        }
+        const auto [at, added] = folderAt.try_emplace(folder, folders.size());
+        if (added) {
+            folders.emplace_back(std::move(folder), std::vector<ManifestRow>());
+        }
+        folders[at->second].second.push_back(std::move(row));
+    }
+    madeCopies.clear();
+    std::unordered_set<std::u16string> written;
+    for (const auto& [folder, rows] : folders) {
+        const auto path = FileSystemPathOf(folder);
+        const std::error_code error =
+            path ? AddToManifest(*path, rows) : std::make_error_code(std::errc::invalid_argument);
+        if (error) {
+            lines.push_back(ManifestProblemText(folder, error));
+            ++failedManifests;
+        } else {
+            written.insert(folder);
+        }
+    }
+    if (written.empty()) {
+        return;
+    }
+    for (const DiskFlush::Failure& failure : diskFlush.flush()) {
+        if (written.contains(failure.folder)) {
+            lines.push_back(ManifestProblemText(failure.folder, failure.error));
+            ++failedManifests;
+        }
+    }
 }
 
 std::size_t ExportJob::FileIdentityHash::operator()(const FileIdentity& identity) const {

@@ -24,11 +24,14 @@
 // A copied picture's sidecars (the plan's) follow under its final index; their
 // lines follow the picture's.
 // The copies reach the disk by finish(), which waits for them all at once.
+// With setVerifyCopies, finish() then reads every copy back and leaves a
+// manifest (ExportManifest.h) in each folder it copied into.
 //
 // The job reads the list's entries and the files; the list must not change
 // while the job lives. Used by one thread at a time (the export worker).
 
 #include "collection/PictureList.h"
+#include "export/CopyPictureFile.h"
 #include "export/DiskFlush.h"
 #include "export/ExportLog.h"
 #include "export/ExportPlan.h"
@@ -82,8 +85,26 @@ public:
     // Waits until every copy made so far, and its name, is on the disk
     // (DiskFlush), after the last copy. The copies of a folder for which that
     // fails count as failed; its status-log line (ending in the system's
-    // reason) is returned, one per such folder. Call it before the summary.
+    // reason) is returned, one per such folder. Call it once, after the last
+    // copy and before the summary.
+    //
+    // When the copies are verified, each copy of a folder that was flushed,
+    // picture or sidecar, is then read back from the disk and compared with
+    // what it was made of (CheckCopy: its source's bytes as they were copied,
+    // with the corrected capture time in its places). A copy that differs or
+    // cannot be read back stays where it is, counts as failed (a sidecar as a
+    // failed sidecar) and gets its line (VerifyFailureLine). Then each such
+    // folder's manifest gets a row for every copy checked (AddToManifest),
+    // and the manifests are flushed too; a manifest that could not be written
+    // or flushed gets its line (ManifestProblemText) and counts in
+    // failedManifestCount. The lines come in that order, after those of the
+    // flush.
     std::vector<std::u16string> finish();
+
+    // With `on`, finish() reads every copy back and writes the manifests, as
+    // said there; the copies' bytes then pass through the program, which
+    // hashes them (CopyRecord). Off by default. Set it before the first copy.
+    void setVerifyCopies(bool on) { verifyCopies = on; }
 
     // With `on`, the copy of a picture whose effective time differs from its
     // recorded one (HasCorrectedTime) gets the correction in its date texts
@@ -100,6 +121,12 @@ public:
     long timeKeptCount() const { return timeKept; }
     // Sidecars that could not be copied (their pictures count as copied).
     long failedSidecarCount() const { return failedSidecars; }
+    // Copies (sidecars too) read back equal to what they were made of, and
+    // those that were not, by finish().
+    long verifiedCount() const { return verified; }
+    long differingCount() const { return differing; }
+    // Folders whose manifest could not be written or flushed.
+    long failedManifestCount() const { return failedManifests; }
 
 private:
     struct FileIdentityHash {
@@ -134,8 +161,31 @@ private:
     // there).
     bool shotNameTaken(const PlannedCopy& planned, std::int64_t index) const;
 
+    // A copy made, kept for finish() when the copies are verified.
+    struct MadeCopy {
+        std::u16string source;
+        std::u16string newPath;
+        // Where the copy's name starts in newPath.
+        std::size_t nameStart = 0;
+        std::filesystem::path target;
+        CopyRecord record;
+        // The manifest's capture_time and offset of the copy.
+        std::string captureTime;
+        std::string offset;
+        bool sidecar = false;
+    };
+    // Reads the copies back and writes the manifests of the folders not in
+    // `unsynced`, as finish() says; appends the lines to `lines`.
+    void verify(const std::unordered_set<std::u16string>& unsynced,
+                std::vector<std::u16string>& lines);
+
     const PictureList& pictureList;
     ExportPlan exportPlan;
+    bool verifyCopies = false;
+    std::vector<MadeCopy> madeCopies;
+    long verified = 0;
+    long differing = 0;
+    long failedManifests = 0;
     long copied = 0;
     long failed = 0;
     long timeKept = 0;

@@ -87,6 +87,48 @@ std::u16string FolderSyncProblemText(std::u16string_view folder, long copies,
     return text;
 }
 
+std::u16string VerifyFailureLine(std::u16string_view source, std::u16string_view newPath,
+                                 bool unreadable, std::error_code reason) {
+    std::u16string line = u"\r\n#verify  [fail] ";
+    line += source;
+    line += u"   -->   ";
+    line += newPath;
+    line += u"[ Error Message: ";
+    if (unreadable) {
+        line += u"The copy could not be read back from the disk.";
+        if (reason) {
+            line += u" (" + Utf8ToWide(reason.message()) + u")";
+        }
+    } else {
+        line += u"The copy read back from the disk differs from its source.";
+    }
+    line += u" ]";
+    return line;
+}
+
+std::u16string VerifiedSummaryText(long verified, long differing) {
+    if (differing == 0) {
+        return verified == 1
+                   ? u"\r\nThe copy was read back from the disk and equals its source; "
+                     u"velmora-manifest.csv lists it"
+                   : Formatted("\r\nAll %ld copies were read back from the disk and equal their "
+                               "sources; velmora-manifest.csv lists them in each folder",
+                               verified);
+    }
+    return Formatted("\r\n%ld %s read back from the disk and equal%s %s; %ld did not (see "
+                     "%s) and count%s as not copied",
+                     verified, verified == 1 ? "copy was" : "copies were", verified == 1 ? "s" : "",
+                     verified == 1 ? "its source" : "their sources", differing,
+                     differing == 1 ? "its line" : "their lines", differing == 1 ? "s" : "");
+}
+
+std::u16string ManifestProblemText(std::u16string_view folder, std::error_code reason) {
+    std::u16string text = u"\r\nThe manifest velmora-manifest.csv of ";
+    text += folder;
+    text += u" could not be written (" + Utf8ToWide(reason.message()) + u")";
+    return text;
+}
+
 std::u16string FinishedSummaryText(long copiedCount, long failedCount, long shownCount,
                                    double elapsedSeconds) {
     if (failedCount == 0) {

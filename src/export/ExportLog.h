@@ -54,6 +54,27 @@ std::u16string SidecarFailureSummaryText(long sidecars);
 std::u16string FolderSyncProblemText(std::u16string_view folder, long copies,
                                      std::error_code reason);
 
+// The line of a copy that did not read back from the disk as it was written
+// (ExportJob::finish): "\r\n#verify " + " [fail] " + source + "   -->   " +
+// newPath + "[ Error Message: " + "The copy read back from the disk differs
+// from its source." (or, when it could not be read, "The copy could not be
+// read back from the disk." and " (" + the reason's message + ")") + " ]".
+std::u16string VerifyFailureLine(std::u16string_view source, std::u16string_view newPath,
+                                 bool unreadable, std::error_code reason = {});
+
+// The line after the summary of an export whose copies were read back:
+// "\r\nAll N copies were read back from the disk and equal their sources;
+// velmora-manifest.csv lists them in each folder", or with `differing`
+// copies "\r\nN copies were read back from the disk and equal their
+// sources; M did not (see their lines) and count as not copied". Singular for
+// one.
+std::u16string VerifiedSummaryText(long verified, long differing);
+
+// The line of a folder whose manifest could not be written or flushed:
+// "\r\nThe manifest velmora-manifest.csv of FOLDER could not be written (" +
+// the system's reason + ")".
+std::u16string ManifestProblemText(std::u16string_view folder, std::error_code reason);
+
 // The summary of an export that went through the whole list. `shownCount` is
 // the number of pictures shown to the user (the total).
 std::u16string FinishedSummaryText(long copiedCount, long failedCount, long shownCount,

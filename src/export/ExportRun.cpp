@@ -8,7 +8,9 @@ namespace velmora {
 namespace {
 
 ExportCounts CountsOf(const ExportJob& job) {
-    return {job.copiedCount(), job.failedCount(), job.timeKeptCount(), job.failedSidecarCount()};
+    return {job.copiedCount(),        job.failedCount(),   job.timeKeptCount(),
+            job.failedSidecarCount(), job.verifiedCount(), job.differingCount(),
+            job.failedManifestCount()};
 }
 
 } // namespace
@@ -22,6 +24,7 @@ ExportRunResult ExportRun::copy(ExportPlan plan, bool writeCorrectedTimes,
     ExportRunResult result;
     ExportJob job(pictureList, std::move(plan));
     job.setWriteCorrectedTimes(writeCorrectedTimes);
+    job.setVerifyCopies(verifyCopies);
     // The plan's order, a shot's files one after another; then any picture
     // the plan does not hold (the job refuses it).
     std::vector<const PictureEntry*> order;
@@ -45,7 +48,7 @@ ExportRunResult ExportRun::copy(ExportPlan plan, bool writeCorrectedTimes,
         afterPicture(PictureReport{*picture, copy, ++handled, CountsOf(job)});
     }
     // The new names reach the disk before the export says it is done.
-    result.unsyncedLines = job.finish();
+    result.endLines = job.finish();
     result.counts = CountsOf(job);
     result.elapsedSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

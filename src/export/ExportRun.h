@@ -40,6 +40,12 @@ struct ExportCounts {
     long timeKept = 0;
     // Sidecars that could not be copied (their pictures count as copied).
     long failedSidecars = 0;
+    // When the copies are verified (ExportRun::setVerifyCopies): copies read
+    // back equal, copies that were not (counted in failed or failedSidecars
+    // too), and folders whose manifest could not be written.
+    long verified = 0;
+    long differing = 0;
+    long failedManifests = 0;
 };
 
 // One picture copied (or refused): the entry, its copy, the number of
@@ -56,9 +62,11 @@ struct ExportRunResult {
     // After the flush to the disk: copies of a folder that could not be
     // flushed count as failed.
     ExportCounts counts;
-    // The status-log line of each folder whose copies could not be flushed
-    // (ExportJob::finish), for the caller to show before any summary.
-    std::vector<std::u16string> unsyncedLines;
+    // The status-log lines of the export's end (ExportJob::finish): each
+    // folder whose copies could not be flushed, and with verified copies each
+    // copy that did not read back as written and each manifest that could not
+    // be written; for the caller to show before any summary.
+    std::vector<std::u16string> endLines;
     // From the run's creation to the end of the flush.
     double elapsedSeconds = 0.0;
 };
@@ -86,9 +94,14 @@ public:
     ExportRunResult copy(ExportPlan plan, bool writeCorrectedTimes,
                          const BeforePicture& beforePicture, const AfterPicture& afterPicture);
 
+    // With `on`, the run's job verifies its copies and writes the manifests
+    // (ExportJob::setVerifyCopies). Off by default; set it before copy().
+    void setVerifyCopies(bool on) { verifyCopies = on; }
+
 private:
     const PictureList& pictureList;
     std::chrono::steady_clock::time_point started;
+    bool verifyCopies = false;
 };
 
 } // namespace velmora

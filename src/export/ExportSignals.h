@@ -53,6 +53,11 @@ struct ExportSignals {
     // Sidecars that could not be copied.
     std::int32_t failedSidecarCount = 0;
     double elapsedSeconds = 0.0;
+    // The copies were read back (ExportTask::verifyCopies): how many were
+    // equal and how many not (counted as failed too).
+    bool copiesVerified = false;
+    std::int32_t verifiedCount = 0;
+    std::int32_t differingCount = 0;
     // The first KeptFailureCount failed copies, in export order.
     std::vector<FailedCopy> firstFailures;
 

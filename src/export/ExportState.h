@@ -24,6 +24,9 @@ struct ExportState {
     // camera offset moved their time get the corrected time in their EXIF
     // date texts.
     bool writeCorrectedTimes = false;
+    // The wizard's choice for the next export: every copy is read back once
+    // on the disk and each folder gets its manifest.
+    bool verifyCopies = false;
 };
 
 } // namespace velmora

@@ -62,6 +62,8 @@ int ExportWorker(const ExportTask& task) {
 
     RestrictToFirstProcessor();
     ExportRun run(task.pictureList);
+    run.setVerifyCopies(task.verifyCopies);
+    exportSignals.copiesVerified = false;
     const auto beforePicture = [&task] {
         return task.exportSignals.exportPaused ? AwaitAnswer(task) : RunAnswer::Go;
     };
@@ -88,11 +90,14 @@ int ExportWorker(const ExportTask& task) {
 
     StoreCounts(exportSignals, result.counts);
     exportSignals.elapsedSeconds = result.elapsedSeconds;
+    exportSignals.copiesVerified = task.verifyCopies;
+    exportSignals.verifiedCount = static_cast<std::int32_t>(result.counts.verified);
+    exportSignals.differingCount = static_cast<std::int32_t>(result.counts.differing);
     if (result.end == RunEnd::Closed) {
         exportSignals.exportRunning = false;
         return 0;
     }
-    for (const std::u16string& line : result.unsyncedLines) {
+    for (const std::u16string& line : result.endLines) {
         task.window.AppendLog(line);
     }
     exportSignals.exportRunning = false;

@@ -36,6 +36,9 @@ struct ExportTask {
     // (the window's answer about existing files decides its kind). None: the
     // worker plans with the prefix and start index, replacing existing files.
     std::shared_ptr<const ExportPlan> plan = nullptr;
+    // Every copy is read back once on the disk, and each folder gets its
+    // manifest (ExportJob::setVerifyCopies).
+    bool verifyCopies = false;
 };
 
 // The thread routine of one export (export worker thread). It
@@ -51,7 +54,9 @@ struct ExportTask {
 //   the picture's log line with UM_APPEND_LOG, both only while not paused;
 //   keeps the first failed copies in firstFailures;
 // - after the last copy flushes the new names to the disk (ExportJob::finish)
-//   and sends the line of any folder whose flush failed;
+//   and sends the line of any folder whose flush failed; with verifyCopies,
+//   then the lines of copies that did not read back as written and of
+//   manifests not written, and stores the verified counts;
 // - at the end stores elapsedSeconds, clears exportRunning, sends the abort
 //   summary after an abort and posts UM_EXPORT_FINISHED. After a close request
 //   it sends and posts nothing more.

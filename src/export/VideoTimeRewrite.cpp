@@ -319,6 +319,8 @@ CaptureTimeRewrite RewriteVideoTimes(const SystemFile& file, const ExifInfo& inf
     if (again.kind != FileKind::Video || ReadingOf(again.originalDateTime, notADate) != expected) {
         RestoreEdits(file, edits);
         rewrite.error = CaptureTimeReadBackError();
+    } else {
+        rewrite.edits = std::move(edits);
     }
     return rewrite;
 }

@@ -134,6 +134,10 @@ std::error_code ConfirmWritten(const SystemFile& file);
 // waiting; Windows: waits for it, having nothing else). A file system that
 // cannot start early is no failure.
 std::error_code StartWriteBack(const SystemFile& file);
+// Asks the system to forget the cached pages of `file` that are already on
+// the disk, so that the next reads come from the storage device (Linux:
+// posix_fadvise DONTNEED; Windows: nothing). Best effort, no failure.
+void DropCachedPages(const SystemFile& file);
 // Gives `file` the permission bits (POSIX) and modification time of
 // `source`, where the file system allows it; failures are not reported.
 void CopyPermissionsAndTime(const SystemFile& file, const FileStatus& source);

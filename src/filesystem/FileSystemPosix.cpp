@@ -379,6 +379,10 @@ std::error_code StartWriteBack(const SystemFile& file) {
     return {};
 }
 
+void DropCachedPages(const SystemFile& file) {
+    ::posix_fadvise(file.NativeHandle(), 0, 0, POSIX_FADV_DONTNEED);
+}
+
 void CopyPermissionsAndTime(const SystemFile& file, const FileStatus& source) {
     ::fchmod(file.NativeHandle(), static_cast<mode_t>(source.permissions));
     const struct ::timespec times[2] = {{0, UTIME_OMIT},

@@ -513,6 +513,10 @@ std::error_code StartWriteBack(const SystemFile& file) {
     return {};
 }
 
+void DropCachedPages(const SystemFile&) {
+    // Reads through the cache: the system offers no way to drop one file's pages.
+}
+
 void CopyPermissionsAndTime(const SystemFile& file, const FileStatus& source) {
     const FILETIME modified = FileTimeOf(source.modified);
     SetFileTime(file.NativeHandle(), nullptr, nullptr, &modified);

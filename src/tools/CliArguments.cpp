@@ -42,6 +42,7 @@ std::optional<std::string> ReadArguments(int argc, const char* const* argv, Argu
         return "unknown command: " + arguments.command;
     }
     const bool exporting = arguments.command == "export";
+    const bool verifying = arguments.command == "verify";
     bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -79,11 +80,13 @@ std::optional<std::string> ReadArguments(int argc, const char* const* argv, Argu
             }
         } else if (!optionsEnded && exporting && argument == "--date-folders") {
             arguments.dateFolders = true;
-        } else if (!optionsEnded && argument == "--recursive") {
+        } else if (!optionsEnded && exporting && argument == "--verify") {
+            arguments.verify = true;
+        } else if (!optionsEnded && !verifying && argument == "--recursive") {
             arguments.subFolders = SubFolders::Include;
         } else if (!optionsEnded && exporting && argument == "--write-times") {
             arguments.writeTimes = true;
-        } else if (!optionsEnded && argument == "--offset") {
+        } else if (!optionsEnded && !verifying && argument == "--offset") {
             if (i + 1 >= argc) {
                 return "--offset needs a value CAMERA=+HH:MM:SS";
             }

@@ -22,13 +22,16 @@ inline constexpr std::string_view UsageText =
     "       velmora-cli cameras [--recursive] [--offset CAMERA=+HH:MM:SS]... PATH...\n"
     "       velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N]\n"
     "                          [--existing replace|continue|fail] [--recursive]\n"
-    "                          [--offset CAMERA=+HH:MM:SS]... [--write-times] PATH...\n";
+    "                          [--offset CAMERA=+HH:MM:SS]... [--write-times] [--verify]\n"
+    "                          PATH...\n"
+    "       velmora-cli verify FOLDER...\n";
 
 // What export does where a new name is already taken.
 enum class ExistingChoice { Fail, Replace, Continue };
 
 struct Arguments {
-    // "list", "cameras" or "export"; empty for the help of the whole tool.
+    // "list", "cameras", "export" or "verify"; empty for the help of the
+    // whole tool.
     std::string command;
     // --help or -h (or "velmora-cli help [COMMAND]"): print the help of the
     // command and nothing else; the rest of the command line is not read.
@@ -41,6 +44,8 @@ struct Arguments {
     ExistingChoice existing = ExistingChoice::Fail;
     SubFolders subFolders = SubFolders::Skip;
     bool writeTimes = false;
+    // --verify: read every copy back and write the folders' manifests.
+    bool verify = false;
     // Offsets (seconds) by the camera name given (as "cameras" shows it); the
     // last --offset for a name wins.
     std::map<std::u16string, std::int64_t> offsets;
@@ -53,7 +58,8 @@ struct Arguments {
 // for the user (without the program's name and the usage text). Options may
 // stand anywhere among the paths; "--" ends them, and every later argument is
 // a path. The options of export (--to, --date-folders, --prefix, --start,
-// --existing, --write-times) are unknown options for the other commands; an
+// --existing, --write-times, --verify) are unknown options for the other
+// commands, and verify takes no option but --help; an
 // unknown option's message names the nearest one the command takes. On
 // Linux an argument's bytes outside valid UTF-8 are kept as in a file name,
 // so a path given names the same file. The prefix is not checked here

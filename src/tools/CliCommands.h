@@ -6,7 +6,9 @@
 //   velmora-cli cameras [--recursive] [--offset CAMERA=±HH:MM:SS]... PATH...
 //   velmora-cli export --to DIR [--date-folders] [--prefix TEXT] [--start N]
 //                      [--existing replace|continue|fail] [--recursive]
-//                      [--offset CAMERA=±HH:MM:SS]... [--write-times] PATH...
+//                      [--offset CAMERA=±HH:MM:SS]... [--write-times] [--verify]
+//                      PATH...
+//   velmora-cli verify FOLDER...
 //   velmora-cli --help | -h | help [COMMAND]      (CliHelp.h; status 0)
 //
 // A PATH that is a folder stands for its JPEG files (*.jpg, *.jpeg, *.jpe), as
@@ -80,8 +82,30 @@ int Cameras(const PictureList& pictureList, const CameraOffsets& offsets);
 // capture time to rewrite) says why in its line, and a line after the summary
 // counts them.
 //
+// With --verify, every copy (sidecars too) is read back once it is on the
+// disk and compared with its source as it was copied (with the corrected
+// times in their places); one that differs or cannot be read back stays, is
+// named in a line and counts as not copied. Each folder copied into gets
+// velmora-manifest.csv (ExportManifest.h; with --existing continue the rows
+// of earlier copies still there stay), and a line after the summary counts
+// the copies read back. A manifest that could not be written is named in a
+// line, and the status is 1.
+//
 // The prefix is checked before anything is loaded (PrefixAccepted).
 int Export(const Arguments& arguments, PictureList& pictureList);
+
+// verify checks each FOLDER against its manifest: the velmora-manifest.csv in
+// FOLDER and the one in each folder directly inside it (the date folders of
+// an export into FOLDER). Loads no picture. For every row, in the manifests'
+// order, one line: "ok", "changed" (another size or SHA-256, or a row without
+// SHA-256), "missing" (nothing of that name, or no regular file), "unreadable"
+// (with the system's reason) or "refused" (a name that is not a plain name
+// inside the folder: never opened), a tab and the copy's path. Then a line
+// per manifest with rows that could not be read, and the summary "N copies
+// checked in M manifests: ok A, changed B, missing C, unreadable D, refused
+// E". Status 0 only when every row is ok and every manifest was read whole; 1
+// otherwise, also when a FOLDER has no manifest at all.
+int Verify(const Arguments& arguments);
 
 // The check of the export start: a rejected prefix gets the text of its box
 // on the standard error stream.

@@ -58,6 +58,7 @@ int Export(const Arguments& arguments, PictureList& pictureList) {
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
     pictureList.sort(); // the export order, before the plan is made
     ExportRun run(pictureList);
+    run.setVerifyCopies(arguments.verify);
     ExportPlan plan(pictureList, arguments.prefix, arguments.startIndex,
                     arguments.existing == ExistingChoice::Continue
                         ? ExistingFiles::ContinueNumbering
@@ -92,7 +93,7 @@ int Export(const Arguments& arguments, PictureList& pictureList) {
     if (showProgress) {
         std::cerr << "\r\033[K" << std::flush;
     }
-    for (const std::u16string& line : result.unsyncedLines) {
+    for (const std::u16string& line : result.endLines) {
         std::cout << LogLine(line);
     }
     const ExportCounts& counts = result.counts;
@@ -101,7 +102,11 @@ int Export(const Arguments& arguments, PictureList& pictureList) {
                               counts.timeKept, counts.failedSidecars, result.elapsedSeconds)) {
         std::cout << LogLine(line);
     }
-    return counts.failed == 0 && counts.timeKept == 0 && counts.failedSidecars == 0
+    if (arguments.verify) {
+        std::cout << LogLine(VerifiedSummaryText(counts.verified, counts.differing));
+    }
+    return counts.failed == 0 && counts.timeKept == 0 && counts.failedSidecars == 0 &&
+                   counts.failedManifests == 0
                ? ExitSuccess
                : ExitCopyFailed;
 }

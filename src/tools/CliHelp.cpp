@@ -16,13 +16,15 @@ struct CommandHelp {
     std::string_view example;
 };
 
-constexpr std::array<CommandHelp, 3> Commands{{
+constexpr std::array<CommandHelp, 4> Commands{{
     {"list", "one line per picture in export order: position, time, path",
      "velmora-cli list ~/Pictures/wedding"},
     {"cameras", "one line per camera: pictures, times, zone, offset, suggested offset",
      "velmora-cli cameras --recursive /media/card"},
     {"export", "copies named prefix + running number into DIR or its date folders",
      "velmora-cli export --to ~/Pictures/sorted --prefix wedding_ card1 card2"},
+    {"verify", "checks the copies in FOLDER (and in its date folders) against velmora-manifest.csv",
+     "velmora-cli verify ~/Pictures/sorted"},
 }};
 
 struct OptionHelp {
@@ -33,7 +35,7 @@ struct OptionHelp {
     std::string_view example;
 };
 
-constexpr std::array<OptionHelp, 9> Options{{
+constexpr std::array<OptionHelp, 10> Options{{
     {"--recursive", "", false, "read every folder PATH with its sub-folders (hidden ones left out)",
      "--recursive"},
     {"--offset", "CAMERA=+HH:MM:SS", false,
@@ -49,10 +51,17 @@ constexpr std::array<OptionHelp, 9> Options{{
      "where a name is taken: replace, number on after it, or copy nothing (default fail)",
      "--existing continue"},
     {"--write-times", "", true, "write the moved capture time into the copies", "--write-times"},
+    {"--verify", "", true,
+     "read every copy back from the disk, compare it with its source and write\n"
+     "      velmora-manifest.csv (name, source, size, SHA-256, time, offset) in each folder",
+     "--verify"},
     {"--help", "", false, "print this help (also -h; velmora-cli help COMMAND)", "--help"},
 }};
 
 bool Takes(std::string_view command, const OptionHelp& option) {
+    if (command == "verify") {
+        return option.name == "--help";
+    }
     return !option.exportOnly || command == "export";
 }
 
@@ -117,15 +126,24 @@ std::string HelpText(std::string_view command) {
     }
     text += "\nA folder PATH stands for the pictures and videos directly inside it,\n"
             "a file PATH for itself.\n\nOptions";
-    text += command.empty() ? " (--to to --write-times: export only):\n"
+    text += command.empty() ? " (--to to --verify: export only; verify takes none):\n"
                             : " of " + std::string(command) + ":\n";
     for (const OptionHelp& option : Options) {
         if (command.empty() || Takes(command, option)) {
             AppendOption(text, option);
         }
     }
+    if (command.empty() || command == "verify") {
+        text += "\nverify FOLDER reads velmora-manifest.csv in FOLDER and in each folder\n"
+                "directly inside it (the date folders of an export), and prints one line\n"
+                "per copy listed: ok, changed (another size or SHA-256), missing, or\n"
+                "unreadable; then a summary. Names in a manifest are only ever names\n"
+                "inside its folder.\n";
+    }
     text += "\nExit status: 0 when every picture was read and copied, 1 when a picture\n"
-            "could not be read or a copy failed, 2 for unusable arguments.\n";
+            "could not be read or a copy failed (with --verify also when it did not\n"
+            "read back as written), 2 for unusable arguments. verify: 0 only when every\n"
+            "copy listed is ok.\n";
     return text;
 }
 

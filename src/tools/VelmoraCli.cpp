@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
         std::cout << HelpText(arguments.command);
         return ExitSuccess;
     }
+    if (arguments.command == "verify") {
+        return Verify(arguments);
+    }
     if (arguments.command == "export" && !PrefixAccepted(arguments.prefix)) {
         return ExitUsage;
     }

@@ -7,6 +7,7 @@
 #include "collection/PictureList.h"
 #include "export/CopyPictureFile.h"
 #include "export/ExportLog.h"
+#include "export/ExportManifest.h"
 #include "support/FileText.h"
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
@@ -400,6 +401,102 @@ TEST_F(ExportJobTest, SidecarsFollowTheirPicturesUnderTheNewNameWithTheCorrected
     EXPECT_EQ(copies[1].logLine.find(u".xmp"), std::u16string::npos);
     EXPECT_EQ(job->copiedCount(), 3);
     EXPECT_EQ(job->failedSidecarCount(), 0);
+}
+
+// The rows of the manifest in `folder`.
+std::vector<ManifestRow> ManifestRows(const fs::path& folder) {
+    ManifestReading reading;
+    EXPECT_FALSE(ReadManifest(folder, reading)) << folder;
+    EXPECT_EQ(reading.damagedRows, 0u);
+    return reading.rows;
+}
+
+std::string DigestText(const fs::path& file) {
+    Sha256 hash;
+    hash.add(ReadFile(file));
+    return HexOf(hash.finish());
+}
+
+TEST_F(ExportJobTest, VerifiedCopiesAreReadBackAndListedInTheManifestOfTheirFolder) {
+    const fs::path day1 = folder / "out" / "2011-09-26" / "";
+    const fs::path day2 = folder / "out" / "2011-09-27" / "";
+    AddPicture(folder / "cam" / "a.jpg", 100, day1);
+    AddPicture(folder / "cam" / "b,\"c\".jpg", 200, day1);
+    const CaptureTime recorded = LocalCaptureTime(2011, 9, 26, 16, 15, 9);
+    fixture::WritePicture(folder / "cam", "IMG_0001.JPG", "2011:09:26 16:15:09");
+    PictureEntry& moved = pictureList.append(
+        PictureEntry{TextOf(folder / "cam" / "IMG_0001.JPG"), recorded + 4207, TextOf(day2)});
+    moved.recordedTime = recorded;
+    moved.clockOffset = 4207;
+
+    pictureList.sort();
+    job.emplace(pictureList, ExportPlan(pictureList, u"image_", 0, ExistingFiles::Replace));
+    job->setWriteCorrectedTimes(true);
+    job->setVerifyCopies(true);
+    for (const PlannedCopy& planned : job->plan().copies()) {
+        EXPECT_EQ(job->copyPicture(*planned.picture).result, CopyResult::Success);
+    }
+    // Something changes the second copy before it is read back.
+    WriteFile(day1 / "image_000001.jpg", "b,\"c\".jpG");
+
+    const std::vector<std::u16string> lines = job->finish();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], VerifyFailureLine(TextOf(folder / "cam" / "b,\"c\".jpg"),
+                                          TextOf(day1 / "image_000001.jpg"), false));
+    EXPECT_EQ(ReadFile(day1 / "image_000001.jpg"), "b,\"c\".jpG"); // left where it is
+    EXPECT_EQ(job->copiedCount(), 2);
+    EXPECT_EQ(job->failedCount(), 1);
+    EXPECT_EQ(job->verifiedCount(), 2);
+    EXPECT_EQ(job->differingCount(), 1);
+    EXPECT_EQ(job->failedManifestCount(), 0);
+
+    const std::vector<ManifestRow> first = ManifestRows(day1);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].copy, u"image_000000.jpg");
+    EXPECT_EQ(first[0].source, TextOf(folder / "cam" / "a.jpg"));
+    EXPECT_EQ(first[0].size, 5u);
+    EXPECT_EQ(HexOf(*first[0].sha256), DigestText(folder / "cam" / "a.jpg"));
+    EXPECT_EQ(first[0].captureTime, "");
+    // The changed copy's row holds what it should hold: its source's digest.
+    EXPECT_EQ(first[1].copy, u"image_000001.jpg");
+    EXPECT_EQ(HexOf(*first[1].sha256), DigestText(folder / "cam" / "b,\"c\".jpg"));
+
+    const std::vector<ManifestRow> second = ManifestRows(day2);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].copy, u"image_000000.JPG");
+    EXPECT_EQ(HexOf(*second[0].sha256), DigestText(day2 / "image_000000.JPG"));
+    EXPECT_NE(second[0].sha256, first[0].sha256);
+    EXPECT_EQ(second[0].captureTime, "2011:09:26 17:25:16");
+    EXPECT_EQ(second[0].offset, "+01:10:07");
+}
+
+TEST_F(ExportJobTest, AContinuedExportAddsItsRowsToTheManifestAndWithoutVerifyingWritesNone) {
+    const fs::path out = folder / "out" / "";
+    AddPicture(folder / "cam" / "a.jpg", 100, out);
+    Export(u"image_", 0);
+    EXPECT_TRUE(job->finish().empty());
+    EXPECT_FALSE(fs::exists(out / std::string(ManifestFileName)));
+
+    for (int run = 0; run < 2; ++run) {
+        job.emplace(pictureList,
+                    ExportPlan(pictureList, u"image_", 0, ExistingFiles::ContinueNumbering));
+        job->setVerifyCopies(true);
+        EXPECT_EQ(job->copyPicture(*pictureList.begin()).result, CopyResult::Success);
+        EXPECT_TRUE(job->finish().empty());
+    }
+    fs::remove(out / "image_000001.jpg");
+    job.emplace(pictureList,
+                ExportPlan(pictureList, u"image_", 0, ExistingFiles::ContinueNumbering));
+    job->setVerifyCopies(true);
+    job->copyPicture(*pictureList.begin());
+    EXPECT_TRUE(job->finish().empty());
+
+    // The copy made without verifying has no row; the removed one lost its row.
+    std::vector<std::u16string> names;
+    for (const ManifestRow& row : ManifestRows(out)) {
+        names.push_back(row.copy);
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"image_000002.jpg", u"image_000003.jpg"}));
 }
 
 } // namespace

@@ -91,7 +91,7 @@ TEST_F(ExportRunTest, PlansAndCopiesInCaptureOrderAndReportsEachPictureWithTheCo
     }
     EXPECT_EQ(result.counts.copied, 4);
     EXPECT_EQ(result.counts.failed, 0);
-    EXPECT_TRUE(result.unsyncedLines.empty());
+    EXPECT_TRUE(result.endLines.empty());
     EXPECT_GT(result.elapsedSeconds, 0.0);
 }
 

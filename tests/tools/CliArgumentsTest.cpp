@@ -110,7 +110,8 @@ TEST(HelpText, ExplainsEveryOptionOfTheCommand) {
                                                 "--prefix TEXT",
                                                 "--start N",
                                                 "--existing replace|continue|fail",
-                                                "--write-times"};
+                                                "--write-times",
+                                                "--verify"};
     for (const std::string command : {"", "list", "cameras", "export"}) {
         SCOPED_TRACE(command);
         const std::string help = HelpText(command);
@@ -127,6 +128,14 @@ TEST(HelpText, ExplainsEveryOptionOfTheCommand) {
                   command.empty() || command == "export");
         EXPECT_TRUE(help.ends_with("\n"));
     }
+    // verify takes no option but --help.
+    const std::string verify = HelpText("verify");
+    EXPECT_NE(verify.find("\n  verify    checks the copies in FOLDER"), std::string::npos);
+    EXPECT_NE(verify.find("\n  --help\n"), std::string::npos);
+    for (const std::string& option : exporting) {
+        EXPECT_EQ(verify.find("\n  " + option + "\n"), std::string::npos) << option;
+    }
+    EXPECT_EQ(verify.find("\n  --recursive\n"), std::string::npos);
 }
 
 TEST(ReadArguments, ReadsEveryOptionOfAnExport) {

@@ -361,6 +361,9 @@ TEST_F(VelmoraCliTest, RefusesUnusableArgumentsWithTwo) {
         {"list --to x " + Quoted(cam), "unknown option: --to"},
         {"export --prefx x" + to + Quoted(cam), "unknown option: --prefx (did you mean --prefix?)"},
         {"list", "no PATH given"},
+        {"list --verify " + Quoted(cam), "unknown option: --verify"},
+        {"verify --recursive " + Quoted(out), "unknown option: --recursive"},
+        {"verify", "no PATH given"},
         {"show " + Quoted(cam), "unknown command: show"},
         {"", "no command given"},
     };
@@ -528,6 +531,89 @@ TEST_F(VelmoraCliTest, ReadingsTheClockSkipsOrRepeatsAreMovedAlikeEverywhere) {
         EXPECT_NE(foldCopy.find(text(fold)), std::string::npos);
         EXPECT_EQ(foldCopy.find("2021:10:31 02:30:00"), std::string::npos);
     }
+}
+
+// Flips the bits of one byte in the middle of the file at `path`.
+void ChangeOneByte(const fs::path& path) {
+    std::string bytes = ReadFile(path);
+    bytes[bytes.size() / 2] = static_cast<char>(~bytes[bytes.size() / 2]);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST_F(VelmoraCliTest, AVerifiedExportWritesManifestsAndVerifyFindsACopyChangedByOneByte) {
+    const ToolRun run =
+        VelmoraCli("export --verify --date-folders --to " + Quoted(out) + " " + Quoted(cam) +
+                   " --offset 'Velmora Optics VX-100=+01:10:07' --write-times");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.output, HasSubstr("\nAll 4 copies were read back from the disk and equal "
+                                      "their sources; velmora-manifest.csv lists them in each "
+                                      "folder\n"));
+    const fs::path day = out / "2011-09-26";
+    EXPECT_THAT(ReadFile(day / "velmora-manifest.csv"),
+                HasSubstr("copy,source,size,sha256,capture_time,offset\r\nimage_000000.jpg," +
+                          (cam / "a.jpg").string() + ","));
+    EXPECT_THAT(ReadFile(day / "velmora-manifest.csv"),
+                HasSubstr(",2011:09:26 17:25:16,+01:10:07\r\n"));
+    // The plain picture without a time went to the day of time 0 (under UTC);
+    // the main folder holds no copy and no manifest.
+    EXPECT_FALSE(fs::exists(out / "velmora-manifest.csv"));
+
+    const ToolRun verified = VelmoraCli("verify " + Quoted(out));
+    EXPECT_EQ(verified.status, 0);
+    EXPECT_EQ(verified.output, "ok\t" + (out / "1970-01-01" / "image_000000.jpg").string() + "\n" +
+                                   "ok\t" + (day / "image_000000.jpg").string() + "\n" + "ok\t" +
+                                   (out / "2011-09-27" / "image_000000.jpg").string() + "\nok\t" +
+                                   (out / "2012-06-02" / "image_000000.JPG").string() +
+                                   "\n4 copies checked in 4 manifests: ok 4, changed 0, missing 0, "
+                                   "unreadable 0, refused 0\n");
+
+    ChangeOneByte(day / "image_000000.jpg");
+    fs::remove(out / "2011-09-27" / "image_000000.jpg");
+    const ToolRun changed = VelmoraCli("verify " + Quoted(out) + " " + Quoted(day));
+    EXPECT_EQ(changed.status, 1);
+    EXPECT_THAT(changed.output,
+                HasSubstr("\nchanged\t" + (day / "image_000000.jpg").string() + "\nmissing\t" +
+                          (out / "2011-09-27" / "image_000000.jpg").string() + "\n"));
+    EXPECT_THAT(changed.output, HasSubstr("\n5 copies checked in 5 manifests: ok 2, changed 2, "
+                                          "missing 1, unreadable 0, refused 0\n"));
+}
+
+TEST_F(VelmoraCliTest, VerifyNeverLeavesTheFolderOfAManifestAndSaysWhatItCannotRead) {
+    fs::create_directories(out / "sub");
+    fixture::WriteFile(out / "a.jpg", "abc");
+    fixture::WriteFile(out / "sub" / "x.jpg", "abc");
+    const std::string abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    fixture::WriteFile(out / "velmora-manifest.csv", "copy,source,size,sha256,capture_time,offset\n"
+                                                     "a.jpg,,3," +
+                                                         abc +
+                                                         ",,\n"
+                                                         "../out/a.jpg,,3," +
+                                                         abc + ",,\n" + (out / "a.jpg").string() +
+                                                         ",,3," + abc +
+                                                         ",,\n"
+                                                         "sub/x.jpg,,3," +
+                                                         abc +
+                                                         ",,\n"
+                                                         "a.jpg,,three," +
+                                                         abc + ",,\n");
+    const ToolRun run = VelmoraCli("verify " + Quoted(out));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              "ok\t" + (out / "a.jpg").string() + "\n" + "refused\t" +
+                  (out / "../out/a.jpg").string() + " (not a name inside the folder)\n" +
+                  "refused\t" + (out / "").string() + (out / "a.jpg").string() +
+                  " (not a name inside the folder)\n" + "refused\t" + (out / "sub/x.jpg").string() +
+                  " (not a name inside the folder)\n" +
+                  "4 copies checked in 1 manifest: ok 1, changed 0, missing 0, unreadable 0, "
+                  "refused 3\n");
+
+    EXPECT_EQ(VelmoraCli("verify " + Quoted(out), "2>&1 >/dev/null").output,
+              "velmora-cli: 1 row(s) of " + (out / "velmora-manifest.csv").string() +
+                  " could not be read\n");
+
+    const ToolRun none = VelmoraCli("verify " + Quoted(cam), "2>&1");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_THAT(none.output, HasSubstr("velmora-cli: no velmora-manifest.csv in " + cam.string()));
 }
 
 } // namespace

@@ -45,7 +45,7 @@ CExportIntroPageDlg::CExportIntroPageDlg(Prompter& prompter, ExportState& state)
       oneFolderRadio(new QRadioButton(QStringLiteral("Export all pictures to one folder"))),
       mainFolderEdit(new QLineEdit), browseButton(new QPushButton(QStringLiteral("Browse"))),
       writeTimesBox(new QCheckBox(QStringLiteral("Write corrected capture times into the copies"))),
-      previewLabel(new QLabel) {
+      verifyBox(new QCheckBox(QStringLiteral("Verify the copies"))), previewLabel(new QLabel) {
     setPixmap(QWizard::WatermarkPixmap, DrawExportWatermark());
     SetControlId(dateFoldersRadio, IdcDateFoldersRadio);
     SetControlId(oneFolderRadio, IdcOneFolderRadio);
@@ -71,6 +71,7 @@ CExportIntroPageDlg::CExportIntroPageDlg(Prompter& prompter, ExportState& state)
     layout->addWidget(folderBox);
     layout->addSpacing(8);
     layout->addWidget(writeTimesBox);
+    layout->addWidget(verifyBox);
     layout->addSpacing(12);
     layout->addWidget(previewLabel);
     layout->addStretch(1);
@@ -84,6 +85,13 @@ CExportIntroPageDlg::CExportIntroPageDlg(Prompter& prompter, ExportState& state)
         "their EXIF data; every other copy stays identical to its picture"));
     connect(writeTimesBox, &QCheckBox::toggled, this,
             [this](bool on) { exportState.writeCorrectedTimes = on; });
+    verifyBox->setToolTip(QStringLiteral(
+        "Every copy is read back from the disk and compared with its picture; each folder "
+        "gets velmora-manifest.csv, which lists the copies with their SHA-256"));
+    connect(verifyBox, &QCheckBox::clicked, this, [this](bool on) {
+        exportState.verifyCopies = on;
+        settingsStore.WriteSettingNumber(VerifyCopiesValue, on ? 1 : 0);
+    });
 
     // Initialisation: the page starts from the program's main folder.
     mainFolder = QString::fromStdU16String(exportState.exportDestination.folder());
@@ -146,6 +154,10 @@ void CExportIntroPageDlg::initializePage() {
                                        [](const PictureEntry& e) { return HasCorrectedTime(e); });
     writeTimesBox->setChecked(corrected);
     exportState.writeCorrectedTimes = corrected;
+    std::int32_t verify = 0;
+    settingsStore.ReadSettingNumber(VerifyCopiesValue, verify); // off when missing
+    verifyBox->setChecked(verify == 1);
+    exportState.verifyCopies = verify == 1;
     settingsStore.ReadSettingText(DestinationPathValue, mainFolder); // empty when missing
     if (std::int32_t stored = 0; settingsStore.ReadSettingNumber(LastExportTypeValue, stored)) {
         exportType = stored;

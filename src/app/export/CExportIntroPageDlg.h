@@ -54,6 +54,9 @@ public:
     void OnMainFolderEditLeft();
     // The option to write the corrected capture times into the copies.
     QCheckBox* WriteTimesBox() const { return writeTimesBox; }
+    // "Verify the copies": read every copy back and write the manifests;
+    // remembered as VerifyCopies.
+    QCheckBox* VerifyBox() const { return verifyBox; }
 
     void initializePage() override;
     int nextId() const override;
@@ -85,6 +88,7 @@ private:
     QPushButton* browseButton;
     // "Write corrected capture times into the copies".
     QCheckBox* writeTimesBox;
+    QCheckBox* verifyBox;
     QLabel* previewLabel;
     bool recheckingFolder = false;
 };

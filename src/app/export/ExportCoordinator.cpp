@@ -182,7 +182,8 @@ void ExportCoordinator::StartWorker(std::shared_ptr<const ExportPlan> plan) {
                           host.Messages(),
                           windowGone,
                           host.ProgramExportState().writeCorrectedTimes,
-                          std::move(plan)};
+                          std::move(plan),
+                          host.ProgramExportState().verifyCopies};
     LaunchWorker([task] { ExportWorker(task); });
 }
 
@@ -251,6 +252,10 @@ MessageResult ExportCoordinator::FinishExport() {
                                   host.ShownPictureCount(), exportSignals.timeKeptCount,
                                   exportSignals.failedSidecarCount, exportSignals.elapsedSeconds)) {
             host.AppendLog(QString::fromStdU16String(line));
+        }
+        if (exportSignals.copiesVerified) {
+            host.AppendLog(QString::fromStdU16String(
+                VerifiedSummaryText(exportSignals.verifiedCount, exportSignals.differingCount)));
         }
     }
     exportSignals.exportActive = false;

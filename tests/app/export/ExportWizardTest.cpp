@@ -14,6 +14,7 @@
 #include "support/TimeZoneOverride.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -150,6 +151,49 @@ TEST_F(ExportWizardTest, OneFolderFinishCopiesEveryPictureIntoTheMainFolder) {
                            QStringLiteral("image_000002.jpg")}));
     EXPECT_TRUE(window->StatusLog().contains(QStringLiteral("You copied 3 files in")));
     EXPECT_TRUE(prompter.Shown().empty());
+}
+
+TEST_F(ExportWizardTest, VerifyTheCopiesReadsThemBackLeavesAManifestAndIsRemembered) {
+    Store(QStringLiteral("DestinationPath"), mainFolder);
+    Store(QStringLiteral("LastExportType"), 1);
+    Open();
+    Load({{QStringLiteral("a.jpg"), "2011:05:07 09:00:00"},
+          {QStringLiteral("bb.jpg"), "2011:05:08 09:00:00"}});
+
+    RunWizard([&](CExportWizard& sheet) {
+        QCheckBox* verify = sheet.IntroPage()->VerifyBox();
+        EXPECT_EQ(verify->text(), QStringLiteral("Verify the copies"));
+        EXPECT_TRUE(verify->isVisible());
+        EXPECT_FALSE(verify->isChecked()); // off until chosen
+        verify->click();
+        sheet.button(QWizard::FinishButton)->click();
+    });
+    WaitForExportEnd(*window);
+
+    EXPECT_EQ(Stored(QStringLiteral("VerifyCopies")).toInt(), 1);
+    EXPECT_EQ(Files(mainFolder),
+              (QStringList{QStringLiteral("image_000000.jpg"), QStringLiteral("image_000001.jpg"),
+                           QStringLiteral("velmora-manifest.csv")}));
+    QFile manifest(mainFolder + QStringLiteral("velmora-manifest.csv"));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+    const QByteArray rows = manifest.readAll();
+    EXPECT_TRUE(
+        rows.startsWith("copy,source,size,sha256,capture_time,offset\r\nimage_000000.jpg,"));
+    EXPECT_TRUE(rows.contains(",2011:05:08 09:00:00,\r\n"));
+    EXPECT_TRUE(window->StatusLog().contains(
+        QStringLiteral("All 2 copies were read back from the disk and equal their sources")));
+    EXPECT_TRUE(prompter.Shown().empty());
+
+    // The next run offers the choice made; unchecked, it is stored so.
+    RunWizard([&](CExportWizard& sheet) {
+        QCheckBox* verify = sheet.IntroPage()->VerifyBox();
+        EXPECT_TRUE(verify->isChecked());
+        EXPECT_TRUE(window->ProgramExportState().verifyCopies);
+        verify->click();
+        EXPECT_FALSE(window->ProgramExportState().verifyCopies);
+        sheet.reject();
+    });
+    EXPECT_EQ(Stored(QStringLiteral("VerifyCopies")).toInt(), 0);
 }
 
 TEST_F(ExportWizardTest, DateFoldersShowOneRowPerDayAndTheCopiesGoIntoThem) {
