@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <functional>
 #include <unordered_set>
 
 namespace velmora {
@@ -143,26 +144,33 @@ void AppendRecord(std::string& out, const std::array<std::string, 6>& fields) {
     out += "\r\n";
 }
 
-// Splits `text` into records of fields (RFC 4180, LF alone accepted). A
-// quote inside an unquoted field, or text after a closing quote, is taken as
-// it stands.
-std::vector<std::vector<std::string>> Records(std::string_view text) {
-    std::vector<std::vector<std::string>> records;
+// Hands each record of `text` (RFC 4180, LF alone accepted) to `take`, as its
+// fields, until `take` returns false. A quote inside an unquoted field, or
+// text after a closing quote, is taken as it stands. A record of more than
+// RecordFieldLimit fields is handed over with RecordFieldLimit + 1 (the rest
+// are not kept), so a hostile line never costs more than its own bytes.
+constexpr std::size_t RecordFieldLimit = 64;
+
+void ForEachRecord(std::string_view text,
+                   const std::function<bool(const std::vector<std::string>&)>& take) {
     std::vector<std::string> record;
     std::string field;
     bool quoted = false;
     bool fieldStarted = false;
     const auto endField = [&] {
-        record.push_back(std::move(field));
+        if (record.size() <= RecordFieldLimit) {
+            record.push_back(std::move(field));
+        }
         field.clear();
         fieldStarted = false;
     };
+    // False when `take` wants no more.
     const auto endRecord = [&] {
         endField();
-        if (!(record.size() == 1 && record.front().empty())) {
-            records.push_back(std::move(record)); // an empty line is no record
-        }
+        const bool empty = record.size() == 1 && record.front().empty(); // an empty line
+        const bool more = empty || take(record);
         record.clear();
+        return more;
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -182,7 +190,9 @@ std::vector<std::vector<std::string>> Records(std::string_view text) {
             endField();
         } else if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
             i += c == '\r' ? 1 : 0;
-            endRecord();
+            if (!endRecord()) {
+                return;
+            }
         } else {
             field += c;
             fieldStarted = true;
@@ -191,7 +201,6 @@ std::vector<std::vector<std::string>> Records(std::string_view text) {
     if (!field.empty() || !record.empty() || quoted) {
         endRecord();
     }
-    return records;
 }
 
 } // namespace
@@ -216,28 +225,30 @@ ManifestReading ReadManifestText(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3); // the byte-order mark a spreadsheet may add
     }
-    const std::vector<std::vector<std::string>> records = Records(text);
-    if (records.empty()) {
-        return reading;
-    }
     std::array<std::optional<std::size_t>, Columns.size()> at;
-    for (std::size_t i = 0; i < records.front().size(); ++i) {
-        for (std::size_t column = 0; column < Columns.size(); ++column) {
-            if (records.front()[i] == Columns[column] && !at[column]) {
-                at[column] = i;
+    std::size_t width = 0;
+    bool header = true;
+    ForEachRecord(text, [&](const std::vector<std::string>& record) {
+        if (header) {
+            header = false;
+            for (std::size_t i = 0; i < record.size(); ++i) {
+                for (std::size_t column = 0; column < Columns.size(); ++column) {
+                    if (record[i] == Columns[column] && !at[column]) {
+                        at[column] = i;
+                    }
+                }
             }
+            width = record.size();
+            reading.headerFound = at[0] && at[2] && at[3];
+            return reading.headerFound;
         }
-    }
-    if (!at[0] || !at[2] || !at[3]) {
-        return reading;
-    }
-    reading.headerFound = true;
-    const std::size_t width = records.front().size();
-    for (std::size_t n = 1; n < records.size(); ++n) {
-        const std::vector<std::string>& record = records[n];
+        if (reading.rows.size() == ManifestRowLimit) {
+            reading.tooLarge = true;
+            return false;
+        }
         if (record.size() != width) {
             ++reading.damagedRows;
-            continue;
+            return true;
         }
         const auto field = [&](std::size_t column) -> std::string_view {
             return at[column] ? std::string_view(record[*at[column]]) : std::string_view();
@@ -250,7 +261,7 @@ ManifestReading ReadManifestText(std::string_view text) {
         if (size.empty() || error != std::errc() || end != size.data() + size.size() ||
             (!sha.empty() && !ReadHexDigest(sha, digest))) {
             ++reading.damagedRows;
-            continue;
+            return true;
         }
         if (!sha.empty()) {
             row.sha256 = digest;
@@ -260,7 +271,8 @@ ManifestReading ReadManifestText(std::string_view text) {
         row.captureTime = field(4);
         row.offset = field(5);
         reading.rows.push_back(std::move(row));
-    }
+        return true;
+    });
     return reading;
 }
 
@@ -312,6 +324,9 @@ std::error_code ReadManifest(const std::filesystem::path& folder, ManifestReadin
         text.append(block.data(), count);
     }
     reading = ReadManifestText(text);
+    if (reading.tooLarge) {
+        return std::make_error_code(std::errc::file_too_large);
+    }
     return {};
 }
 

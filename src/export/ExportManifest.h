@@ -53,9 +53,11 @@
 namespace velmora {
 
 inline constexpr std::string_view ManifestFileName = "velmora-manifest.csv";
-// A manifest larger than this is not read (ReadManifest fails with
-// std::errc::file_too_large): about 200 bytes a copy give room for a million.
-inline constexpr std::uint64_t ManifestSizeLimit = std::uint64_t{256} << 20;
+// A manifest larger than this, or of more rows, is not read (ReadManifest
+// fails with std::errc::file_too_large): at about 200 bytes a row, room for
+// some 300,000 copies in one folder, and a hostile file costs little memory.
+inline constexpr std::uint64_t ManifestSizeLimit = std::uint64_t{64} << 20;
+inline constexpr std::size_t ManifestRowLimit = 1'000'000;
 
 struct ManifestRow {
     std::u16string copy;
@@ -76,6 +78,8 @@ struct ManifestReading {
     // False when the text has no header with the columns copy, size and
     // sha256 (no row is read then).
     bool headerFound = false;
+    // More than ManifestRowLimit rows: only the first ones were read.
+    bool tooLarge = false;
 };
 
 // The rows of the manifest text `text`.

@@ -109,7 +109,8 @@ TEST(ExportManifest, ReadsWhatOtherToolsMakeOfItAndCountsRowsItCannotRead) {
                          "-1," +
                          digest +
                          ",f.jpg,negative\n"
-                         "2,,\"g\"\".jpg\",no digest\n");
+                         "2,,\"g\"\".jpg\",no digest\n" +
+                         std::string(100'000, ',') + "\n"); // a line of fields beyond count
     EXPECT_TRUE(reading.headerFound);
     ASSERT_EQ(reading.rows.size(), 3u);
     EXPECT_EQ(reading.rows[0].copy, u"a.jpg");
@@ -120,7 +121,7 @@ TEST(ExportManifest, ReadsWhatOtherToolsMakeOfItAndCountsRowsItCannotRead) {
     EXPECT_EQ(reading.rows[2].copy, u"g\".jpg");
     EXPECT_EQ(reading.rows[2].size, 2u);
     EXPECT_FALSE(reading.rows[2].sha256.has_value());
-    EXPECT_EQ(reading.damagedRows, 4u);
+    EXPECT_EQ(reading.damagedRows, 5u);
 
     for (const std::string text : {"", "name,size\r\na,1\r\n", "\"copy,size,sha256\r\n"}) {
         const ManifestReading none = ReadManifestText(text);
