@@ -3,6 +3,7 @@
 #include "collection/CameraBodies.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -16,15 +17,10 @@ void PictureReads::add(PictureEntry& entry) {
     stream.add(entry);
 }
 
-ReadOutcome PictureReads::finish(const PictureList& pending) {
-    ReadOutcome outcome;
-    // The entries in the list's order, which a scan's ordering by name may
-    // have made other than the order they were handed over in, and for each
-    // list place the place it was handed over at.
-    std::vector<PictureEntry*> listed;
-    std::vector<std::size_t> handedAt;
-    listed.reserve(added.size());
-    handedAt.reserve(added.size());
+PictureReads::ListOrder PictureReads::listOrder(const PictureList& pending) const {
+    ListOrder order;
+    order.listed.reserve(added.size());
+    order.handedAt.reserve(added.size());
     bool inHandOverOrder = pending.size() == added.size();
     if (inHandOverOrder) {
         std::size_t place = 0;
@@ -36,45 +32,69 @@ ReadOutcome PictureReads::finish(const PictureList& pending) {
         }
     }
     if (inHandOverOrder) {
-        listed = added;
+        order.listed = added;
         for (std::size_t place = 0; place < added.size(); ++place) {
-            handedAt.push_back(place);
+            order.handedAt.push_back(place);
         }
-    } else {
-        std::unordered_map<const PictureEntry*, std::size_t> handed;
-        handed.reserve(added.size());
-        for (std::size_t place = 0; place < added.size(); ++place) {
-            handed.emplace(added[place], place);
-        }
-        for (const PictureEntry& entry : pending) {
-            if (const auto found = handed.find(&entry); found != handed.end()) {
-                listed.push_back(added[found->second]);
-                handedAt.push_back(found->second);
-            }
+        return order;
+    }
+    std::unordered_map<const PictureEntry*, std::size_t> handed;
+    handed.reserve(added.size());
+    for (std::size_t place = 0; place < added.size(); ++place) {
+        handed.emplace(added[place], place);
+    }
+    for (const PictureEntry& entry : pending) {
+        if (const auto found = handed.find(&entry); found != handed.end()) {
+            order.listed.push_back(added[found->second]);
+            order.handedAt.push_back(found->second);
         }
     }
+    return order;
+}
 
-    // Batch after batch from the front of the list: each waits for every
-    // entry handed over up to the latest of its own.
+ReadOutcome PictureReads::finish(const PictureList& pending) {
+    ReadOutcome outcome;
     const std::size_t batchSize = std::max<std::size_t>(reading.batchSize, 1);
-    std::size_t readThrough = 0;
-    while (outcome.read < listed.size()) {
-        if (reading.stopRequested && reading.stopRequested()) {
+    std::optional<ListOrder> order;
+    if (batchSize >= added.size()) {
+        // One batch holds them all: no need to know the list's order.
+        if (!added.empty() && reading.stopRequested && reading.stopRequested()) {
             outcome.stopped = true;
             stream.dropQueued();
-            break;
+        } else if (!added.empty()) {
+            stream.readThrough(added.size());
+            for (PictureEntry* entry : added) {
+                entry->destinationPath = reading.destinationPath;
+            }
+            outcome.read = added.size();
+            if (reading.batchRead) {
+                reading.batchRead(outcome.read);
+            }
         }
-        const std::size_t read = outcome.read + std::min(batchSize, listed.size() - outcome.read);
-        for (std::size_t i = outcome.read; i < read; ++i) {
-            readThrough = std::max(readThrough, handedAt[i] + 1);
-        }
-        stream.readThrough(readThrough);
-        for (std::size_t i = outcome.read; i < read; ++i) {
-            listed[i]->destinationPath = reading.destinationPath;
-        }
-        outcome.read = read;
-        if (reading.batchRead) {
-            reading.batchRead(read);
+    } else {
+        // Batch after batch from the front of the list: each waits for every
+        // entry handed over up to the latest of its own.
+        order = listOrder(pending);
+        std::size_t readThrough = 0;
+        while (outcome.read < order->listed.size()) {
+            if (reading.stopRequested && reading.stopRequested()) {
+                outcome.stopped = true;
+                stream.dropQueued();
+                break;
+            }
+            const std::size_t read =
+                outcome.read + std::min(batchSize, order->listed.size() - outcome.read);
+            for (std::size_t i = outcome.read; i < read; ++i) {
+                readThrough = std::max(readThrough, order->handedAt[i] + 1);
+            }
+            stream.readThrough(readThrough);
+            for (std::size_t i = outcome.read; i < read; ++i) {
+                order->listed[i]->destinationPath = reading.destinationPath;
+            }
+            outcome.read = read;
+            if (reading.batchRead) {
+                reading.batchRead(read);
+            }
         }
     }
     std::vector<UnreadablePicture> unreadable = stream.finish();
@@ -82,9 +102,12 @@ ReadOutcome PictureReads::finish(const PictureList& pending) {
         return outcome;
     }
     // In the list's order.
+    if (!order) {
+        order = listOrder(pending);
+    }
     std::vector<std::size_t> listPlace(added.size(), 0);
-    for (std::size_t place = 0; place < handedAt.size(); ++place) {
-        listPlace[handedAt[place]] = place;
+    for (std::size_t place = 0; place < order->handedAt.size(); ++place) {
+        listPlace[order->handedAt[place]] = place;
     }
     std::vector<std::pair<std::size_t, UnreadEntry>> inListOrder;
     inListOrder.reserve(unreadable.size());

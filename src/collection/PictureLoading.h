@@ -94,6 +94,14 @@ public:
     ReadOutcome finish(const PictureList& pending);
 
 private:
+    // The entries handed over, in the order of `pending`, and for each the
+    // place it was handed over at.
+    struct ListOrder {
+        std::vector<PictureEntry*> listed;
+        std::vector<std::size_t> handedAt;
+    };
+    ListOrder listOrder(const PictureList& pending) const;
+
     const PictureReading& reading;
     HeaderReadStream stream;
     std::vector<PictureEntry*> added;
