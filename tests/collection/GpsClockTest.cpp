@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// The expected readings are made with the C library's POSIX time functions
+// (the local zone as TZ gives it), which Windows lacks.
+#ifndef _WIN32
+
 namespace velmora {
 namespace {
 
@@ -267,3 +271,5 @@ TEST(GpsClock, TheEditorOffersTheChoicesOfAnEarlierEvent) {
 
 } // namespace
 } // namespace velmora
+
+#endif // _WIN32

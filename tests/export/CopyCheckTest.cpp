@@ -12,7 +12,9 @@
 
 #include <filesystem>
 #include <string>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace velmora {
 namespace {
@@ -100,6 +102,7 @@ TEST_F(CopyCheckTest, ACopyThatIsGoneOrNoFileCannotBeReadAndNeverMakesTheCheckWa
     EXPECT_EQ(check.outcome, CopyCheckOutcome::Unreadable);
     EXPECT_EQ(check.copy.error, std::errc::no_such_file_or_directory);
 
+#ifndef _WIN32 // FIFOs, and symbolic links made without special rights, are POSIX's
     ASSERT_EQ(::mkfifo(copy.c_str(), 0600), 0); // a reader would wait for a writer
     check = CheckCopy(copy, record);
     EXPECT_EQ(check.outcome, CopyCheckOutcome::Unreadable);
@@ -109,6 +112,7 @@ TEST_F(CopyCheckTest, ACopyThatIsGoneOrNoFileCannotBeReadAndNeverMakesTheCheckWa
     fs::remove(copy);
     fs::create_symlink(source, copy); // not followed
     EXPECT_EQ(CheckCopy(copy, record).outcome, CopyCheckOutcome::Unreadable);
+#endif
 }
 
 } // namespace

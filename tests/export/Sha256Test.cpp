@@ -6,7 +6,9 @@
 #include "export/CopyCheck.h"
 #include "support/FileText.h"
 #include "support/TemporaryFolder.h"
+#ifndef _WIN32
 #include "support/ToolRun.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@ std::string HexDigest(std::string_view bytes) {
     return HexOf(hash.finish());
 }
 
+#ifndef _WIN32 // sha256sum, the referee, is a Linux tool
 // What sha256sum says of the file at `path`.
 std::string Sha256Sum(const fs::path& path) {
     return fixture::RunTool("sha256sum " + fixture::Quoted(path)).output.substr(0, 64);
@@ -78,6 +81,7 @@ TEST(Sha256, AgreesWithSha256SumOnEveryLengthAroundABlockAndOnRealPictures) {
         EXPECT_EQ(HexOf(digest.digest), Sha256Sum(file)) << file;
     }
 }
+#endif
 
 TEST(Sha256, ReadsOnlyDigestsOfSixtyFourHexadecimalDigits) {
     Sha256Digest digest{};
