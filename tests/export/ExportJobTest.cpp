@@ -421,7 +421,14 @@ TEST_F(ExportJobTest, VerifiedCopiesAreReadBackAndListedInTheManifestOfTheirFold
     const fs::path day1 = folder / "out" / "2011-09-26" / "";
     const fs::path day2 = folder / "out" / "2011-09-27" / "";
     AddPicture(folder / "cam" / "a.jpg", 100, day1);
-    AddPicture(folder / "cam" / "b,\"c\".jpg", 200, day1);
+    // A source name the manifest must quote: a comma, and double quotes where
+    // the file system allows them in names (Windows does not).
+#ifdef _WIN32
+    const fs::path quoted = folder / "cam" / "b,c.jpg";
+#else
+    const fs::path quoted = folder / "cam" / "b,\"c\".jpg";
+#endif
+    AddPicture(quoted, 200, day1);
     const CaptureTime recorded = LocalCaptureTime(2011, 9, 26, 16, 15, 9);
     fixture::WritePicture(folder / "cam", "IMG_0001.JPG", "2011:09:26 16:15:09");
     PictureEntry& moved = pictureList.append(
@@ -441,8 +448,8 @@ TEST_F(ExportJobTest, VerifiedCopiesAreReadBackAndListedInTheManifestOfTheirFold
 
     const std::vector<std::u16string> lines = job->finish();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], VerifyFailureLine(TextOf(folder / "cam" / "b,\"c\".jpg"),
-                                          TextOf(day1 / "image_000001.jpg"), false));
+    EXPECT_EQ(lines[0],
+              VerifyFailureLine(TextOf(quoted), TextOf(day1 / "image_000001.jpg"), false));
     EXPECT_EQ(ReadFile(day1 / "image_000001.jpg"), "b,\"c\".jpG"); // left where it is
     EXPECT_EQ(job->copiedCount(), 2);
     EXPECT_EQ(job->failedCount(), 1);
@@ -459,7 +466,7 @@ TEST_F(ExportJobTest, VerifiedCopiesAreReadBackAndListedInTheManifestOfTheirFold
     EXPECT_EQ(first[0].captureTime, "");
     // The changed copy's row holds what it should hold: its source's digest.
     EXPECT_EQ(first[1].copy, u"image_000001.jpg");
-    EXPECT_EQ(HexOf(*first[1].sha256), DigestText(folder / "cam" / "b,\"c\".jpg"));
+    EXPECT_EQ(HexOf(*first[1].sha256), DigestText(quoted));
 
     const std::vector<ManifestRow> second = ManifestRows(day2);
     ASSERT_EQ(second.size(), 1u);
