@@ -211,7 +211,8 @@ TEST_F(PictureIntakeTest, FilesHandedFromOutsideLoadLikeADropOnceTheWindowIsFree
     WaitForLoad();
     QStringList handed = GridColumn(1).mid(40);
     handed.sort();
-    QStringList expected{top, first, second};
+    QStringList expected{QDir::toNativeSeparators(top), QDir::toNativeSeparators(first),
+                         QDir::toNativeSeparators(second)};
     expected.sort();
     EXPECT_EQ(handed, expected);
     EXPECT_EQ(window->StatusLog().count("Loaded "), 2);
