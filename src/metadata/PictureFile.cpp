@@ -22,6 +22,23 @@ std::uint64_t SizeOf(const SystemFile& file) {
     return status && status->type == FileStatus::Type::Regular ? status->size : 0;
 }
 
+// The read block of the last file this thread closed without sharing it: the
+// next file reads into it, so reading file after file allocates nothing.
+thread_local std::shared_ptr<std::uint8_t[]> spareBlock;
+
+// This thread's spare block when nobody shares it, else a new one; null when
+// there is no memory for one.
+std::shared_ptr<std::uint8_t[]> TakeBlock() {
+    if (spareBlock && spareBlock.use_count() == 1) {
+        return std::move(spareBlock);
+    }
+    try {
+        return std::make_shared_for_overwrite<std::uint8_t[]>(PictureFile::BufferSize);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 PictureFile::PictureFile(const std::filesystem::path& path) {
@@ -51,10 +68,20 @@ void PictureFile::Close() {
     file = SystemFile();
     borrowed = nullptr;
     next = end = 0;
+    if (block && block.use_count() == 1) {
+        spareBlock = std::move(block); // nobody shares it: the next file reads into it
+    }
+    block.reset();
+    blockBytes = nullptr;
 }
 
 std::size_t PictureFile::ReadFromFile(std::uint8_t* bytes, std::size_t count) {
-    // A read error ends the file for its reader.
+    // A read error ends the file for its reader. Nothing is read past the
+    // size the file had when it was opened: a header walker that reaches the
+    // end of a small file costs no further system call to learn it.
+    if (readOffset >= size) {
+        return 0;
+    }
     std::error_code error;
     if (borrowed != nullptr || repositioned) {
         const SystemFile& source = borrowed != nullptr ? *borrowed : file;
@@ -74,14 +101,11 @@ bool PictureFile::Refill() {
         return false;
     }
     if (!block || block.use_count() > 1) {
-        try {
-            block = std::make_shared_for_overwrite<std::uint8_t[]>(BufferSize);
-        } catch (const std::bad_alloc&) {
-            block.reset();
-            blockBytes = nullptr;
+        block = TakeBlock();
+        blockBytes = block.get();
+        if (!block) {
             return false; // no memory to read into ends the file for its reader
         }
-        blockBytes = block.get();
     }
     end = ReadFromFile(blockBytes, BufferSize);
     return end > 0;

@@ -6,7 +6,8 @@
 // of most camera pictures. Nothing is read ahead beyond one block.
 //
 // Bytes still in the block can be shared instead of copied (Share): the block
-// then lives on with its sharers, and the file reads on into a new block.
+// then lives on with its sharers, and the file reads on into a new block. A
+// block nobody shares is kept by its thread for the next file it opens.
 //
 // An object belongs to one thread; objects on different threads share nothing.
 
@@ -84,7 +85,8 @@ public:
     // bytes handed out so far, counted from where the last Seek put it.
     std::uint64_t Position() const { return position; }
 
-    // The file's size when it was opened (0 for a closed file).
+    // The file's size when it was opened (0 for a closed file). Nothing past
+    // it is read: bytes a writer adds later are not this file's.
     std::uint64_t Size() const { return size; }
 
     // Moves the read position to `offset`, for container walkers that jump

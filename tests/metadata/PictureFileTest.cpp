@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #ifndef _WIN32
@@ -57,6 +58,32 @@ TEST(PictureFile, HandsOutEveryByteInOrderAcrossRefills) {
     EXPECT_EQ(file.Get(), EOF);
     file.Close();
     EXPECT_EQ(file.Get(), EOF);
+}
+
+// A closed file's read block serves the thread's next file, unless bytes of it
+// were shared: those stay as they were, whatever the next files read.
+TEST(PictureFile, SharedBytesOutliveTheirFileAndTheNextFilesReads) {
+    fixture::TemporaryFolder folder;
+    const std::vector<std::uint8_t> first(100, 0x11);
+    const std::vector<std::uint8_t> second(3 * PictureFile::BufferSize / 2, 0x22);
+    fixture::WriteBytes(folder / "first.bin", first);
+    fixture::WriteBytes(folder / "second.bin", second);
+
+    std::shared_ptr<std::uint8_t[]> storage;
+    const std::uint8_t* shared = nullptr;
+    {
+        PictureFile file(folder / "first.bin");
+        ASSERT_EQ(file.Get(), 0x11);
+        shared = file.Share(1, 50, storage);
+        ASSERT_NE(shared, nullptr);
+    }
+    for (int round = 0; round < 2; ++round) { // the second round reads into a spare block
+        PictureFile file(folder / "second.bin");
+        std::vector<std::uint8_t> got(second.size() + 1);
+        got.resize(file.Read(got.data(), got.size()));
+        EXPECT_EQ(got, second);
+    }
+    EXPECT_EQ(std::vector<std::uint8_t>(shared, shared + 51), std::vector<std::uint8_t>(51, 0x11));
 }
 
 TEST(PictureFile, RefusesNamesThatNameNoFile) {
