@@ -79,6 +79,9 @@ TEST(CameraBodies, TheFilesOfAShotLandInOneBody) {
     // The same stem, but minutes apart: another shot.
     batch.append(Picture("/b/DSC_8.NEF", u"NIKON Z 6 #6012345", Noon + 600));
     batch.append(Picture("/b/DSC_8.JPG", u"NIKON Z 6 #777", Noon));
+    // A shot's stems may differ in the case of their letters.
+    batch.append(Picture("/b/dsc_9.nef", u"NIKON Z 6 #6012345", Noon + 900));
+    batch.append(Picture("/b/DSC_9.JPG", u"NIKON Z 6 #06012345", Noon + 900));
 
     JoinCameraBodies(loaded, batch);
     const std::map<std::u16string, std::u16string> expected = {
@@ -88,7 +91,9 @@ TEST(CameraBodies, TheFilesOfAShotLandInOneBody) {
         {u"/b/DSC_7.NEF", u"NIKON Z 6 #06012345"},
         {u"/b/DSC_7.JPG", u"NIKON Z 6 #06012345"},
         {u"/b/DSC_8.NEF", u"NIKON Z 6 #6012345"},
-        {u"/b/DSC_8.JPG", u"NIKON Z 6 #777"}};
+        {u"/b/DSC_8.JPG", u"NIKON Z 6 #777"},
+        {u"/b/dsc_9.nef", u"NIKON Z 6 #06012345"},
+        {u"/b/DSC_9.JPG", u"NIKON Z 6 #06012345"}};
     EXPECT_EQ(Cameras(batch), expected);
 }
 
