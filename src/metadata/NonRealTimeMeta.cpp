@@ -1,8 +1,10 @@
 #include "metadata/NonRealTimeMeta.h"
 
+#include "filesystem/FileSystem.h"
 #include "metadata/PictureFile.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -50,7 +52,8 @@ void CopyText(std::array<char, Capacity>& field, std::string_view text) {
 
 bool IsRegularFile(const std::filesystem::path& path) {
     std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    const std::optional<FileStatus> status = StatusOf(path, true, error);
+    return status && status->type == FileStatus::Type::Regular;
 }
 
 } // namespace
