@@ -60,6 +60,24 @@ std::u16string TextOfName(FileNameView name) {
 #endif
 }
 
+// The path of the item `name` of `folder`, as folder / name gives it, made
+// from one string: appending to a copy of the folder's path would copy its
+// components first.
+fs::path ChildPath(const fs::path& folder, FileNameView name) {
+    const fs::path::string_type& folderName = folder.native();
+    if (folderName.empty()) {
+        return fs::path(name);
+    }
+    fs::path::string_type child;
+    child.reserve(folderName.size() + 1 + name.size());
+    child = folderName;
+    if (child.back() != fs::path::preferred_separator && child.back() != '/') {
+        child += fs::path::preferred_separator;
+    }
+    child += name;
+    return fs::path(std::move(child));
+}
+
 FolderListing ReadFolder(const fs::path& folder, SubFolders subFolders,
                          const PictureFound& pictureFound) {
     FolderListing listing;
@@ -73,7 +91,7 @@ FolderListing ReadFolder(const fs::path& folder, SubFolders subFolders,
             const bool subFolder =
                 !picture && type == FileStatus::Type::Folder && folderWanted(name);
             if (picture) {
-                pictureFound(TextOfName(name), folder / name);
+                pictureFound(TextOfName(name), ChildPath(folder, name));
             } else if (subFolder) {
                 listing.subFolders.emplace_back(TextOfName(name), folder / name);
             } else if (type == FileStatus::Type::Other && IsPictureFileName(name)) {
