@@ -6,6 +6,9 @@
 #include "export/ExportNaming.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 namespace velmora {
@@ -24,6 +27,31 @@ std::size_t StemEndIn(std::u16string_view path) {
     const std::size_t dot = path.rfind(u'.');
     return dot == std::u16string_view::npos || dot < nameStart ? path.size() : dot;
 }
+
+// A shot key as a view of a source path, up to the end of its stem: equal
+// for the same folder and the same stem whatever the case of its ASCII
+// letters, as the texts ShotKeyOf makes. No text is made per picture.
+struct ShotKeyHash {
+    std::size_t operator()(std::u16string_view key) const {
+        const std::size_t nameStart = NameStartOf(key);
+        std::size_t hash = std::hash<std::u16string_view>{}(key.substr(0, nameStart));
+        for (const char16_t c : key.substr(nameStart)) {
+            hash = hash * 31 + AsciiLower(c);
+        }
+        return hash;
+    }
+};
+
+struct ShotKeyEqual {
+    bool operator()(std::u16string_view a, std::u16string_view b) const {
+        const std::size_t nameStart = NameStartOf(a);
+        return a.size() == b.size() && NameStartOf(b) == nameStart &&
+               a.substr(0, nameStart) == b.substr(0, nameStart) &&
+               std::equal(a.begin() + static_cast<std::ptrdiff_t>(nameStart), a.end(),
+                          b.begin() + static_cast<std::ptrdiff_t>(nameStart),
+                          [](char16_t x, char16_t y) { return AsciiLower(x) == AsciiLower(y); });
+    }
+};
 
 } // namespace
 
@@ -49,10 +77,11 @@ GroupShots(const std::vector<const PictureEntry*>& order) {
     std::vector<std::vector<const PictureEntry*>> shots;
     shots.reserve(order.size());
     // The latest shot of each key.
-    std::unordered_map<std::u16string, std::size_t> latestShot;
+    std::unordered_map<std::u16string_view, std::size_t, ShotKeyHash, ShotKeyEqual> latestShot;
     latestShot.reserve(order.size());
     for (const PictureEntry* picture : order) {
-        const auto [found, added] = latestShot.try_emplace(ShotKeyOf(picture->sourcePath));
+        const std::u16string_view path = picture->sourcePath;
+        const auto [found, added] = latestShot.try_emplace(path.substr(0, StemEndIn(path)));
         if (!added &&
             ShotTimesMatch(shots[found->second].front()->captureTime, picture->captureTime)) {
             shots[found->second].push_back(picture);

@@ -8,6 +8,7 @@
 #include "export/CopyPictureFile.h"
 #include "export/ExistingCopies.h"
 #include "export/ExportJob.h"
+#include "export/PictureShots.h"
 #include "support/FileText.h"
 #include "support/TemporaryFolder.h"
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -28,6 +30,39 @@ using fixture::WriteFile;
 
 std::u16string TextOf(const fs::path& path) {
     return TextOfFileSystemPath(path);
+}
+
+// A shot: the files of one folder with one stem, whatever the case of its
+// letters, taken at most a moment apart.
+TEST(PictureShots, GroupsTheFilesOfOneFolderAndStem) {
+    constexpr CaptureTime T = 1300000000;
+    const std::vector<std::pair<std::u16string, CaptureTime>> files = {
+        {u"/a/IMG_1.CR2", T},   {u"/a/img_1.jpg", T + 1},   {u"/b/IMG_1.JPG", T},
+        {u"/A/IMG_1.JPG", T},   {u"/a/IMG_10.JPG", T},      {u"/a.b/IMG_2", T},
+        {u"/a.b/img_2.jpg", T}, {u"/a/IMG_1.JPG", T + 600}, {u"/a/IMG_1.xmp.JPG", T}};
+    std::vector<PictureEntry> entries;
+    for (const auto& [path, time] : files) {
+        entries.emplace_back(path, time, u"");
+    }
+    std::vector<const PictureEntry*> order;
+    for (const PictureEntry& entry : entries) {
+        order.push_back(&entry);
+    }
+    std::vector<std::vector<std::u16string>> shots;
+    for (const auto& shot : GroupShots(order)) {
+        shots.emplace_back();
+        for (const PictureEntry* file : shot) {
+            shots.back().push_back(file->sourcePath);
+        }
+    }
+    const std::vector<std::vector<std::u16string>> expected = {{u"/a/IMG_1.CR2", u"/a/img_1.jpg"},
+                                                               {u"/b/IMG_1.JPG"},
+                                                               {u"/A/IMG_1.JPG"},
+                                                               {u"/a/IMG_10.JPG"},
+                                                               {u"/a.b/IMG_2", u"/a.b/img_2.jpg"},
+                                                               {u"/a/IMG_1.JPG"},
+                                                               {u"/a/IMG_1.xmp.JPG"}};
+    EXPECT_EQ(shots, expected);
 }
 
 TEST(ExistingCopies, TakesExactlyTheNamesAnExportWrites) {
