@@ -8,6 +8,8 @@
 #include "app/WindowSizeMemory.h"
 #include "app/collection/CCamerasDlg.h"
 #include "app/collection/CameraOffsetMemory.h"
+#include "collection/NativePath.h"
+#include "metadata/FileNameBytes.h"
 #include "platform/ApplicationName.h"
 #include "platform/EventHandOver.h"
 #include "platform/FolderBrowseEdit.h"
@@ -33,6 +35,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 namespace velmora {
@@ -184,11 +187,20 @@ void CVelmoraDlg::OnPictureInformation() {
     request.filter = PictureFileFilters(QStringLiteral("JPEG Image Files"));
     request.selectedFilter = AllSupportedFilesFilter();
     request.multipleFiles = false;
-    // The selected picture's folder, with that picture chosen.
+    // The selected picture's folder, with that picture chosen. The dialog
+    // finds files by their text, which a name of bytes that are not UTF-8
+    // does not lead back to: then it opens in the folder alone.
     const GridRange selected = controls.grid->GetSelectedCellRange();
     if (const PictureEntry* entry =
             selected.IsValid() ? fileList.entryAt(selected.minRow) : nullptr) {
-        request.startFolder = QString::fromStdU16String(entry->sourcePath);
+        const auto foundByText = [](const std::u16string& text) {
+            return std::none_of(text.begin(), text.end(), IsEscapedByte);
+        };
+        const std::u16string folder = TextOfFileSystemPath(entry->file.parent_path());
+        request.startFolder = foundByText(entry->sourcePath)
+                                  ? QString::fromStdU16String(entry->sourcePath)
+                              : foundByText(folder) ? QString::fromStdU16String(folder)
+                                                    : QString();
     }
     const QStringList chosen = prompter.ChooseFilesToOpen(nullptr, request);
     if (chosen.isEmpty()) {

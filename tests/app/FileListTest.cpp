@@ -232,6 +232,24 @@ TEST_F(FileListTest, ANameThatIsNotUtf8LoadsAndShowsItsOtherBytesReplaced) {
     fs::remove(file); // the work folder's own clean-up goes by Qt's texts, which miss it
 }
 
+#ifndef _WIN32
+// The "Picture Information" file dialog finds files by their text: for a name
+// of bytes (Linux) that are not UTF-8 it opens in the picture's folder instead
+// of naming a file it cannot find.
+TEST_F(FileListTest, PictureInformationOpensOnTheFolderOfANameThatIsNotUtf8) {
+    const QString folder = MakeFolder("odd-information");
+    const fs::path file = fs::path(folder.toStdU16String()) / "b\xe9.jpg";
+    fixture::WriteBytes(file, fixture::CameraJpeg());
+    BrowseFolder(folder);
+    LeftClick(1);
+    prompter.QueueFilesToOpen({});
+    window->Controls().pictureInformation->click();
+    ASSERT_FALSE(prompter.Shown().empty());
+    EXPECT_EQ(prompter.Shown().back().startFolder, folder);
+    fs::remove(file);
+}
+#endif
+
 TEST_F(FileListTest, APictureNamedWithBytesThatAreNotUtf8ShowsItsThumbnail) {
     const QString folder = MakeFolder("odd-thumbnail");
     QImage picture(400, 300, QImage::Format_RGB32);
