@@ -13,9 +13,12 @@
 #include "support/TemporaryFolder.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -92,20 +95,45 @@ bool RunCliList(const std::string& folder) {
            WEXITSTATUS(status) == 0;
 }
 
-// Loads a folder of `count` camera pictures through "Browse for Folder" (the
-// scan, the loader's batches of rows, the completion) beside velmora-cli list
-// of the same folder, run as a process after each load. Reports the ratio of
-// the two (the goal: at most 1.5) and the longest stall of the window's event
-// loop while it loads (the goal: at most 50 ms), with the processor time the
-// UI thread used in its longest busy stretch between two ticks: on a loaded
+// How a benchmark hands the folder's pictures to the window.
+enum class Way { BrowseForFolder, AddFiles, DropFolder };
+
+// Drops `folder` on the window's grid as a file manager does.
+void DropOnWindow(CVelmoraDlg& window, const QString& folder) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(folder)});
+    QWidget* target = window.Controls().grid->viewport();
+    const QPointF at = target->rect().center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &drop);
+}
+
+// Loads a folder of `count` camera pictures through the window (the scan or
+// the check of the chosen files, the loader's batches of rows, the
+// completion), the way state.range(1) says, beside velmora-cli list of the
+// same folder, run as a process after each load. Reports the ratio of the two
+// (the goal: at most 1.5) and the longest stall of the window's event loop
+// while it loads (the goal: at most 50 ms), with the processor time the UI
+// thread used in its longest busy stretch between two ticks: on a loaded
 // machine a stall also holds the time the thread waited for a processor.
 void BM_LoadFolderThroughMainWindow(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
+    const auto way = static_cast<Way>(state.range(1));
     fixture::TemporaryFolder folder("velmora-bench-load");
     const std::filesystem::path pictures = folder / "pictures";
     bench::WriteCameraPictures(pictures, count, 1024);
     FixedPrompter prompter;
     prompter.folder = QString::fromStdString(pictures.string());
+    if (way == Way::AddFiles) {
+        for (const auto& file : std::filesystem::directory_iterator(pictures)) {
+            prompter.files << QString::fromStdString(file.path().string());
+        }
+    }
+    state.SetLabel(way == Way::BrowseForFolder ? "Browse for Folder"
+                   : way == Way::AddFiles      ? "Add Files"
+                                               : "dropped folder");
 
     double windowSeconds = 0;
     double cliSeconds = 0;
@@ -127,7 +155,17 @@ void BM_LoadFolderThroughMainWindow(benchmark::State& state) {
             cpuAtTick = cpu;
         });
         const auto start = std::chrono::steady_clock::now();
-        QTimer::singleShot(0, window.Controls().browseForFolder, &QPushButton::click);
+        switch (way) {
+        case Way::BrowseForFolder:
+            QTimer::singleShot(0, window.Controls().browseForFolder, &QPushButton::click);
+            break;
+        case Way::AddFiles:
+            QTimer::singleShot(0, window.Controls().addFiles, &QPushButton::click);
+            break;
+        case Way::DropFolder:
+            QTimer::singleShot(0, &window, [&] { DropOnWindow(window, prompter.folder); });
+            break;
+        }
         sinceTick.start();
         cpuAtTick = ThreadCpuMilliseconds();
         ticker.start();
@@ -155,8 +193,9 @@ void BM_LoadFolderThroughMainWindow(benchmark::State& state) {
     state.counters["longest_event_loop_busy_cpu_ms"] = longestBusy;
 }
 BENCHMARK(BM_LoadFolderThroughMainWindow)
-    ->Arg(3000)
-    ->Arg(50000)
+    ->ArgsProduct({{3000, 50000},
+                   {static_cast<int>(Way::BrowseForFolder), static_cast<int>(Way::AddFiles),
+                    static_cast<int>(Way::DropFolder)}})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

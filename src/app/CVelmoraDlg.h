@@ -209,9 +209,14 @@ private:
     // file: the control under it handles that as usual.
     bool HandleFileDrag(QDropEvent& event);
     // Loads what was dropped, as one batch: pictures and videos
-    // (IsPictureFileName) as
-    // they are, folders with their sub-folders; anything else is left out.
+    // (IsPictureFileName) as they are, folders with their sub-folders;
+    // anything else is left out. The loader looks at the paths.
     void OnPicturesDropped(const QMimeData& dropped);
+    // Where the pictures of a load come from: what the log says when it adds
+    // nothing depends on it.
+    enum class LoadOrigin { Chosen, Browsed, Dropped };
+    // Busy state and a loader run over `request`.
+    void StartLoad(LoadOrigin origin, LoadRequest request);
     // Logs why a scan of `folder` could not read all of it: the folder
     // itself and its unreadable sub-folders.
     void LogFolderScanProblems(const QString& folder, const FolderScanResult& scan);
@@ -270,7 +275,7 @@ private:
     void WaitForStoppedWorkers(bool loaderAsked, bool exportAsked);
 
     // LoadHost: the rest of what a loader run needs of the window.
-    void ShowFolderScans(const std::vector<FolderToLoad>& folders) override;
+    void ShowFolderScans(const LoaderJob& job) override;
     // Appends the rows of loaded pictures, which the rows point at, with one
     // redraw of the grid and one log text.
     void AddPictureRows(std::span<const LoadedPicture> pictures, int listed) override;
@@ -310,6 +315,7 @@ private:
 
     bool closing = false;
     bool waitCursorShown = false;
+    LoadOrigin loadOrigin = LoadOrigin::Chosen;
 
     ExportState exportState;
     // The clock offsets in force, by camera; pictures loaded later from these

@@ -5,7 +5,6 @@
 #include "collection/CameraOffsets.h"
 #include "collection/FolderScan.h"
 #include "collection/NativePath.h"
-#include "collection/PendingBatch.h"
 #include "collection/PictureFileName.h"
 #include "collection/PictureLoading.h"
 #include "filesystem/FileSystem.h"
@@ -18,7 +17,6 @@
 #include <QCursor>
 #include <QDir>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QProgressBar>
@@ -76,20 +74,14 @@ void CVelmoraDlg::OnAddFiles() {
     if (files.isEmpty()) {
         return;
     }
-    SetWaitCursor(true);
-    {
-        PendingBatch batch(pictureList, pendingList);
-        for (const QString& file : files) {
-            batch.add(file.toStdU16String());
-        }
+    LoadRequest load;
+    load.files.reserve(static_cast<std::size_t>(files.size()));
+    for (const QString& file : files) {
+        load.files.push_back(file.toStdU16String());
     }
-    if (pendingList.empty()) {
-        AppendLog(NothingAdded + QStringLiteral("the chosen files are all listed already"));
-        SetWaitCursor(false); // every file was known: no run restores the cursor
-        return;
-    }
-    EnableInputControls(false);
-    loading.StartRun();
+    // The loader checks them against the list, so that a choice of thousands
+    // never holds up the window.
+    StartLoad(LoadOrigin::Chosen, std::move(load));
 }
 
 void CVelmoraDlg::OnBrowseForFolder() {
@@ -99,25 +91,46 @@ void CVelmoraDlg::OnBrowseForFolder() {
     const QString folder =
         prompter.ChooseFolder(this, {QStringLiteral("Select a Pictures Directory"), QString()});
     if (!folder.isEmpty()) {
-        SetWaitCursor(true);
-        EnableInputControls(false);
         const SubFolders subFolders =
             controls.includeSubFolders->isChecked() ? SubFolders::Include : SubFolders::Skip;
         // The loader scans the folder, so that a large tree never holds up
         // the window; ShowFolderScans logs what it could not read.
-        loading.StartRun({FolderToLoad{folder.toStdU16String(), subFolders, {}}});
+        LoadRequest load;
+        load.folders.push_back({folder.toStdU16String(), subFolders, {}});
+        StartLoad(LoadOrigin::Browsed, std::move(load));
     }
     TransferToControls();
 }
 
-void CVelmoraDlg::ShowFolderScans(const std::vector<FolderToLoad>& folders) {
-    for (const FolderToLoad& folder : folders) {
+void CVelmoraDlg::StartLoad(LoadOrigin origin, LoadRequest request) {
+    loadOrigin = origin;
+    SetWaitCursor(true);
+    EnableInputControls(false);
+    loading.StartRun(std::move(request));
+}
+
+void CVelmoraDlg::ShowFolderScans(const LoaderJob& job) {
+    const bool dropped = loadOrigin == LoadOrigin::Dropped;
+    bool allFoldersFailed = job.droppedNonFolders == 0;
+    for (const FolderToLoad& folder : job.folders) {
         const QString path = QString::fromStdU16String(folder.path);
         LogFolderScanProblems(path, folder.scan);
-        // An unreadable folder says why above.
-        if (folder.scan.added == 0 && !folder.scan.error) {
+        allFoldersFailed = allFoldersFailed && folder.scan.error;
+        // An unreadable folder says why above; a drop says it in one line.
+        if (!dropped && folder.scan.added == 0 && !folder.scan.error) {
             AppendLog(NothingFromFolder(path, folder.subFolders, folder.scan));
         }
+    }
+    if (job.added > 0) {
+        return;
+    }
+    if (loadOrigin == LoadOrigin::Chosen && job.offered > 0) {
+        AppendLog(NothingAdded + QStringLiteral("the chosen files are all listed already"));
+    } else if (dropped && job.offered > 0) {
+        AppendLog(NothingAdded + QStringLiteral("the dropped pictures are all listed already"));
+    } else if (dropped && !allFoldersFailed) {
+        AppendLog(NothingAdded +
+                  QStringLiteral("no pictures or videos were found in what was dropped"));
     }
 }
 
@@ -173,42 +186,15 @@ bool CVelmoraDlg::HandleFileDrag(QDropEvent& event) {
 }
 
 void CVelmoraDlg::OnPicturesDropped(const QMimeData& dropped) {
-    SetWaitCursor(true);
-    bool allFoldersFailed = true;
-    std::size_t offered = 0;
-    {
-        PendingBatch batch(pictureList, pendingList);
-        for (const QUrl& url : dropped.urls()) {
-            if (!url.isLocalFile()) {
-                continue;
-            }
-            const QString path = QDir::toNativeSeparators(QDir::cleanPath(url.toLocalFile()));
-            if (QFileInfo(path).isDir()) {
-                const FolderScanResult scan =
-                    ScanFolder(path.toStdU16String(), batch, SubFolders::Include);
-                LogFolderScanProblems(path, scan);
-                allFoldersFailed = allFoldersFailed && scan.error;
-            } else if (IsPictureFileName(path.toStdU16String())) {
-                allFoldersFailed = false;
-                batch.add(path.toStdU16String());
-            } else {
-                allFoldersFailed = false;
-            }
+    LoadRequest load;
+    for (const QUrl& url : dropped.urls()) {
+        if (url.isLocalFile()) {
+            load.dropped.push_back(
+                QDir::toNativeSeparators(QDir::cleanPath(url.toLocalFile())).toStdU16String());
         }
-        offered = batch.offeredCount();
     }
-    if (pendingList.empty()) {
-        if (offered > 0) {
-            AppendLog(NothingAdded + QStringLiteral("the dropped pictures are all listed already"));
-        } else if (!allFoldersFailed) {
-            AppendLog(NothingAdded +
-                      QStringLiteral("no pictures or videos were found in what was dropped"));
-        }
-        SetWaitCursor(false);
-        return;
-    }
-    EnableInputControls(false);
-    loading.StartRun();
+    // The loader tells folders from files and scans them.
+    StartLoad(LoadOrigin::Dropped, std::move(load));
 }
 
 // ---- Loader runs ----

@@ -28,11 +28,11 @@ LoadCoordinator::LoadCoordinator(LoadHost& loadHost) : host(loadHost) {
     QObject::connect(&rowTimer, &QTimer::timeout, [this] { ShowReportedRows(); });
 }
 
-void LoadCoordinator::StartRun(std::vector<FolderToLoad> folders) {
-    StartRunWith([](LoaderRun& run) { LoaderThread(run); }, std::move(folders));
+void LoadCoordinator::StartRun(LoadRequest request) {
+    StartRunWith([](LoaderRun& run) { LoaderThread(run); }, std::move(request));
 }
 
-void LoadCoordinator::StartRunWith(LoaderBody body, std::vector<FolderToLoad> folders) {
+void LoadCoordinator::StartRunWith(LoaderBody body, LoadRequest request) {
     if (loaderRunning) {
         return;
     }
@@ -45,7 +45,9 @@ void LoadCoordinator::StartRunWith(LoaderBody body, std::vector<FolderToLoad> fo
     job = LoaderJob{};
     job.pictures = &host.Pictures();
     job.knownOffsets = host.CameraClockOffsets();
-    job.folders = std::move(folders);
+    job.folders = std::move(request.folders);
+    job.files = std::move(request.files);
+    job.dropped = std::move(request.dropped);
     reportedRows = 0;
     shownRows = 0;
     completionWaiting = false;
@@ -57,7 +59,7 @@ void LoadCoordinator::StartRunWith(LoaderBody body, std::vector<FolderToLoad> fo
 }
 
 void LoadCoordinator::OnFoldersScanned() {
-    host.ShowFolderScans(job.folders);
+    host.ShowFolderScans(job);
 }
 
 void LoadCoordinator::OnPicturesLoaded(const WindowMessage& message) {

@@ -35,17 +35,17 @@ public:
     // shared flags and events.
     using LoaderBody = std::function<void(LoaderRun& run)>;
 
-    // Starts a loader run over the pending batch and the pictures of
-    // `folders`, which the loader scans first, unless a run is going already:
+    // Starts a loader run over the pending batch and what `request` asks for,
+    // which the loader finds first, unless a run is going already:
     // a running loader's completion takes whatever is pending then, and a
     // second thread over the same list would race with it. From here until
     // the completion the window leaves the pending list to the loader.
-    void StartRun(std::vector<FolderToLoad> folders = {});
+    void StartRun(LoadRequest request = {});
     // The same with another thread body in place of LoaderThread.
-    void StartRunWith(LoaderBody body, std::vector<FolderToLoad> folders = {});
+    void StartRunWith(LoaderBody body, LoadRequest request = {});
 
     // UM_FOLDERS_SCANNED: the window says what the scans could not read or
-    // did not add.
+    // what the run did not add.
     void OnFoldersScanned();
     // UM_PICTURES_LOADED: the window shows the rows of the pictures read
     // since the last report, a few hundred at a time with the event loop

@@ -33,9 +33,10 @@ public:
     // of these cameras under them.
     virtual const CameraOffsets& CameraClockOffsets() const = 0;
 
-    // The running load's folders are scanned: what each scan could not read
-    // or did not add goes to the log.
-    virtual void ShowFolderScans(const std::vector<FolderToLoad>& folders) = 0;
+    // The running load's files, folders and dropped paths are looked at
+    // (`job` holds what was found): what each scan could not read, or why
+    // nothing was added, goes to the log.
+    virtual void ShowFolderScans(const LoaderJob& job) = 0;
     // Pictures the loader has read (entries of the pending list, which stay
     // where they are), in list order, each with the time its row shows: their
     // rows in the grid, which never outnumber `listed`.

@@ -1,9 +1,15 @@
 #include "collection/LoaderThread.h"
 
 #include "collection/PendingBatch.h"
+#include "collection/PictureFileName.h"
+#include "filesystem/FileSystem.h"
+#include "metadata/FileNameBytes.h"
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <utility>
 
 namespace velmora {
@@ -17,20 +23,57 @@ CaptureTime ShownTime(const PictureEntry& entry, const CameraOffsets& offsets) {
     return offset != offsets.end() ? EffectiveTime(entry, offset->second) : entry.captureTime;
 }
 
-// Scans the job's folders into the pending list, handing each picture found
-// to `reads`. False when a stop request came first.
+// True when `path` leads to a folder (links followed).
+bool IsFolder(const std::u16string& path) {
+    const std::optional<std::filesystem::path> file = FileSystemPathOf(path);
+    std::error_code error;
+    const auto status = file ? StatusOf(*file, true, error) : std::nullopt;
+    return status && status->type == FileStatus::Type::Folder;
+}
+
+// Offers the job's files, scans its folders and looks at its dropped paths
+// into the pending list, handing each picture added to `reads`. False when a
+// stop request came first.
 bool ScanFolders(LoaderRun& run, PictureReads& reads) {
+    LoaderJob& job = *run.job;
     const PictureList none;
-    PendingBatch batch(run.job->pictures != nullptr ? *run.job->pictures : none, run.pendingList);
+    PendingBatch batch(job.pictures != nullptr ? *job.pictures : none, run.pendingList);
     batch.onAdded([&reads](PictureEntry& entry) { reads.add(entry); });
-    for (FolderToLoad& folder : run.job->folders) {
+    for (std::u16string& file : job.files) {
+        batch.add(std::move(file));
+    }
+    job.files.clear();
+    for (FolderToLoad& folder : job.folders) {
         if (run.loadStopRequested) {
             return false;
         }
         folder.scan = ScanFolder(folder.path, batch, folder.subFolders);
     }
+    for (std::u16string& path : job.dropped) {
+        if (run.loadStopRequested) {
+            return false;
+        }
+        if (IsFolder(path)) {
+            FolderToLoad& folder =
+                job.folders.emplace_back(FolderToLoad{std::move(path), SubFolders::Include, {}});
+            folder.scan = ScanFolder(folder.path, batch, folder.subFolders);
+            continue;
+        }
+        ++job.droppedNonFolders;
+        if (IsPictureFileName(path)) {
+            batch.add(std::move(path));
+        }
+    }
+    job.dropped.clear();
+    job.offered = batch.offeredCount();
+    job.added = batch.addedCount();
     run.window.FoldersScanned();
     return true;
+}
+
+bool HasPathsToLook(const LoaderJob* job) {
+    return job != nullptr &&
+           (!job->folders.empty() || !job->files.empty() || !job->dropped.empty());
 }
 
 } // namespace
@@ -60,7 +103,7 @@ int LoaderThread(LoaderRun& run) {
     for (PictureEntry& entry : run.pendingList) {
         reads.add(entry);
     }
-    if (job != nullptr && !job->folders.empty()) {
+    if (HasPathsToLook(job)) {
         ScanFolders(run, reads);
     }
     if (job != nullptr) {

@@ -16,6 +16,7 @@
 #include "threading/WindowMessages.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,6 +44,21 @@ struct LoadedPicture {
 // Each picture's place in the collection once a load is merged (0 first).
 using PicturePlaces = std::unordered_map<const PictureEntry*, std::int64_t>;
 
+// What a run is asked to find besides the pending list: the loader looks at
+// the file system for it, so that no choice or drop of many files holds up
+// the window.
+struct LoadRequest {
+    // Scanned in this order.
+    std::vector<FolderToLoad> folders;
+    // Chosen files, offered as they are, in this order, before the folders.
+    std::vector<std::u16string> files;
+    // Dropped paths, in drop order, after the folders: a folder among them is
+    // scanned with its sub-folders (and joins the job's folders with its
+    // scan), a picture or video file (IsPictureFileName) is offered, anything
+    // else is left out.
+    std::vector<std::u16string> dropped;
+};
+
 // What the window asks of a run besides reading the pending list, and what
 // the run hands back.
 struct LoaderJob {
@@ -51,8 +67,18 @@ struct LoaderJob {
     // completion is planned against, and the camera offsets in force.
     const PictureList* pictures = nullptr;
     CameraOffsets knownOffsets;
-    // Scanned in this order, unless a stop request comes first.
+    // Scanned in this order, unless a stop request comes first; the dropped
+    // folders are appended as they are scanned.
     std::vector<FolderToLoad> folders;
+    // Offered before the folders, and looked at after them (LoadRequest).
+    std::vector<std::u16string> files;
+    std::vector<std::u16string> dropped;
+    // Written with the scan, before UM_FOLDERS_SCANNED: the paths offered to
+    // the duplicate check (chosen, dropped or found in a folder), those that
+    // joined the pending list, and the dropped paths that were no folder.
+    std::size_t offered = 0;
+    std::size_t added = 0;
+    std::size_t droppedNonFolders = 0;
 
     // The run's pictures in the order of the pending list: filled once the
     // scan is done, before the first UM_PICTURES_LOADED, and never resized
@@ -86,8 +112,9 @@ struct LoaderRun {
     LoaderJob* job = nullptr;
 };
 
-// Loader thread. Scans the job's folders into `pendingList` (leaving out the
-// pictures known already) and posts UM_FOLDERS_SCANNED, while a pool reads
+// Loader thread. Offers the job's files, scans its folders and looks at its
+// dropped paths into `pendingList` (leaving out the pictures known already)
+// and posts UM_FOLDERS_SCANNED, while a pool reads
 // each picture found (PictureReads, with the destination folder of the run);
 // after each batch read from the front of the list posts UM_PICTURES_LOADED
 // with the number of entries read: the window shows their rows, and this

@@ -78,7 +78,7 @@ TEST_F(FileListTest, AddFilesLoadsOnlyNewPathsAndLogsExactSummaries) {
     EXPECT_TRUE(window->PendingPictures().empty());
     EXPECT_TRUE(window->Controls().startExport->isEnabled());
 
-    // Only known files: no run, no summary but the reason, and the window is
+    // Only known files: no summary but the reason, and the window is
     // not left busy.
     AddFiles({a, b});
     EXPECT_EQ(window->StatusLog(),

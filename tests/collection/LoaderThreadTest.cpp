@@ -217,6 +217,52 @@ TEST_F(LoaderThreadTest, ScansTheFoldersReportsRowsInListOrderAndPlansTheComplet
     EXPECT_TRUE(std::is_sorted(pictures.begin(), pictures.end(), CapturedEarlier));
 }
 
+TEST_F(LoaderThreadTest, ChosenFilesAndDroppedPathsAreLookedAtByTheLoader) {
+    // A card folder with a picture and a note, a loose picture, a text file,
+    // a missing folder-like path, and a picture already listed.
+    std::filesystem::create_directories(folder / "card" / "sub");
+    AddPicture("card/sub/IMG_2.JPG", "2011:09:26 16:15:02");
+    AddFile("card/notes.txt", {'h', 'i'});
+    AddPicture("loose.jpg", "2011:09:26 16:15:03", "VX-200");
+    AddFile("readme.txt", {'h', 'i'});
+    AddPicture("known.jpg", "2011:09:26 16:15:04");
+    pendingList.clear(); // the loader finds them
+    const auto path = [this](const char* name) { return (folder / name).u16string(); };
+    PictureList pictures;
+    pictures.append({path("known.jpg"), folder / "known.jpg"});
+
+    LoaderJob job;
+    job.pictures = &pictures;
+    // Chosen files are taken as they are (the known one left out, the text
+    // file offered all the same); dropped ones only when pictures or folders.
+    job.files = {path("known.jpg"), path("readme.txt")};
+    job.dropped = {path("loose.jpg"), path("card"),      path("readme.txt"),
+                   path("gone"),      path("known.jpg"), path("loose.jpg")};
+    LoaderRun run = Run();
+    run.job = &job;
+    RunLoader(run);
+
+    ASSERT_EQ(job.folders.size(), 1u);
+    EXPECT_EQ(job.folders[0].path, path("card"));
+    EXPECT_EQ(job.folders[0].subFolders, SubFolders::Include);
+    EXPECT_EQ(job.folders[0].scan.added, 1u);
+    EXPECT_EQ(job.droppedNonFolders, 5u);
+    EXPECT_EQ(job.offered, 6u); // 2 chosen, 3 dropped pictures, 1 found in the card
+    EXPECT_EQ(job.added, 3u);
+    // The rows in the order they were offered in.
+    std::vector<std::u16string> listed;
+    for (const LoadedPicture& row : job.pictureRows) {
+        listed.push_back(row.entry->sourcePath);
+    }
+    EXPECT_EQ(listed,
+              (std::vector<std::u16string>{path("readme.txt"), path("loose.jpg"),
+                                           (folder / "card" / "sub" / "IMG_2.JPG").u16string()}));
+    ASSERT_EQ(unread.size(), 1u);
+    EXPECT_EQ(unread[0].entry->sourcePath, path("readme.txt"));
+    EXPECT_EQ(window.messages.front().message, UM_FOLDERS_SCANNED);
+    EXPECT_EQ(window.messages.back().message, UM_LOAD_FINISHED);
+}
+
 TEST_F(LoaderThreadTest, StopsBeforeTheNextBatchAndAcknowledges) {
     for (int i = 0; i < 300; ++i) {
         AddPicture("IMG_" + std::to_string(i) + ".JPG", "2011:09:26 16:15:09");
