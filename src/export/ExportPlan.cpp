@@ -27,9 +27,15 @@ std::optional<FileStatus> Taken(const std::u16string& path) {
 
 } // namespace
 
+ExportPlan::ExportPlan(std::shared_ptr<const PictureList> pictureList, const std::u16string& prefix,
+                       std::int64_t startIndex, ExistingFiles existingFiles)
+    : ExportPlan(*pictureList, prefix, startIndex, existingFiles) {
+    keptList = std::move(pictureList);
+}
+
 ExportPlan::ExportPlan(const PictureList& pictureList, const std::u16string& prefix,
                        std::int64_t startIndex, ExistingFiles existingFiles)
-    : mode(existingFiles), filePrefix(prefix) {
+    : plannedList(&pictureList), mode(existingFiles), filePrefix(prefix) {
     const std::vector<const PictureEntry*> order = InExportOrder(pictureList);
     const std::vector<std::vector<const PictureEntry*>> shotFiles = GroupShots(order);
     shots = shotFiles.size();

@@ -15,10 +15,10 @@
 // separator).
 //
 // The plan points at the list's entries: they must stay in the list, unchanged,
-// while the plan is used (the busy state keeps the list still during an
-// export). Making a plan reads the file system (one look-up per new path, and a
-// listing of each destination folder when continuing the numbering), so it
-// runs where such a short wait is acceptable: the UI thread before an export,
+// while the plan is used. The window plans an export from a copy of its
+// collection that the plan keeps, so its worker never reads the live list. Making a plan reads the
+// file system (one look-up per new path, and a listing of each destination folder when continuing
+// the numbering), so it runs where such a short wait is acceptable: the UI thread before an export,
 // or the worker. A made plan is a plain value; any thread may read it.
 
 #include "collection/PictureList.h"
@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -105,6 +106,14 @@ public:
     // numbering from `startIndex`.
     ExportPlan(const PictureList& pictureList, const std::u16string& prefix,
                std::int64_t startIndex, ExistingFiles existingFiles);
+    // The same for a list the plan keeps alive: a copy of the collection
+    // taken for one export, so that the thread that copies by the plan never
+    // sees the list the window goes on showing. Copies of the plan share it.
+    ExportPlan(std::shared_ptr<const PictureList> pictureList, const std::u16string& prefix,
+               std::int64_t startIndex, ExistingFiles existingFiles);
+
+    // The list the plan was made of; its entries are the planned pictures.
+    const PictureList& pictures() const { return *plannedList; }
 
     // Every picture's copy, in export order, the files of a shot together.
     const std::vector<PlannedCopy>& copies() const { return plannedCopies; }
@@ -127,6 +136,9 @@ public:
     const std::u16string& prefix() const { return filePrefix; }
 
 private:
+    const PictureList* plannedList;
+    // Set when the plan keeps its list alive.
+    std::shared_ptr<const PictureList> keptList;
     ExistingFiles mode;
     std::u16string filePrefix;
     std::vector<PlannedCopy> plannedCopies;

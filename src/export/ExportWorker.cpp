@@ -61,7 +61,8 @@ int ExportWorker(const ExportTask& task) {
     exportSignals.firstFailures.clear();
 
     RestrictToFirstProcessor();
-    ExportRun run(task.pictureList);
+    const ExportPlan& plan = *task.plan;
+    ExportRun run(plan.pictures());
     run.setVerifyCopies(task.verifyCopies);
     exportSignals.copiesVerified = false;
     const auto beforePicture = [&task] {
@@ -83,10 +84,7 @@ int ExportWorker(const ExportTask& task) {
         }
     };
     const ExportRunResult result =
-        run.copy(task.plan ? *task.plan
-                           : ExportPlan(task.pictureList, task.prefix, task.startIndex,
-                                        ExistingFiles::Replace),
-                 task.writeCorrectedTimes, beforePicture, afterPicture);
+        run.copy(plan, task.writeCorrectedTimes, beforePicture, afterPicture);
 
     StoreCounts(exportSignals, result.counts);
     exportSignals.elapsedSeconds = result.elapsedSeconds;
@@ -104,7 +102,7 @@ int ExportWorker(const ExportTask& task) {
     if (result.end == RunEnd::Aborted) {
         const std::u16string summary = AbortSummaryText(
             exportSignals.copiedCount, exportSignals.failedCount,
-            static_cast<int>(task.pictureList.size()), exportSignals.elapsedSeconds);
+            static_cast<int>(plan.pictures().size()), exportSignals.elapsedSeconds);
         task.window.AppendLog(summary);
         if (exportSignals.failedSidecarCount > 0) {
             task.window.AppendLog(SidecarFailureSummaryText(exportSignals.failedSidecarCount));

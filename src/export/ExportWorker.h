@@ -4,7 +4,6 @@
 // order and under its new name, one after another, and reports each one to
 // the main window.
 
-#include "collection/PictureList.h"
 #include "export/ExportPlan.h"
 #include "export/ExportSignals.h"
 #include "threading/WindowMessages.h"
@@ -16,14 +15,8 @@
 
 namespace velmora {
 
-// What one export works on. The list, the signals and the window outlive the
-// worker; the list is in capture-time order, and nobody changes it while the
-// worker reads it.
+// What one export works on. The signals and the window outlive the worker.
 struct ExportTask {
-    const PictureList& pictureList;
-    // The prefix and start index as they were when the export started.
-    std::u16string prefix;
-    std::int64_t startIndex = 0;
     ExportSignals& exportSignals;
     MessageSink& window;
     // Set by the window when it is being destroyed: a worker that stopped on a
@@ -32,10 +25,11 @@ struct ExportTask {
     // The copies of pictures whose effective time differs from their recorded
     // one get the effective time in their EXIF date texts.
     bool writeCorrectedTimes = false;
-    // The plan the export copies by, made from the list before the start
-    // (the window's answer about existing files decides its kind). None: the
-    // worker plans with the prefix and start index, replacing existing files.
-    std::shared_ptr<const ExportPlan> plan = nullptr;
+    // The plan the export copies by, made before the start from a list in
+    // capture-time order that the plan keeps (the window's answer about
+    // existing files decides its kind): the worker reads that list, never the
+    // window's own. Never null.
+    std::shared_ptr<const ExportPlan> plan;
     // Every copy is read back once on the disk, and each folder gets its
     // manifest (ExportJob::setVerifyCopies).
     bool verifyCopies = false;
@@ -45,7 +39,8 @@ struct ExportTask {
 // - sets exportRunning, zeroes the counts, pins itself to the first processor
 //   and times itself with the steady clock;
 // - runs the copies as an ExportRun of the task's plan (made on the UI thread
-//   from the list in capture-time order, which the worker only reads): hands
+//   from a copy of the list in capture-time order, which the worker only
+//   reads): hands
 //   every picture to an ExportJob, which copies it to its new path;
 // - before each picture, while exportPaused is set, waits for the window's
 //   answer: abort ends the loop, continue goes on with that same picture,

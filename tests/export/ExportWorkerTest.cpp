@@ -84,13 +84,19 @@ protected:
         pictures.sort(); // in capture-time order, as the window keeps it
     }
 
-    // Runs one export on its own thread, as the window does, and waits for it.
+    // Runs one export on its own thread, as the window does, and waits for
+    // it. The list goes while the worker runs, as the window's may change:
+    // the worker reads the copy its plan keeps.
     void RunExport() {
-        const ExportTask task{pictures, u"image_",  1,     exportSignals,
-                              window,   windowGone, false, nullptr};
+        const auto copy = std::make_shared<const PictureList>(pictures);
+        const ExportTask task{
+            exportSignals, window, windowGone, false,
+            std::make_shared<const ExportPlan>(copy, u"image_", 1, ExistingFiles::Replace)};
         exportSignals.exportActive = true;
         std::thread worker([&] { ExportWorker(task); });
+        pictures.clear();
         worker.join();
+        pictures = *copy;
     }
 
     fixture::TemporaryFolder folder;
@@ -198,8 +204,7 @@ TEST_F(ExportWorkerTest, AnotherExportIntoTheSameFolderLosesNothing) {
         }
         cli.finish();
     });
-    const ExportTask task{pictures, u"image_",  0,     exportSignals,
-                          window,   windowGone, false, windowPlan};
+    const ExportTask task{exportSignals, window, windowGone, false, windowPlan};
     exportSignals.exportActive = true;
     std::thread worker([&] { ExportWorker(task); });
     worker.join();

@@ -120,11 +120,12 @@ MessageResult ExportCoordinator::StartExport() {
 }
 
 std::shared_ptr<const ExportPlan> ExportCoordinator::PlanStart() {
-    // The export order, once, here on the UI thread: the worker only reads
-    // the list and copies by the plan.
+    // The export order, once, here on the UI thread; the plan keeps a copy
+    // of the ordered collection, which is all the worker reads.
     host.Pictures().sort();
+    const auto pictures = std::make_shared<const PictureList>(host.Pictures());
     const std::u16string prefix = host.Prefix().toStdU16String();
-    auto plan = std::make_shared<const ExportPlan>(host.Pictures(), prefix, host.StartIndex(),
+    auto plan = std::make_shared<const ExportPlan>(pictures, prefix, host.StartIndex(),
                                                    ExistingFiles::Replace);
     // A folder that takes no file is named before anything is copied.
     if (const auto unwritable = UnwritableFolders(*plan); !unwritable.empty()) {
@@ -165,25 +166,18 @@ std::shared_ptr<const ExportPlan> ExportCoordinator::PlanStart() {
         return plan;
     }
     if (answer == ContinueAnswer) {
-        return std::make_shared<const ExportPlan>(host.Pictures(), prefix, host.StartIndex(),
+        return std::make_shared<const ExportPlan>(pictures, prefix, host.StartIndex(),
                                                   ExistingFiles::ContinueNumbering);
     }
     return nullptr;
 }
 
 void ExportCoordinator::StartWorker(std::shared_ptr<const ExportPlan> plan) {
-    // The prefix and start index as saved just now; the worker never reads
-    // the controls.
-    workerPrefix = host.Prefix().toStdU16String();
-    const ExportTask task{host.Pictures(),
-                          workerPrefix,
-                          host.StartIndex(),
-                          exportSignals,
-                          host.Messages(),
-                          windowGone,
-                          host.ProgramExportState().writeCorrectedTimes,
-                          std::move(plan),
-                          host.ProgramExportState().verifyCopies};
+    // The plan holds the prefix and start index as saved just now; the
+    // worker never reads the controls or the window's list.
+    const ExportTask task{exportSignals,   host.Messages(),
+                          windowGone,      host.ProgramExportState().writeCorrectedTimes,
+                          std::move(plan), host.ProgramExportState().verifyCopies};
     LaunchWorker([task] { ExportWorker(task); });
 }
 

@@ -125,7 +125,6 @@ private:
 
     ExportHost& host;
     std::atomic<bool> windowGone{false};
-    std::u16string workerPrefix;
     bool finishPending = false;
     // A start that came while a cancelled worker was finishing.
     bool startDeferred = false;
