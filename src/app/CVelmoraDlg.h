@@ -20,6 +20,7 @@
 #include "app/LoadCoordinator.h"
 #include "app/LoadHost.h"
 #include "app/MainDialogControls.h"
+#include "app/MessageDispatcher.h"
 #include "app/SettingsController.h"
 #include "app/StatusLog.h"
 #include "app/ThumbnailPreview.h"
@@ -28,7 +29,6 @@
 #include "collection/CameraOffsets.h"
 #include "collection/PictureList.h"
 #include "export/ExportState.h"
-#include "platform/MessageDispatcher.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "app/LoadCoordinator.h"
 
 #include "app/LoadHost.h"
+#include "app/WindowMessages.h"
 #include "collection/LoaderThread.h"
 #include "collection/PictureLoading.h"
-#include "threading/WindowMessages.h"
 
 #include <algorithm>
 #include <chrono>

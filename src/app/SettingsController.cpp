@@ -3,12 +3,12 @@
 #include "app/MainDialogControls.h"
 #include "app/PathText.h"
 #include "app/StatusLog.h"
+#include "app/WindowMessages.h"
 #include "export/ExportNaming.h"
 #include "platform/FolderBrowseEdit.h"
 #include "platform/IntegerExchange.h"
 #include "platform/KnownFolders.h"
 #include "platform/Prompter.h"
-#include "threading/WindowMessages.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -9,11 +9,11 @@
 
 #include "collection/CameraOffsets.h"
 #include "collection/FolderScan.h"
+#include "collection/LoadReports.h"
 #include "collection/PictureList.h"
 #include "collection/PictureLoading.h"
 #include "metadata/CaptureTime.h"
 #include "threading/AutoResetEvent.h"
-#include "threading/WindowMessages.h"
 
 #include <atomic>
 #include <cstddef>
@@ -30,7 +30,7 @@ namespace velmora {
 struct FolderToLoad {
     std::u16string path;
     SubFolders subFolders = SubFolders::Skip;
-    // Written by the loader before it posts UM_FOLDERS_SCANNED.
+    // Written by the loader before it reports FoldersScanned.
     FolderScanResult scan;
 };
 
@@ -73,7 +73,7 @@ struct LoaderJob {
     // Offered before the folders, and looked at after them (LoadRequest).
     std::vector<std::u16string> files;
     std::vector<std::u16string> dropped;
-    // Written with the scan, before UM_FOLDERS_SCANNED: the paths offered to
+    // Written with the scan, before FoldersScanned: the paths offered to
     // the duplicate check (chosen, dropped or found in a folder), those that
     // joined the pending list, and the dropped paths that were no folder.
     std::size_t offered = 0;
@@ -81,12 +81,12 @@ struct LoaderJob {
     std::size_t droppedNonFolders = 0;
 
     // The run's pictures in the order of the pending list: filled once the
-    // scan is done, before the first UM_PICTURES_LOADED, and never resized
+    // scan is done, before the first PicturesLoaded, and never resized
     // after; a picture's shown time is written before the report that counts
     // it. The window reads the reported ones only.
     std::vector<LoadedPicture> pictureRows;
     // The completion planned by the loader (PrepareCompletion) when it read
-    // every picture, written before UM_LOAD_FINISHED; the window then only
+    // every picture, written before LoadFinished; the window then only
     // has to apply it.
     std::optional<PictureList::MergePlan> completion;
     // With it, the place the plan gives each picture, for ranking the rows.
@@ -99,12 +99,12 @@ struct LoaderRun {
     // The folder that every loaded entry's copy goes to; copied by the window
     // when it starts the run, since its edit is locked while the run lasts.
     std::u16string destinationPath;
-    MessageSink& window;
+    LoadReports& window;
     std::atomic<bool>& loaderRunning;
     std::atomic<bool>& loadStopRequested;
     AutoResetEvent& loadStopEvent;
     AutoResetEvent& loaderStoppedEvent;
-    // Written before UM_LOAD_FINISHED is posted; the window reads them on that
+    // Written before LoadFinished is reported; the window reads them on that
     // message: the run's duration, and the pictures that could not be read.
     double& elapsedSeconds;
     std::vector<UnreadEntry>& unread;
@@ -114,16 +114,16 @@ struct LoaderRun {
 
 // Loader thread. Offers the job's files, scans its folders and looks at its
 // dropped paths into `pendingList` (leaving out the pictures known already)
-// and posts UM_FOLDERS_SCANNED, while a pool reads
+// and reports FoldersScanned, while a pool reads
 // each picture found (PictureReads, with the destination folder of the run);
-// after each batch read from the front of the list posts UM_PICTURES_LOADED
+// after each batch read from the front of the list reports PicturesLoaded
 // with the number of entries read: the window shows their rows, and this
 // thread never writes the rows' shown times or the entries' paths again.
 // Once every entry is read it plans the completion (PrepareCompletion: it
 // may change the entries' times and cameras and relink `pendingList`, which
-// the window leaves alone until UM_LOAD_FINISHED). Measures its duration
+// the window leaves alone until LoadFinished). Measures its duration
 // into `elapsedSeconds`, keeps the entries that could not be read in
-// `unread`, and always ends by posting UM_LOAD_FINISHED. Returns 0.
+// `unread`, and always ends by reporting LoadFinished. Returns 0.
 //
 // A stop request (`loadStopRequested`, set by the closing window) is honoured
 // before the next folder and before the next batch: the thread takes

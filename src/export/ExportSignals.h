@@ -5,7 +5,7 @@
 // export side owns one for the life of the program and lends it to each
 // worker. The worker reads and writes the flags without a lock (they are
 // atomic); it writes the counts, the duration and the first failures, which
-// the window reads only after the worker has posted UM_EXPORT_FINISHED.
+// the window reads only after the worker has reported ExportFinished.
 //
 // Any thread (each field says who writes it).
 

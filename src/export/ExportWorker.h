@@ -5,8 +5,8 @@
 // the main window.
 
 #include "export/ExportPlan.h"
+#include "export/ExportReports.h"
 #include "export/ExportSignals.h"
-#include "threading/WindowMessages.h"
 
 #include <atomic>
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace velmora {
 // What one export works on. The signals and the window outlive the worker.
 struct ExportTask {
     ExportSignals& exportSignals;
-    MessageSink& window;
+    ExportReports& window;
     // Set by the window when it is being destroyed: a worker that stopped on a
     // close request then ends without another word to the window.
     std::atomic<bool>& windowGone;
@@ -45,15 +45,15 @@ struct ExportTask {
 // - before each picture, while exportPaused is set, waits for the window's
 //   answer: abort ends the loop, continue goes on with that same picture,
 //   close is acknowledged with exportStoppedEvent and ends all copying;
-// - after each picture posts UM_PROGRESS (pictures handled so far) and sends
-//   the picture's log line with UM_APPEND_LOG, both only while not paused;
+// - after each picture reports Progress (pictures handled so far) and
+//   AppendLog of the picture's log line, both only while not paused;
 //   keeps the first failed copies in firstFailures;
 // - after the last copy flushes the new names to the disk (ExportJob::finish)
 //   and sends the line of any folder whose flush failed; with verifyCopies,
 //   then the lines of copies that did not read back as written and of
 //   manifests not written, and stores the verified counts;
 // - at the end stores elapsedSeconds, clears exportRunning, sends the abort
-//   summary after an abort and posts UM_EXPORT_FINISHED. After a close request
+//   summary after an abort and reports ExportFinished. After a close request
 //   it sends and posts nothing more.
 // Returns 0.
 int ExportWorker(const ExportTask& task);

@@ -61,16 +61,16 @@ protected:
     std::unique_ptr<CVelmoraDlg> window;
 };
 
-// A loader that reports pictures through sent messages and stops when asked,
-// as the real one does.
-void FakeLoader(LoaderRun& run, std::atomic<int>& picturesAfterStop) {
+// A loader that reports pictures through sent messages (to `window`) and
+// stops when asked, as the real one does.
+void FakeLoader(LoaderRun& run, MessageSink& window, std::atomic<int>& picturesAfterStop) {
     for (;;) {
         if (run.loadStopRequested) {
             run.loadStopEvent.Wait(0ms);
             run.loaderStoppedEvent.Set();
             return;
         }
-        run.window.AppendLog(u".");
+        window.AppendLog(u".");
         if (run.loadStopRequested) {
             ++picturesAfterStop; // a send that raced with the close request
         }
@@ -83,7 +83,7 @@ TEST_F(ClosingTest, ClosingStopsARunningLoaderWhichAcknowledges) {
     std::atomic<AutoResetEvent*> stopEvent{nullptr};
     window->Loading().StartRunWith([&](LoaderRun& run) {
         stopEvent = &run.loadStopEvent;
-        FakeLoader(run, picturesAfterStop);
+        FakeLoader(run, window->Messages(), picturesAfterStop);
     });
     WaitForLogTexts(3);
 

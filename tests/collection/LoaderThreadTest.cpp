@@ -19,12 +19,15 @@
 namespace velmora {
 namespace {
 
-// A window stand-in: records what the loader posts, and the entries a report
-// says are read, as the main window shows them.
-class RecordingWindow final : public MessageSink {
+// What the loader reports, in the order it does.
+enum class Report { FoldersScanned, PicturesLoaded, LoadFinished };
+
+// A window stand-in: records what the loader reports, and the entries a
+// report says are read, as the main window shows them.
+class RecordingWindow final : public LoadReports {
 public:
     struct Message {
-        UserMessage message;
+        Report message;
         std::int64_t count = 0;
     };
 
@@ -32,20 +35,19 @@ public:
     std::mutex mutex;
     std::vector<Message> messages;
 
-protected:
-    void Post(const WindowMessage& message) override {
-        {
-            std::lock_guard lock(mutex);
-            messages.push_back({message.id, message.Count()});
-        }
-        if (onPost && message.id == UM_PICTURES_LOADED) {
+    void FoldersScanned() override { Record({Report::FoldersScanned}); }
+    void PicturesLoaded(std::int64_t read) override {
+        Record({Report::PicturesLoaded, read});
+        if (onPost) {
             onPost();
         }
     }
+    void LoadFinished() override { Record({Report::LoadFinished}); }
 
-    MessageResult Send(const WindowMessage& message) override {
-        ADD_FAILURE() << "the loader sends nothing: " << message.id;
-        return 0;
+private:
+    void Record(const Message& message) {
+        std::lock_guard lock(mutex);
+        messages.push_back(message);
     }
 };
 
@@ -111,10 +113,10 @@ TEST_F(LoaderThreadTest, ReportsBatchesInOrderKeepsReasonsThenFinishes) {
     const std::vector<std::int64_t> reported = {256, 512, total};
     ASSERT_EQ(window.messages.size(), reported.size() + 1);
     for (std::size_t i = 0; i < reported.size(); ++i) {
-        EXPECT_EQ(window.messages[i].message, UM_PICTURES_LOADED);
+        EXPECT_EQ(window.messages[i].message, Report::PicturesLoaded);
         EXPECT_EQ(window.messages[i].count, reported[i]);
     }
-    EXPECT_EQ(window.messages.back().message, UM_LOAD_FINISHED);
+    EXPECT_EQ(window.messages.back().message, Report::LoadFinished);
     EXPECT_TRUE(loaderRunning); // the window clears it at the load completion
     EXPECT_GE(elapsedSeconds, 0.0);
     EXPECT_FALSE(loaderStoppedEvent.IsSet());
@@ -190,12 +192,12 @@ TEST_F(LoaderThreadTest, ScansTheFoldersReportsRowsInListOrderAndPlansTheComplet
     // The scan first, then the batches, then the end.
     const std::vector<std::int64_t> reported = {256, 512, 599};
     ASSERT_EQ(window.messages.size(), reported.size() + 2);
-    EXPECT_EQ(window.messages.front().message, UM_FOLDERS_SCANNED);
+    EXPECT_EQ(window.messages.front().message, Report::FoldersScanned);
     for (std::size_t i = 0; i < reported.size(); ++i) {
-        EXPECT_EQ(window.messages[i + 1].message, UM_PICTURES_LOADED);
+        EXPECT_EQ(window.messages[i + 1].message, Report::PicturesLoaded);
         EXPECT_EQ(window.messages[i + 1].count, reported[i]);
     }
-    EXPECT_EQ(window.messages.back().message, UM_LOAD_FINISHED);
+    EXPECT_EQ(window.messages.back().message, Report::LoadFinished);
 
     // The rows in the list's order (by name), each read when reported.
     ASSERT_EQ(job.pictureRows.size(), 599u);
@@ -259,8 +261,8 @@ TEST_F(LoaderThreadTest, ChosenFilesAndDroppedPathsAreLookedAtByTheLoader) {
                                            (folder / "card" / "sub" / "IMG_2.JPG").u16string()}));
     ASSERT_EQ(unread.size(), 1u);
     EXPECT_EQ(unread[0].entry->sourcePath, path("readme.txt"));
-    EXPECT_EQ(window.messages.front().message, UM_FOLDERS_SCANNED);
-    EXPECT_EQ(window.messages.back().message, UM_LOAD_FINISHED);
+    EXPECT_EQ(window.messages.front().message, Report::FoldersScanned);
+    EXPECT_EQ(window.messages.back().message, Report::LoadFinished);
 }
 
 TEST_F(LoaderThreadTest, StopsBeforeTheNextBatchAndAcknowledges) {
@@ -276,8 +278,8 @@ TEST_F(LoaderThreadTest, StopsBeforeTheNextBatchAndAcknowledges) {
     RunLoader(run);
 
     ASSERT_EQ(window.messages.size(), 2u);
-    EXPECT_EQ(window.messages[0].message, UM_PICTURES_LOADED);
-    EXPECT_EQ(window.messages[1].message, UM_LOAD_FINISHED); // no report after the request
+    EXPECT_EQ(window.messages[0].message, Report::PicturesLoaded);
+    EXPECT_EQ(window.messages[1].message, Report::LoadFinished); // no report after the request
     EXPECT_TRUE(loaderStoppedEvent.IsSet());
     EXPECT_FALSE(loadStopEvent.IsSet());
     EXPECT_EQ(std::prev(pendingList.end())->destinationPath, u""); // never touched
@@ -290,7 +292,7 @@ TEST_F(LoaderThreadTest, AStopRequestedBeforeTheThreadStartsIsKept) {
     RunLoader(run);
 
     ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_EQ(window.messages[0].message, UM_LOAD_FINISHED);
+    EXPECT_EQ(window.messages[0].message, Report::LoadFinished);
     EXPECT_TRUE(loaderStoppedEvent.IsSet());
 }
 
@@ -298,7 +300,7 @@ TEST_F(LoaderThreadTest, AnEmptyRunOnlyFinishes) {
     LoaderRun run = Run();
     RunLoader(run);
     ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_EQ(window.messages[0].message, UM_LOAD_FINISHED);
+    EXPECT_EQ(window.messages[0].message, Report::LoadFinished);
     EXPECT_TRUE(unread.empty());
 }
 

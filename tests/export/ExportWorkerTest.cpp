@@ -26,12 +26,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A window stand-in: records what the worker sends and posts, copying each
-// text inside its send, as the main window does.
-class RecordingWindow final : public MessageSink {
+// What the worker reports, in the order it does.
+enum class Report { Progress, AppendLog, ExportFinished };
+
+// A window stand-in: records what the worker reports, copying each text
+// inside its call, as the main window does.
+class RecordingWindow final : public ExportReports {
 public:
     struct Message {
-        UserMessage id;
+        Report id;
         std::int64_t count = 0;
         std::u16string text;
     };
@@ -40,31 +43,29 @@ public:
     std::mutex mutex;
     std::vector<Message> messages;
 
-    std::vector<UserMessage> Ids() {
+    std::vector<Report> Ids() {
         std::lock_guard lock(mutex);
-        std::vector<UserMessage> ids;
+        std::vector<Report> ids;
         for (const Message& message : messages) {
             ids.push_back(message.id);
         }
         return ids;
     }
 
-protected:
-    void Post(const WindowMessage& message) override {
-        std::lock_guard lock(mutex);
-        messages.push_back({message.id, message.Count(), {}});
-    }
-
-    MessageResult Send(const WindowMessage& message) override {
-        const Message copy{message.id, message.Count(), std::u16string(message.Text())};
-        {
-            std::lock_guard lock(mutex);
-            messages.push_back(copy);
-        }
+    void AppendLog(std::u16string_view text) override {
+        const Message copy{Report::AppendLog, 0, std::u16string(text)};
+        Record(copy);
         if (onSend) {
             onSend(copy);
         }
-        return 0;
+    }
+    void Progress(std::int64_t handled) override { Record({Report::Progress, handled, {}}); }
+    void ExportFinished() override { Record({Report::ExportFinished, 0, {}}); }
+
+private:
+    void Record(const Message& message) {
+        std::lock_guard lock(mutex);
+        messages.push_back(message);
     }
 };
 
@@ -110,8 +111,9 @@ TEST_F(ExportWorkerTest, CopiesInTimeOrderAndReportsEachPictureThenFinishes) {
     RunExport();
 
     EXPECT_EQ(window.Ids(),
-              (std::vector<UserMessage>{UM_PROGRESS, UM_APPEND_LOG, UM_PROGRESS, UM_APPEND_LOG,
-                                        UM_PROGRESS, UM_APPEND_LOG, UM_EXPORT_FINISHED}));
+              (std::vector<Report>{Report::Progress, Report::AppendLog, Report::Progress,
+                                   Report::AppendLog, Report::Progress, Report::AppendLog,
+                                   Report::ExportFinished}));
     EXPECT_EQ(window.messages[4].count, 3);
     EXPECT_NE(window.messages[1].text.find(u"b.jpg"), std::u16string::npos); // 09:00 first
     EXPECT_NE(window.messages[5].text.find(u"image_000003.jpg"), std::u16string::npos);
@@ -129,21 +131,26 @@ TEST_F(ExportWorkerTest, APausedWorkerFollowsTheWindowsAnswer) {
         AutoResetEvent ExportSignals::*event;
         bool windowGoes;
         int copied;
-        std::vector<UserMessage> ids;
+        std::vector<Report> ids;
         bool stoppedAcknowledged;
     };
-    const std::vector<UserMessage> all = {UM_PROGRESS,       UM_APPEND_LOG, UM_PROGRESS,
-                                          UM_APPEND_LOG,     UM_PROGRESS,   UM_APPEND_LOG,
-                                          UM_EXPORT_FINISHED};
+    const std::vector<Report> all = {Report::Progress,      Report::AppendLog, Report::Progress,
+                                     Report::AppendLog,     Report::Progress,  Report::AppendLog,
+                                     Report::ExportFinished};
     const Case cases[] = {
         {"continue", &ExportSignals::exportContinueEvent, false, 3, all, false},
         {"abort",
          &ExportSignals::exportAbortEvent,
          false,
          1,
-         {UM_PROGRESS, UM_APPEND_LOG, UM_APPEND_LOG, UM_EXPORT_FINISHED},
+         {Report::Progress, Report::AppendLog, Report::AppendLog, Report::ExportFinished},
          false},
-        {"close", &ExportSignals::exportCloseEvent, true, 1, {UM_PROGRESS, UM_APPEND_LOG}, true},
+        {"close",
+         &ExportSignals::exportCloseEvent,
+         true,
+         1,
+         {Report::Progress, Report::AppendLog},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -212,7 +219,7 @@ TEST_F(ExportWorkerTest, AnotherExportIntoTheSameFolderLosesNothing) {
 
     std::vector<std::u16string> lines;
     for (const RecordingWindow::Message& message : window.messages) {
-        if (message.id == UM_APPEND_LOG) {
+        if (message.id == Report::AppendLog) {
             lines.push_back(message.text);
         }
     }

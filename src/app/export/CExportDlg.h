@@ -6,8 +6,8 @@
 //
 // UI thread only.
 
+#include "app/WindowMessages.h"
 #include "collection/PictureList.h"
-#include "threading/WindowMessages.h"
 
 #include <QDialog>
 

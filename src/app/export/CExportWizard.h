@@ -6,9 +6,9 @@
 //
 // UI thread only.
 
+#include "app/WindowMessages.h"
 #include "collection/PictureList.h"
 #include "export/ExportPlan.h"
-#include "threading/WindowMessages.h"
 
 #include <QWizard>
 

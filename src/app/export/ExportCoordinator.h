@@ -11,9 +11,9 @@
 //
 // UI thread only, unless a member says otherwise.
 
+#include "app/WindowMessages.h"
 #include "export/ExportPlan.h"
 #include "export/ExportSignals.h"
-#include "threading/WindowMessages.h"
 #include "threading/WorkerThread.h"
 
 #include <QProgressBar>

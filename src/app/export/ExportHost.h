@@ -5,8 +5,8 @@
 //
 // UI thread only.
 
+#include "app/WindowMessages.h"
 #include "collection/PictureList.h"
-#include "threading/WindowMessages.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "threading/WindowMessages.h"
+#include "app/WindowMessages.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "platform/MessageDispatcher.h"
+#include "app/MessageDispatcher.h"
 
 #include "platform/EventHandOver.h"
 

@@ -1,8 +1,11 @@
 #pragma once
 
 // The main window's own messages and the interface through which threads
-// deliver them. Free of any toolkit, so that the worker routines of the core
-// use it; the window's dispatcher implements it.
+// deliver them: the loader's and the export worker's reports (LoadReports,
+// ExportReports) become messages here. The window's dispatcher implements it.
+
+#include "collection/LoadReports.h"
+#include "export/ExportReports.h"
 
 #include <cstdint>
 #include <string_view>
@@ -65,12 +68,10 @@ struct WindowMessage {
 // handles it later on its own thread, in order with the other queued ones.
 //
 // Every call may be made from any thread.
-class MessageSink {
+class MessageSink : public LoadReports, public ExportReports {
 public:
-    virtual ~MessageSink() = default;
-
     // Sent: `text` appended to the status log exactly as given.
-    void AppendLog(std::u16string_view text) { Send({UM_APPEND_LOG, text}); }
+    void AppendLog(std::u16string_view text) final { Send({UM_APPEND_LOG, text}); }
     // Sent: start an export, or handle a request to stop the running one.
     MessageResult StartExport() { return Send({UM_START_EXPORT, {}}); }
     // Posted: the same, for a start that has to wait until the window is
@@ -81,16 +82,16 @@ public:
 
     // Posted: the first `read` pictures of the running load are read; the
     // window shows them.
-    void PicturesLoaded(std::int64_t read) { Post({UM_PICTURES_LOADED, read}); }
+    void PicturesLoaded(std::int64_t read) final { Post({UM_PICTURES_LOADED, read}); }
     // Posted: pictures handled so far in the running load or export.
-    void Progress(std::int64_t handled) { Post({UM_PROGRESS, handled}); }
+    void Progress(std::int64_t handled) final { Post({UM_PROGRESS, handled}); }
     // Posted: the folders of the running load are scanned (before the first
     // of its pictures is reported).
-    void FoldersScanned() { Post({UM_FOLDERS_SCANNED, {}}); }
+    void FoldersScanned() final { Post({UM_FOLDERS_SCANNED, {}}); }
     // Posted: a loader run has ended.
-    void LoadFinished() { Post({UM_LOAD_FINISHED, {}}); }
+    void LoadFinished() final { Post({UM_LOAD_FINISHED, {}}); }
     // Posted: the export worker has ended.
-    void ExportFinished() { Post({UM_EXPORT_FINISHED, {}}); }
+    void ExportFinished() final { Post({UM_EXPORT_FINISHED, {}}); }
     // Posted: the number of pictures shown (its low 32 bits count).
     void UpdateTotal(std::int64_t shown) { Post({UM_UPDATE_TOTAL, shown}); }
 
