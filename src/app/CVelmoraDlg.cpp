@@ -95,6 +95,12 @@ void CVelmoraDlg::InitDialog() {
             &CVelmoraDlg::OnGridContextMenuKey);
     connect(controls.grid, &GridWidget::KeyHandled, this, &CVelmoraDlg::OnGridKeyHandled);
     SetUpGrid();
+    // The grid shows the collection: each change of it is a redraw.
+    connect(&collection, &PictureCollection::Changed, this, &CVelmoraDlg::RefillGrid);
+    connect(&collection, &PictureCollection::Cleared, this, [this] {
+        fileList.clear();
+        SetUpGrid();
+    });
 
     controls.destination->SetFolderChooser([this](const QString& current) {
         return prompter.ChooseFolder(this, {QString(), current});
@@ -246,7 +252,7 @@ void CVelmoraDlg::OnCameras() {
     if (IsBusy()) {
         return;
     }
-    if (pictureList.empty()) {
+    if (collection.Pictures().empty()) {
         MessageBoxRequest box;
         box.text = QStringLiteral("There are no pictures yet. Load the pictures of the event "
                                   "first: their cameras are read from them.");
@@ -255,8 +261,7 @@ void CVelmoraDlg::OnCameras() {
         return;
     }
     const CameraOffsetMemory memory(settings.Store());
-    CCamerasDlg window(pictureList, cameraOffsets, memory.Recall(), prompter, this,
-                       memory.RecallChoices());
+    CCamerasDlg window(collection, memory.Recall(), prompter, this, memory.RecallChoices());
     const WindowSizeMemory sizes(settings.Store());
     sizes.Restore(window, CamerasWindowSizeName);
     const int result = window.exec();
@@ -264,13 +269,12 @@ void CVelmoraDlg::OnCameras() {
     if (result != QDialog::Accepted) {
         return;
     }
-    pictureList = std::move(window.Result());
-    cameraOffsets = window.Offsets();
-    if (!memory.Remember(cameraOffsets) || !memory.RememberChoices(window.Choices())) {
+    CameraOffsets offsets = window.Offsets();
+    if (!memory.Remember(offsets) || !memory.RememberChoices(window.Choices())) {
         AppendLog(QStringLiteral("\r\nThe camera offsets could not be remembered in the "
                                  "settings"));
     }
-    RefillGrid();
+    collection.Replace(std::move(window.Result()), std::move(offsets)); // the grid redraws
     for (const QString& line : window.LogLines()) {
         AppendLog(line);
     }
@@ -287,14 +291,15 @@ void CVelmoraDlg::OnExit() {
 }
 
 void CVelmoraDlg::ResetProgress() {
-    controls.progress->setRange(0, std::max<int>(1, static_cast<int>(pendingList.size())));
+    controls.progress->setRange(0, std::max<int>(1, static_cast<int>(collection.Pending().size())));
     controls.progress->setValue(0);
     controls.progress->hide();
     controls.progress->show();
 }
 
 void CVelmoraDlg::UpdateStartExportState() {
-    controls.startExport->setEnabled(!pictureList.empty() || !pendingList.empty());
+    controls.startExport->setEnabled(!collection.Pictures().empty() ||
+                                     !collection.Pending().empty());
 }
 
 // ---- Busy state ----

@@ -21,6 +21,7 @@
 #include "app/LoadHost.h"
 #include "app/MainDialogControls.h"
 #include "app/MessageDispatcher.h"
+#include "app/PictureCollection.h"
 #include "app/SettingsController.h"
 #include "app/StatusLog.h"
 #include "app/ThumbnailPreview.h"
@@ -96,7 +97,7 @@ public:
     // the indicator.
     void EnableInputControls(bool enable) override;
     // True while a loader run or an export walks the lists: the commands that
-    // change pictureList are refused then. A cancelled export counts until its
+    // change the collection are refused then. A cancelled export counts until its
     // worker has ended.
     bool IsBusy() const;
 
@@ -128,10 +129,13 @@ public:
     const MainDialogControls& Controls() const { return controls; }
     CPleaseWaitDlg* PleaseWait() const { return pleaseWait.get(); }
 
-    // The loaded collection (pictureList) and the batch of the running load.
-    // Nothing changes them while a loader run or an export walks them.
-    PictureList& Pictures() override { return pictureList; }
-    PictureList& PendingPictures() override { return pendingList; }
+    // The picture collection, which the grid, the Cameras window and the
+    // export wizard show: the loaded pictures, the batch of the running load
+    // and the offsets in force. Nothing changes it while a loader run walks
+    // it.
+    PictureCollection& Collection() override { return collection; }
+    PictureList& Pictures() { return collection.Pictures(); }
+    PictureList& PendingPictures() { return collection.Pending(); }
     // The number in the "Total pictures:" box.
     int ShownPictureCount() override { return fileList.shownCount(); }
 
@@ -142,12 +146,12 @@ public:
     // capture-time order, the rows ranked, the window idle. Starts no loader
     // run; outside a load.
     void SetUpGrid();
-    // Rebuilds every row from pictureList, numbered from 1 and striped; logs
+    // Rebuilds every row from the collection's pictures, numbered from 1 and striped; logs
     // each picture without a usable time; then settles the grid (SetUpGrid).
     // A redraw: starts no loader run, and changes no entry but the order of
     // the collection.
     void RefillGrid();
-    // Gives each row its picture's place in pictureList as its order key, so
+    // Gives each row its picture's place in the collection as its order key, so
     // that a header sort on the time column puts pictures of one shown time
     // in the list's (and the export's) order. Rows of no listed picture go last.
     void RankGridRows();
@@ -169,7 +173,7 @@ public:
     static constexpr std::int32_t ExifCommand = 102;
     static constexpr std::int32_t AdjustCommand = 104;
     // The offsets in force, by camera.
-    const CameraOffsets& CameraClockOffsets() const override { return cameraOffsets; }
+    const CameraOffsets& CameraClockOffsets() const { return collection.Offsets(); }
 
     // The window's own menu, outside the grid: the About entry.
     static constexpr std::int32_t AboutCommand = 16;
@@ -298,12 +302,10 @@ private:
     velmora::StatusLog log;
     SettingsController settings;
 
-    // The pictures: `pictureList` holds the loaded collection, `pendingList`
-    // the batch of the running load.
-    PictureList pictureList;
-    PictureList pendingList;
+    // The pictures, observed by the grid (RefillGrid on each change).
+    PictureCollection collection;
     // The grid and which picture each row shows.
-    FileListController fileList{*controls.grid, pictureList};
+    FileListController fileList{*controls.grid, collection.Pictures()};
 
     std::int32_t contextRow = 0;
     bool thumbnailShown = false;
@@ -318,9 +320,6 @@ private:
     LoadOrigin loadOrigin = LoadOrigin::Chosen;
 
     ExportState exportState;
-    // The clock offsets in force, by camera; pictures loaded later from these
-    // cameras are shifted too.
-    CameraOffsets cameraOffsets;
     // Last: they work on the lists, the dispatcher and the controls above,
     // and their workers are joined before those go.
     LoadCoordinator loading;

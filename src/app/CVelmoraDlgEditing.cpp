@@ -14,7 +14,7 @@
 
 namespace velmora {
 
-// The commands that change pictureList are refused while a loader run or an
+// The commands that change the collection are refused while a loader run or an
 // export walks the lists (their menu entries are greyed then).
 
 void CVelmoraDlg::AdjustCaptureTime() {
@@ -36,7 +36,7 @@ void CVelmoraDlg::AdjustCaptureTime() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    PictureEntry* entry = FindEntry(pictureList, shown);
+    PictureEntry* entry = FindEntry(collection.Pictures(), shown);
     if (entry == nullptr) {
         return;
     }
@@ -46,8 +46,7 @@ void CVelmoraDlg::AdjustCaptureTime() {
         // the time it started at: the picture keeps the time it has.
         return;
     }
-    ReplaceCaptureTime(*entry, picked);
-    RefillGrid();
+    collection.SetCaptureTime(*entry, picked); // the grid redraws
 }
 
 void CVelmoraDlg::DeleteSelectedPictures() {
@@ -79,8 +78,7 @@ void CVelmoraDlg::DeleteSelectedPictures() {
         paths.insert(entry->sourcePath);
     }
     const auto count = static_cast<int>(entries.size());
-    pictureList.remove(paths);
-    RefillGrid();
+    collection.Remove(paths); // the grid redraws
     if (thumbnailShown && paths.contains(thumbnailPath.toStdU16String())) {
         ForgetThumbnail(); // its picture left the list
     }
@@ -101,16 +99,13 @@ void CVelmoraDlg::ClearPictures() {
     }
     TransferFromControls();
     log.Clear();
-    pictureList.clear();
-    cameraOffsets.clear();
+    collection.Clear(); // the grid empties
     ResetProgress();
     ForgetThumbnail();
     if (!LoadSettings()) {
         SaveSettings();
     }
     TransferToControls();
-    fileList.clear();
-    SetUpGrid();
     log.Append(QStringLiteral("\r\nClean data..."));
     TransferToControls();
 }

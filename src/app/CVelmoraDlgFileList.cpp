@@ -214,12 +214,12 @@ void CVelmoraDlg::SetWaitCursor(bool wait) {
 // ---- The grid ----
 
 void CVelmoraDlg::SetUpGrid() {
-    fileList.setUp(Count(pictureList) + Count(pendingList));
+    fileList.setUp(Count(collection.Pictures()) + Count(collection.Pending()));
     SettleGrid();
 }
 
 void CVelmoraDlg::SettleGrid() {
-    pictureList.sort();
+    collection.Order();
     ShowLoadCompleted();
 }
 
@@ -252,8 +252,8 @@ void CVelmoraDlg::RefillGrid() {
     SaveSettings();
     TransferFromControls();
     fileList.clear();
-    fileList.setUp(Count(pictureList) + Count(pendingList));
-    for (const PictureEntry* entry : fileList.refill(pictureList)) {
+    fileList.setUp(Count(collection.Pictures()) + Count(collection.Pending()));
+    for (const PictureEntry* entry : fileList.refill(collection.Pictures())) {
         AppendLog(NoCaptureTimeLine(entry->sourcePath));
     }
     controls.progress->setRange(0, fileList.shownCount());
@@ -266,7 +266,7 @@ void CVelmoraDlg::RefillGrid() {
 }
 
 void CVelmoraDlg::RankGridRows() {
-    fileList.rankRows(pictureList);
+    fileList.rankRows(collection.Pictures());
 }
 
 // ---- Mouse and keys ----
@@ -323,7 +323,7 @@ void CVelmoraDlg::OpenGridContextMenu(int row, QPoint globalPosition) {
     if (entry == nullptr || !PictureFileExists(*entry)) {
         return;
     }
-    // The file's own time, not the one in pictureList, which may be adjusted.
+    // The file's own time, not the one in the collection, which may be adjusted.
     const bool available = IsCaptureTimeAvailable(ReadCaptureTime(entry->file));
     const bool idle = !IsBusy();
     contextMenuTable[DeleteCommand].enabled = idle;

@@ -36,15 +36,15 @@ void LoadCoordinator::StartRunWith(LoaderBody body, LoadRequest request) {
     if (loaderRunning) {
         return;
     }
-    PictureList& pendingList = host.PendingPictures();
+    PictureList& pendingList = host.Collection().Pending();
     host.ShowLoadStarting(static_cast<int>(pendingList.size()));
     loaderRunning = true;
     ++runsStarted;
     loadStopRequested = false; // here, not in the thread: a close may ask at once
     unread.clear();
     job = LoaderJob{};
-    job.pictures = &host.Pictures();
-    job.knownOffsets = host.CameraClockOffsets();
+    job.pictures = &host.Collection().Pictures();
+    job.knownOffsets = host.Collection().Offsets();
     job.folders = std::move(request.folders);
     job.files = std::move(request.files);
     job.dropped = std::move(request.dropped);
@@ -73,7 +73,8 @@ void LoadCoordinator::OnPicturesLoaded(const WindowMessage& message) {
 void LoadCoordinator::ShowReportedRows() {
     // The reported rows are complete: the loader never writes them again, and
     // their entries never move.
-    const int listed = static_cast<int>(host.Pictures().size() + job.pictureRows.size());
+    const int listed =
+        static_cast<int>(host.Collection().Pictures().size() + job.pictureRows.size());
     const auto until = std::chrono::steady_clock::now() + RowTimeSlice;
     while (shownRows < reportedRows) {
         const std::size_t count = std::min(RowsPerStep, reportedRows - shownRows);
@@ -105,7 +106,8 @@ void LoadCoordinator::Complete() {
     loaderRunning = false;
     loadStopEvent.Reset();
     host.SetWaitCursor(false);
-    PictureList& pendingList = host.PendingPictures();
+    PictureCollection& collection = host.Collection();
+    PictureList& pendingList = collection.Pending();
     QString reasons;
     for (const UnreadEntry& picture : unread) {
         reasons += QStringLiteral("\r\n The file %1 could not be read (%2)")
@@ -124,11 +126,11 @@ void LoadCoordinator::Complete() {
                                          : QStringLiteral("\r\n") + summary);
     }
     if (job.completion) {
-        host.Pictures().applyMerge(pendingList, *job.completion);
+        collection.Pictures().applyMerge(pendingList, *job.completion);
         host.ShowLoadCompleted(&job.places);
     } else {
         // A run stopped on request, or another thread body: no plan.
-        CompleteLoad(host.Pictures(), pendingList, host.CameraClockOffsets());
+        CompleteLoad(collection.Pictures(), pendingList, collection.Offsets());
         host.ShowLoadCompleted();
     }
     job = LoaderJob{};

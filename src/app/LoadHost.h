@@ -5,9 +5,8 @@
 //
 // UI thread only.
 
-#include "collection/CameraOffsets.h"
+#include "app/PictureCollection.h"
 #include "collection/LoaderThread.h"
-#include "collection/PictureList.h"
 
 #include <QString>
 
@@ -24,14 +23,11 @@ public:
 
     // The window's own message queue: the loader reports through it.
     virtual MessageSink& Messages() = 0;
-    // The loaded pictures and the batch of the running load.
-    virtual PictureList& Pictures() = 0;
-    virtual PictureList& PendingPictures() = 0;
+    // The pictures, the batch of the running load and the offsets in force
+    // (a load's completion puts the new pictures of these cameras under them).
+    virtual PictureCollection& Collection() = 0;
     // The destination folder as the window holds it.
     virtual const QString& DestinationPath() const = 0;
-    // The camera offsets in force: a load's completion puts the new pictures
-    // of these cameras under them.
-    virtual const CameraOffsets& CameraClockOffsets() const = 0;
 
     // The running load's files, folders and dropped paths are looked at
     // (`job` holds what was found): what each scan could not read, or why

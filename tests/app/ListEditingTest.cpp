@@ -204,6 +204,38 @@ TEST_F(ListEditingTest, CancelledOrImpossibleAdjustmentsChangeNothing) {
     EXPECT_FALSE(opened);
 }
 
+// The grid shows the collection: whatever changes it through its edits, the
+// rows follow at once, numbered afresh, without a loader run.
+TEST_F(ListEditingTest, TheGridFollowsEachEditOfTheCollection) {
+    LoadFive();
+    PictureCollection& collection = window->Collection();
+    const std::size_t runs = window->Loading().RunsStarted();
+
+    collection.Remove({files[1].toStdU16String(), files[3].toStdU16String()});
+    EXPECT_EQ(GridColumn(0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(GridColumn(1), (QStringList{files[0], files[2], files[4]}));
+    EXPECT_EQ(Total(), "3");
+
+    // The first picture latest: its row keeps its place, its time is new.
+    PictureEntry& first = *collection.Pictures().begin();
+    collection.SetCaptureTime(first, ParseExifDateTime(u"2011:07:14 11:00:00"));
+    EXPECT_EQ(GridColumn(1), (QStringList{files[0], files[2], files[4]}));
+    EXPECT_EQ(ListPaths(), (QStringList{files[2], files[4], files[0]}));
+
+    PictureList kept;
+    kept.append(PictureEntry(files[4].toStdU16String(), 0, {}));
+    collection.Replace(std::move(kept), {});
+    EXPECT_EQ(GridColumn(1), (QStringList{files[4]}));
+    EXPECT_EQ(Total(), "1");
+
+    collection.Clear();
+    EXPECT_EQ(Total(), "0");
+    EXPECT_TRUE(GridColumn(1).isEmpty());
+    EXPECT_FALSE(window->Controls().startExport->isEnabled());
+    EXPECT_EQ(window->Loading().RunsStarted(), runs);
+    EXPECT_FALSE(window->IsBusy());
+}
+
 TEST_F(ListEditingTest, DeletingSelectedRowsLogsTheirCount) {
     LoadFive();
     const QString log = window->StatusLog();

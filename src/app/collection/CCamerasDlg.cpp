@@ -69,10 +69,11 @@ QTableWidgetItem* ReadOnlyItem(const QString& text) {
 
 } // namespace
 
-CCamerasDlg::CCamerasDlg(const PictureList& pictures, const CameraOffsets& inForce,
+CCamerasDlg::CCamerasDlg(const PictureCollection& collection,
                          const CameraOffsets& rememberedOffsets, Prompter& prompts, QWidget* parent,
                          const CameraChoices& rememberedChoices)
-    : QDialog(parent), editor(pictures, inForce, rememberedOffsets, rememberedChoices),
+    : QDialog(parent),
+      editor(collection.Pictures(), collection.Offsets(), rememberedOffsets, rememberedChoices),
       prompter(prompts) {
     setWindowTitle(QStringLiteral("Cameras"));
     auto* layout = new QVBoxLayout(this);

@@ -13,6 +13,7 @@
 //
 // UI thread only.
 
+#include "app/PictureCollection.h"
 #include "app/collection/SuggestionRun.h"
 #include "collection/CameraOffsetEditor.h"
 #include "collection/CameraOffsets.h"
@@ -47,15 +48,14 @@ public:
         ColumnCount
     };
 
-    // `pictures` is the collection, `applied` the offsets in force and
-    // `remembered` those kept from earlier events; a remembered offset is
+    // `collection` holds the pictures and the offsets in force,
+    // `remembered` the offsets kept from earlier events; a remembered offset is
     // offered in the Offset column of a camera that has none in force, and
     // applied only with Apply. `prompter` outlives the window.
     // `choices` are those remembered from earlier events (the reference,
     // the cameras split by folder), offered as the editor offers them.
-    CCamerasDlg(const PictureList& pictures, const CameraOffsets& applied,
-                const CameraOffsets& remembered, Prompter& prompter, QWidget* parent = nullptr,
-                const CameraChoices& choices = {});
+    CCamerasDlg(const PictureCollection& collection, const CameraOffsets& remembered,
+                Prompter& prompter, QWidget* parent = nullptr, const CameraChoices& choices = {});
 
     QTableWidget* Table() const { return table; }
     // The camera of a row, and the row of the reference camera.

@@ -21,8 +21,8 @@ CExportDlg::CExportDlg(const QString& destinationPath, MessageSink* mainWindow, 
 int CExportDlg::DoModal() {
     // The host is never shown: it only parents the wizard.
     CExportWizard wizard(this, prompts, exportState);
-    if (pictureList) {
-        wizard.IntroPage()->pictureList = pictureList;
+    if (collection) {
+        wizard.IntroPage()->pictureList = &collection->Pictures();
     }
     wizard.mainWindow = window;
     wizard.filePrefix = filePrefix;

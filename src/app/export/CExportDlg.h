@@ -6,8 +6,8 @@
 //
 // UI thread only.
 
+#include "app/PictureCollection.h"
 #include "app/WindowMessages.h"
-#include "collection/PictureList.h"
 
 #include <QDialog>
 
@@ -29,7 +29,7 @@ public:
     CExportDlg(const QString& destinationPath, MessageSink* mainWindow, Prompter& prompts,
                ExportState& state, QWidget* parent);
 
-    void SetPictureList(PictureList* list) { pictureList = list; }
+    void SetCollection(PictureCollection* pictures) { collection = pictures; }
     // The prefix and start index the wizard previews the names with.
     void SetNaming(const QString& prefix, std::int64_t startIndex) {
         filePrefix = prefix.toStdU16String();
@@ -44,7 +44,7 @@ private:
     MessageSink* window;
     Prompter& prompts;
     ExportState& exportState;
-    PictureList* pictureList = nullptr;
+    PictureCollection* collection = nullptr;
     std::u16string filePrefix;
     std::int64_t firstIndex = 0;
 };

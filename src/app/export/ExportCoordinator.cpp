@@ -60,7 +60,7 @@ void ExportCoordinator::OnExportButton() {
     }
     CExportDlg dialog(host.DestinationPath(), &host.Messages(), host.Prompts(),
                       host.ProgramExportState(), host.Window());
-    dialog.SetPictureList(&host.Pictures());
+    dialog.SetCollection(&host.Collection());
     dialog.SetNaming(host.Prefix(), host.StartIndex());
     dialog.DoModal();
 }
@@ -74,7 +74,7 @@ MessageResult ExportCoordinator::StartExport() {
     }
     Prompter& prompts = host.Prompts();
     if (!exportSignals.exportPaused) {
-        if (host.Pictures().empty()) {
+        if (host.Collection().Pictures().empty()) {
             prompts.ShowMessage(host.Window(),
                                 {QStringLiteral("You have no files selected. Please, browse for "
                                                 "source files and try again."),
@@ -122,8 +122,8 @@ MessageResult ExportCoordinator::StartExport() {
 std::shared_ptr<const ExportPlan> ExportCoordinator::PlanStart() {
     // The export order, once, here on the UI thread; the plan keeps a copy
     // of the ordered collection, which is all the worker reads.
-    host.Pictures().sort();
-    const auto pictures = std::make_shared<const PictureList>(host.Pictures());
+    host.Collection().Order();
+    const auto pictures = std::make_shared<const PictureList>(host.Collection().Pictures());
     const std::u16string prefix = host.Prefix().toStdU16String();
     auto plan = std::make_shared<const ExportPlan>(pictures, prefix, host.StartIndex(),
                                                    ExistingFiles::Replace);
@@ -189,7 +189,7 @@ void ExportCoordinator::LaunchWorker(std::function<void()> body) {
     exportSignals.exportActive = true;
     host.ClearLoadStopRequest();
     pendingProgress.reset();
-    const auto count = host.Pictures().size();
+    const auto count = host.Collection().Pictures().size();
     progressBar.setRange(0, static_cast<int>(std::min<std::size_t>(
                                 count, static_cast<std::size_t>(std::numeric_limits<int>::max()))));
     progressBar.setValue(0);

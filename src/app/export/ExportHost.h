@@ -5,8 +5,8 @@
 //
 // UI thread only.
 
+#include "app/PictureCollection.h"
 #include "app/WindowMessages.h"
-#include "collection/PictureList.h"
 
 #include <QString>
 
@@ -28,7 +28,8 @@ public:
     virtual Prompter& Prompts() = 0;
     // The window's own message queue (UM_* messages to itself).
     virtual MessageSink& Messages() = 0;
-    virtual PictureList& Pictures() = 0;
+    // The pictures the export copies.
+    virtual PictureCollection& Collection() = 0;
     // The main folder and date-folder plan kept for the life of the program.
     virtual ExportState& ProgramExportState() = 0;
     // The number shown in the "Total pictures:" box.
