@@ -99,7 +99,6 @@ void CVelmoraDlg::OnBrowseForFolder() {
         load.folders.push_back({folder.toStdU16String(), subFolders, {}});
         StartLoad(LoadOrigin::Browsed, std::move(load));
     }
-    TransferToControls();
 }
 
 void CVelmoraDlg::StartLoad(LoadOrigin origin, LoadRequest request) {
@@ -245,7 +244,6 @@ void CVelmoraDlg::AddPictureRows(std::span<const LoadedPicture> pictures, int li
         AppendLog(withoutTime);
     }
     dispatcher->UpdateTotal(fileList.shownCount());
-    TransferToControls();
 }
 
 void CVelmoraDlg::RefillGrid() {

@@ -38,15 +38,12 @@ MessageResult CVelmoraDlg::WindowProc(const WindowMessage& message) {
 }
 
 MessageResult CVelmoraDlg::OnAppendLog(const WindowMessage& message) {
-    TransferFromControls();
     const std::u16string_view text = message.Text();
     log.Append(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
-    TransferToControls();
     return 0;
 }
 
 MessageResult CVelmoraDlg::OnProgress(const WindowMessage& message) {
-    TransferFromControls();
     const auto handled = static_cast<std::int32_t>(message.Count());
     if (ExportInProgress()) {
         // An export's bar has the range of its pictures: it shows how many
@@ -60,14 +57,12 @@ MessageResult CVelmoraDlg::OnProgress(const WindowMessage& message) {
         controls.progress->setValue(controls.progress->value() + handled);
         controls.progress->setUpdatesEnabled(true);
     }
-    TransferToControls();
     return 1;
 }
 
 MessageResult CVelmoraDlg::OnExportFinished() {
     const MessageResult result = coordinator.FinishExport();
     UpdateStartExportState();
-    TransferToControls();
     return result;
 }
 
@@ -95,7 +90,6 @@ void CVelmoraDlg::ShowLoadCompleted(const PicturePlaces* places) {
     EnableInputControls(true);
     controls.total->setText(QString::number(fileList.shownCount()));
     UpdateStartExportState();
-    TransferToControls();
 }
 
 } // namespace velmora
