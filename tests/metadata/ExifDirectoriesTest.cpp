@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstring>
 #include <string>
+#include <tuple>
 
 namespace velmora {
 namespace {
@@ -32,6 +32,20 @@ protected:
         return first;
     }
 };
+
+// Every field of the record but the thumbnail's address, compared field by
+// field: the record's padding bytes hold whatever the compiler left there.
+auto FieldsOf(const ExifInfo& i) {
+    return std::tie(
+        i.version, i.cameraMaker, i.cameraModel, i.originalDateTime, i.originalDateTimeOffset,
+        i.originalDateTimeLength, i.originalDateTimeFormat, i.bodySerialNumber, i.originalSubSecond,
+        i.originalTimeOffset, i.gpsDateStamp, i.gpsTimeStamp, i.hasGpsTimeStamp, i.height, i.width,
+        i.orientation, i.isColor, i.process, i.flashUsed, i.focalLength, i.exposureTime,
+        i.apertureNumber, i.distance, i.ccdWidth, i.exposureBias, i.whitebalance, i.meteringMode,
+        i.exposureProgram, i.isoEquivalent, i.compressionLevel, i.focalPlaneXRes, i.focalPlaneYRes,
+        i.focalPlaneUnits, i.xResolution, i.yResolution, i.resolutionUnit, i.brightness, i.comments,
+        i.thumbnailSize, i.hasExif, i.kind, i.duration, i.previewOffset, i.previewLength);
+}
 
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, ExifDirectories,
                          testing::Values(ByteOrder::Intel, ByteOrder::Motorola),
@@ -123,10 +137,9 @@ TEST_P(ExifDirectories, BothByteOrdersGiveTheSameRecord) {
     DecodeSegment theirs(TiffBuilder(other).Build(first));
     ASSERT_TRUE(mine.result);
     ASSERT_TRUE(theirs.result);
-    ExifInfo a = mine.info, b = theirs.info;
+    const ExifInfo &a = mine.info, &b = theirs.info;
     EXPECT_EQ(a.thumbnailData - mine.payload.get(), b.thumbnailData - theirs.payload.get());
-    a.thumbnailData = b.thumbnailData = nullptr;
-    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    EXPECT_EQ(FieldsOf(a), FieldsOf(b));
 }
 
 TEST_P(ExifDirectories, ReadsNumbersOfEveryFormatInTheBlockOrder) {
