@@ -7,6 +7,7 @@
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifReader.h"
 #include "metadata/FileRange.h"
+#include "metadata/JpegSection.h"
 #include "metadata/PictureFile.h"
 #include "metadata/PictureHeader.h"
 
@@ -96,7 +97,7 @@ void ReadFile(const SystemFile& file, FileReading& reading) {
         reading.xmpPackets.emplace_back(places.begin(), places.end());
     };
     reader.WatchXmpPackets(takePacket);
-    reader.WatchSections([&takePacket](const JpegSection& section) {
+    const auto takeSegment = [&takePacket](const JpegSection& section) {
         const auto payload = static_cast<std::size_t>(section.length - 2);
         if (section.marker == 0xE1 && payload > XmpSegmentName.size() &&
             std::memcmp(section.data + 2, XmpSegmentName.data(), XmpSegmentName.size()) == 0) {
@@ -104,8 +105,8 @@ void ReadFile(const SystemFile& file, FileReading& reading) {
                                    payload - XmpSegmentName.size()};
             takePacket(std::span(&packet, 1));
         }
-    });
-    ReadHeaderByKind(picture, reader, reading.info);
+    };
+    ReadHeaderByKind(picture, reader, reading.info, takeSegment);
     reading.info.thumbnailData = nullptr; // its bytes go with the reader
     if (reader.ScanCut()) {
         reading.limitReached = true;

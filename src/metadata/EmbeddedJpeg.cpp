@@ -1,5 +1,7 @@
 #include "metadata/EmbeddedJpeg.h"
 
+#include "metadata/JpegWalker.h"
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -31,7 +33,10 @@ bool ReadEmbeddedJpegHeader(PictureFile& file, ExifReader& reader, std::uint64_t
         reader.StoreError("No embedded JPEG where the file says");
         return false;
     }
-    return reader.ReadSections(file);
+    JpegWalker walker(reader);
+    const bool read = walker.ReadSections(file);
+    reader.Record().thumbnailData = nullptr; // its bytes go with the walker
+    return read;
 }
 
 } // namespace velmora

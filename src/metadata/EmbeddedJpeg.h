@@ -25,9 +25,10 @@ struct JpegCandidate {
 // candidate looked at, largest first). Leaves them unset when none does.
 void KeepLargestPreview(PictureFile& file, std::vector<JpegCandidate> candidates, ExifInfo& info);
 
-// Reads the header sections of the JPEG at `offset` of `file` with
-// `reader` (ExifReader::ReadSections), so its EXIF segment fills `info` with
-// offsets counted from the file's start. False when no JPEG starts there or
+// Reads the header sections of the JPEG at `offset` of `file` with the JPEG
+// walker (JpegWalker), so its EXIF segment, decoded by `reader`, fills the
+// reader's record with offsets counted from the file's start (its
+// thumbnailData left null). False when no JPEG starts there or
 // its sections are malformed (the reason is the reader's LastError()).
 bool ReadEmbeddedJpegHeader(PictureFile& file, ExifReader& reader, std::uint64_t offset);
 

@@ -1,21 +1,16 @@
 #pragma once
 
-// Reads the header sections of one JPEG file, up to the start of the image
-// data, and decodes its EXIF segment into the caller's ExifInfo record.
+// Decodes the EXIF (TIFF) blocks a file's walker hands it into the caller's
+// ExifInfo record: a JPEG's EXIF segment (JpegWalker), a HEIF's Exif item, a
+// RAW file's directories, a CR3's CMT boxes. It also keeps the reason a
+// walk failed (LastError) and its diagnostic lines, so that every file has
+// one place for them whatever its kind.
 //
-// Calling protocol (every caller follows it; ReadPictureHeader does it for you):
-//   1. open the file (PictureFile); if that fails, create no reader;
-//   2. read the first byte and call ReadSections only when it is 0xFF;
-//   3. close the file as soon as ReadSections returns;
-//   4. trust the record only when info.hasExif is true. The result of
-//      ReadSections and LastError() explain a failure; no caller needs them.
 // A reader serves one file and is then destroyed. It and its record belong to
 // one thread for their whole life; readers on different threads share nothing.
 
 #include "metadata/ExifInfo.h"
 #include "metadata/FileRange.h"
-#include "metadata/JpegSection.h"
-#include "metadata/PictureFile.h"
 
 #include <array>
 #include <cstdint>
@@ -29,20 +24,12 @@
 
 namespace velmora {
 
-// The number of sections a reader retains in its table; sections behind a
-// full table are still read and decoded, but not retained.
-inline constexpr int SectionLimit = 20;
-
-// Bounds of one header scan, retained and discarded sections alike: far more
-// sections and bytes than any camera writes in front of its image data.
-inline constexpr int SectionScanLimit = 4096;
-inline constexpr std::uint64_t HeaderByteLimit = std::uint64_t{32} << 20;
-
 class ExifReader {
 public:
-    // Receives the reader's two diagnostic lines ("too many padding unsigned
-    // chars\n", "No image in jpeg!\n") on the reader's thread. Without a sink
-    // they are dropped: a windowed program has no standard output to show.
+    // Receives the walk's two diagnostic lines ("too many padding unsigned
+    // chars\n", "No image in jpeg!\n", from JpegWalker) on the reader's
+    // thread. Without a sink they are dropped: a windowed program has no
+    // standard output to show.
     using DiagnosticSink = std::function<void(std::string_view line)>;
 
     // A date text met in an EXIF directory: DateTimeOriginal, DateTimeDigitized
@@ -59,9 +46,6 @@ public:
         std::uint64_t byteCount = 0;
     };
     using DateTextSink = std::function<void(const DateText& text)>;
-    // Receives every section ReadSections reads, retained or not, before the
-    // reader handles it; a copy of the section keeps its bytes alive.
-    using SectionSink = std::function<void(const JpegSection& section)>;
 
     // Borrows `record`, which must be value-initialised and outlive the reader.
     explicit ExifReader(ExifInfo& record, DiagnosticSink sink = {});
@@ -70,7 +54,6 @@ public:
     void WatchDateTexts(DateTextSink sink) { dateTexts = std::move(sink); }
     // True when a sink watches the date texts (a rewrite reads the file).
     bool WatchesDateTexts() const { return static_cast<bool>(dateTexts); }
-    void WatchSections(SectionSink sink) { sectionsRead = std::move(sink); }
     // Receives where the bytes of each XMP packet a TIFF directory holds lie
     // (tag 700, as RAW files keep one), in order, counted as DateText::places.
     using XmpPacketSink = std::function<void(std::span<const FileRange> places)>;
@@ -95,29 +78,14 @@ public:
     ExifReader(const ExifReader&) = delete;
     ExifReader& operator=(const ExifReader&) = delete;
 
-    // Reads sections from `file`, whose first byte (0xFF) the caller has
-    // already consumed, up to and including the first start-of-scan section;
-    // nothing behind it is read. Marker codes are found byte by byte, behind
-    // any number of fill bytes, and each section's payload is read with one
-    // read. Returns true when a start of scan was reached; false after the
-    // first malformed length, short read or end of image (see LastError());
-    // also "Too many sections in jpg file" once SectionScanLimit sections or
-    // HeaderByteLimit bytes were read without a start of scan, and "too many
-    // padding unsigned chars" (a diagnostic line) when fill bytes reach
-    // HeaderByteLimit. What was decoded before a failure stays in the record.
-    bool ReadSections(PictureFile& file);
-
-    // Copies a comment section (`length` bytes with its two length bytes) into
-    // info.comments: at most 998 payload bytes, CR LF becomes LF, control bytes
-    // other than LF and tab become '?'.
-    void StoreComment(const std::uint8_t* data, int length);
-
     // Decodes an EXIF segment: `segment` is its "Exif" text, `length` the
     // section length as read from the file (two length bytes included), so
-    // `length` - 2 bytes are readable from `segment`. Returns true when the
-    // first directory decoded; the result becomes info.hasExif. May clear
+    // `length` - 2 bytes are readable from `segment`; `segmentFileOffset` is
+    // where segment[0] lies in the file (0 when the segment is decoded alone:
+    // offsets then count from its "Exif" text). Returns true when the first
+    // directory decoded; the caller makes it info.hasExif. May clear
     // trailing spaces of a UserComment value in place.
-    bool DecodeExifSegment(std::uint8_t* segment, int length);
+    bool DecodeExifSegment(std::uint8_t* segment, int length, std::uint64_t segmentFileOffset = 0);
 
     // How much of its file a TIFF block holds.
     enum class BlockCoverage {
@@ -169,17 +137,14 @@ public:
 
     // The text of the last failure; empty when there was none.
     std::string_view LastError() const;
-    // True when ReadSections stopped at one of its bounds (SectionScanLimit
-    // sections, HeaderByteLimit bytes) before a start of scan, or a file's
-    // walker marked that parts of its metadata lie beyond the bytes it reads
-    // (MarkScanCut): what lies behind was not looked at.
+    // True when the file's walker marked that parts of its metadata lie
+    // beyond the bytes it reads (MarkScanCut: a JPEG's scan stopped at one of
+    // its bounds, a RAW file's directories reach past its window): what lies
+    // behind was not looked at.
     bool ScanCut() const { return scanCut; }
     void MarkScanCut() { scanCut = true; }
-    int SectionCount() const { return sectionCount; }
-    // Entries 0 to SectionCount() - 1 are the retained sections in file order.
-    const JpegSection& Section(int index) const {
-        return sections.at(static_cast<std::size_t>(index));
-    }
+    // The record the reader fills, for the walker that feeds it.
+    ExifInfo& Record() { return info; }
     bool IsBigEndian() const { return bigEndian; }
     std::int32_t LargestImageDimension() const { return largestImageDimension; }
     // PixelXDimension and PixelYDimension of the last block decoded; 0 when
@@ -197,13 +162,14 @@ public:
     // does the same and returns false.
     void StoreError(std::string_view text);
     bool Fail(std::string_view text);
+    // Hands a walker's diagnostic line to the sink, if there is one.
+    void Diagnose(std::string_view line) const;
 
 private:
     enum class TiffMagic { Exif, Raw };
     void StartBlock();
     bool DecodeTiffHeader(std::uint8_t* block, std::uint32_t blockLength,
                           std::uint64_t blockFileOffset, TiffMagic magic);
-    void StoreFrameHeader(const JpegSection& section);
     bool DecodeDirectoryAt(std::uint32_t offset, std::uint8_t* block, std::uint32_t blockLength);
     bool DecodeEntries(std::uint32_t offset, std::uint8_t* block, std::uint32_t blockLength);
     void StoreTag(std::uint16_t tag, int format, std::uint32_t components, std::uint8_t* value,
@@ -214,7 +180,6 @@ private:
     // (three RATIONALs); any other tag, format or count is passed over.
     void StoreGpsTag(std::uint16_t tag, int format, std::uint32_t components,
                      const std::uint8_t* value, std::uint64_t byteCount);
-    void DiscardSection(bool retained);
     void RememberMainDirectoryTag(std::uint16_t tag);
 
     ExifInfo& info;
@@ -228,27 +193,17 @@ private:
     std::string cameraSerial;
     std::string makerNoteSerial;
     bool bigEndian = false;
-    std::array<JpegSection, SectionLimit> sections{};
-    int sectionCount = 0;
-    // The section being read once the table is full, and the bytes of the
-    // last EXIF segment read that way (info.thumbnailData may point into them).
-    JpegSection unretained;
-    std::shared_ptr<std::uint8_t[]> unretainedExif;
 
     DiagnosticSink diagnostics;
     DateTextSink dateTexts;
     OffsetMap dateTextMap;
     std::vector<FileRange> valuePlaces; // scratch of the DateText and XMP sinks
     XmpPacketSink xmpPackets;
-    SectionSink sectionsRead;
-    // The offset in the file of the EXIF segment being read ("Exif" text).
-    std::uint64_t segmentFileOffset = 0;
     // The TIFF block being decoded and the offset of its first byte in the file.
     const std::uint8_t* blockStart = nullptr;
     std::uint64_t blockFileStart = 0;
-    bool partialBlock = false;  // BlockCoverage::Prefix
-    bool commentStored = false; // the first comment section was kept
-    bool scanCut = false;       // ReadSections stopped at a bound
+    bool partialBlock = false; // BlockCoverage::Prefix
+    bool scanCut = false;      // the walk stopped at a bound
     // Offsets of the directories entered in the current segment.
     std::array<std::uint32_t, DirectoryLimit> visitedDirectories{};
     std::size_t visitedCount = 0;

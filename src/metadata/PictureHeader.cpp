@@ -2,6 +2,7 @@
 
 #include "metadata/Cr3Reader.h"
 #include "metadata/HeifReader.h"
+#include "metadata/JpegWalker.h"
 #include "metadata/MtsReader.h"
 #include "metadata/PictureFile.h"
 #include "metadata/RafReader.h"
@@ -16,11 +17,15 @@ namespace {
 
 // Reads the file by the walker of its kind; `head` holds its first bytes.
 bool ReadByKind(PictureFile& file, ExifReader& reader, ExifInfo& info, const std::uint8_t* head,
-                std::size_t headSize) {
+                std::size_t headSize, const JpegWalker::SectionSink& sections) {
     switch (info.kind) {
-    case FileKind::Jpeg:
-        // The JPEG reader's protocol: the first byte (0xFF) is consumed.
-        return file.Seek(1) && reader.ReadSections(file);
+    case FileKind::Jpeg: {
+        // The JPEG walker's protocol: the first byte (0xFF) is consumed.
+        JpegWalker walker(reader, sections);
+        const bool read = file.Seek(1) && walker.ReadSections(file);
+        info.thumbnailData = nullptr; // its bytes go with the walker
+        return read;
+    }
     case FileKind::Heif:
         return ReadHeifHeader(file, reader, info);
     case FileKind::TiffRaw:
@@ -60,7 +65,8 @@ HeaderReading ReadOpenedHeader(PictureFile& file, ExifInfo& info,
 
 } // namespace
 
-bool ReadHeaderByKind(PictureFile& file, ExifReader& reader, ExifInfo& info) {
+bool ReadHeaderByKind(PictureFile& file, ExifReader& reader, ExifInfo& info,
+                      const JpegWalker::SectionSink& sections) {
     // The kind is told by the first bytes; they stay in the read block, so
     // going back costs no read.
     std::array<std::uint8_t, FileKindProbeSize> head{};
@@ -70,7 +76,14 @@ bool ReadHeaderByKind(PictureFile& file, ExifReader& reader, ExifInfo& info) {
         reader.StoreError(got == 0 ? "The file is empty" : "Unknown file format");
         return false;
     }
-    return ReadByKind(file, reader, info, head.data(), got);
+    return ReadByKind(file, reader, info, head.data(), got, sections);
+}
+
+bool ReadHeaderOfKind(FileKind kind, PictureFile& file, ExifReader& reader, ExifInfo& info) {
+    std::array<std::uint8_t, FileKindProbeSize> head{};
+    const std::size_t got = file.Seek(0) ? file.Read(head.data(), head.size()) : 0;
+    info.kind = kind;
+    return ReadByKind(file, reader, info, head.data(), got, {});
 }
 
 HeaderReading ReadPictureHeader(const std::filesystem::path& path, ExifInfo& info,

@@ -8,6 +8,8 @@
 
 #include "metadata/ExifInfo.h"
 #include "metadata/ExifReader.h"
+#include "metadata/FileKind.h"
+#include "metadata/JpegWalker.h"
 #include "metadata/PictureFile.h"
 
 #include <cstdint>
@@ -32,9 +34,18 @@ struct HeaderReading {
 // Tells the kind of the open `file` by its first bytes (info.kind; the file is
 // read from its start) and lets that kind's walker feed `reader`, whose record
 // is `info`. True when the walk completed; an unknown kind stores its reason
-// in the reader. The file stays open. For callers that watch the reader
-// (ExifReader::WatchDateTexts) or work on a file they opened.
-bool ReadHeaderByKind(PictureFile& file, ExifReader& reader, ExifInfo& info);
+// in the reader. The file stays open; info.thumbnailData is left null when
+// its bytes went with the walker (a JPEG's). `sections` sees every header
+// section of a JPEG (JpegWalker::SectionSink). For callers that watch the
+// reader (ExifReader::WatchDateTexts) or work on a file they opened.
+bool ReadHeaderByKind(PictureFile& file, ExifReader& reader, ExifInfo& info,
+                      const JpegWalker::SectionSink& sections = {});
+
+// Lets the walker of `kind` read the open `file` (from its start) whatever
+// its first bytes say, as ReadHeaderByKind does once it has told the kind;
+// info.kind becomes `kind`. For the fuzzers, which feed each walker bytes of
+// any kind; `kind` must not be Unknown.
+bool ReadHeaderOfKind(FileKind kind, PictureFile& file, ExifReader& reader, ExifInfo& info);
 
 // Reads the metadata of the file at `path` into `info`, which must be
 // value-initialised; info.kind tells what the file was taken for. The file is closed before the

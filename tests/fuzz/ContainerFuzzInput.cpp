@@ -2,15 +2,10 @@
 
 #include "MemoryFile.h"
 #include "metadata/CaptureRecord.h"
-#include "metadata/Cr3Reader.h"
 #include "metadata/ExifPropertyList.h"
 #include "metadata/ExifReader.h"
-#include "metadata/HeifReader.h"
-#include "metadata/MtsReader.h"
 #include "metadata/PictureFile.h"
-#include "metadata/RafReader.h"
-#include "metadata/TiffRawReader.h"
-#include "metadata/VideoReader.h"
+#include "metadata/PictureHeader.h"
 
 #include <cstdlib>
 
@@ -21,32 +16,12 @@ bool ReadContainerInput(FileKind kind, const std::uint8_t* bytes, std::size_t si
     memory.Hold(bytes, size);
     PictureFile file(memory.File());
     ExifInfo info{};
+    if (kind == FileKind::Jpeg || kind == FileKind::Unknown) {
+        std::abort(); // the metadata fuzzer reads these
+    }
     {
         ExifReader reader(info);
-        switch (kind) {
-        case FileKind::Heif:
-            ReadHeifHeader(file, reader, info);
-            break;
-        case FileKind::TiffRaw:
-            ReadTiffRawHeader(file, reader, info);
-            break;
-        case FileKind::Cr3:
-            ReadCr3Header(file, reader, info);
-            break;
-        case FileKind::Raf:
-            ReadRafHeader(file, reader, info);
-            break;
-        case FileKind::Video:
-            if (IsTransportStream(bytes, size)) {
-                ReadMtsHeader(file, reader, info);
-            } else {
-                ReadVideoHeader(file, reader, info);
-            }
-            break;
-        case FileKind::Jpeg:
-        case FileKind::Unknown:
-            std::abort(); // the metadata fuzzer reads these
-        }
+        ReadHeaderOfKind(kind, file, reader, info);
     }
     info.thumbnailData = nullptr; // its bytes died with the reader
     // What the record says must stay inside the file.

@@ -2,8 +2,9 @@
 
 // What the container fuzzers do with one input: one fuzzer per walker (HEIF,
 // TIFF-based RAW, CR3, RAF, video), each handing the bytes straight to its
-// walker, whatever they begin with, so that the fuzzer explores the walker
-// rather than the test of the kind. Shared by the fuzz targets and by the
+// walker through the program's own choice of walker (ReadHeaderOfKind),
+// whatever they begin with, so that the fuzzer explores the walker rather
+// than the test of the kind. Shared by the fuzz targets and by the
 // test that reads their kept inputs again.
 
 #include "metadata/FileKind.h"

@@ -58,7 +58,7 @@ TEST(JpegSections, KeepsSectionsByTheMarkerTableAndStopsAtStartOfScan) {
     EXPECT_EQ(scan.LastError(), "");
     EXPECT_TRUE(scan.output.empty());
     // A retained section holds its length bytes as they stood in the file.
-    const JpegSection& exif = scan.reader->Section(0);
+    const JpegSection& exif = scan.walker->Section(0);
     EXPECT_EQ(exif.data[0] * 256 + exif.data[1], exif.length);
 }
 
@@ -90,7 +90,7 @@ TEST(JpegSections, LastFrameHeaderWinsAndShortOnesAreNotReadPastTheirEnd) {
     EXPECT_EQ(scan.info.width, 400);
     EXPECT_EQ(scan.info.isColor, 0);
     EXPECT_EQ(scan.info.process, 0xC1);
-    EXPECT_EQ(scan.reader->SectionCount(), 4);
+    EXPECT_EQ(scan.walker->SectionCount(), 4);
 }
 
 TEST(JpegSections, ImageWithoutHeaderSectionsIsAcceptedEmpty) {
@@ -110,7 +110,7 @@ TEST(JpegSections, SecondByteMustStartTheImage) {
     EXPECT_TRUE(scan.scanned);
     EXPECT_FALSE(scan.result);
     EXPECT_EQ(scan.LastError(), "");
-    EXPECT_EQ(scan.reader->SectionCount(), 0);
+    EXPECT_EQ(scan.walker->SectionCount(), 0);
     EXPECT_FALSE(scan.info.hasExif);
 
     ScanBytes notJpeg(std::vector<std::uint8_t>{0x89, 'P', 'N', 'G'});
@@ -221,7 +221,7 @@ TEST(JpegSections, SectionLimitCountsOnlyRetainedSections) {
     jpeg.StartOfScan();
     ScanBytes scan(jpeg.Data());
     EXPECT_TRUE(scan.result);
-    EXPECT_EQ(scan.reader->SectionCount(), SectionLimit);
+    EXPECT_EQ(scan.walker->SectionCount(), SectionLimit);
     EXPECT_EQ(TextOf(scan.info.comments), "kept");
 
     // Behind a full table the scan goes on without retaining: ICC profiles in
@@ -236,7 +236,7 @@ TEST(JpegSections, SectionLimitCountsOnlyRetainedSections) {
     ScanBytes over(many.Data());
     EXPECT_TRUE(over.result);
     EXPECT_EQ(over.LastError(), "");
-    EXPECT_EQ(over.reader->SectionCount(), SectionLimit);
+    EXPECT_EQ(over.walker->SectionCount(), SectionLimit);
     EXPECT_TRUE(over.info.hasExif);
     EXPECT_EQ(TextOf(over.info.originalDateTime), "2011:09:26 16:15:09");
     EXPECT_EQ(TextOf(over.info.comments), "late");
@@ -414,9 +414,9 @@ TEST(JpegSections, RetainedSectionsHoldTheirBytesWhereverTheFileReadThem) {
     ScanBytes scan(bytes);
     ASSERT_TRUE(scan.result) << scan.LastError();
     EXPECT_EQ(TextOf(scan.info.cameraModel), "VX-100");
-    ASSERT_EQ(static_cast<std::size_t>(scan.reader->SectionCount()), starts.size());
-    for (int i = 0; i < scan.reader->SectionCount(); ++i) {
-        const JpegSection& section = scan.reader->Section(i);
+    ASSERT_EQ(static_cast<std::size_t>(scan.walker->SectionCount()), starts.size());
+    for (int i = 0; i < scan.walker->SectionCount(); ++i) {
+        const JpegSection& section = scan.walker->Section(i);
         const std::size_t start = starts[static_cast<std::size_t>(i)];
         ASSERT_NE(section.data, nullptr) << i;
         ASSERT_LE(start + static_cast<std::size_t>(section.length), bytes.size()) << i;
@@ -472,7 +472,7 @@ TEST(JpegSections, CutAndCorruptedHeadersAreReadSafely) {
     const auto check = [&texts](const std::vector<std::uint8_t>& bytes) {
         ScanBytes scan(bytes);
         EXPECT_THAT(texts, testing::Contains(scan.LastError()));
-        EXPECT_LE(scan.reader->SectionCount(), SectionLimit);
+        EXPECT_LE(scan.walker->SectionCount(), SectionLimit);
         EXPECT_LT(TextOf(scan.info.comments).size(), scan.info.comments.size());
     };
     for (std::size_t length = 0; length < camera.size(); length += 7) {

@@ -5,6 +5,7 @@
 
 #include "filesystem/FileSystem.h"
 #include "metadata/CaptureTime.h"
+#include "metadata/JpegWalker.h"
 #include "metadata/PictureHeader.h"
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
@@ -201,8 +202,9 @@ TEST(PictureFile, ReadsAnOpenFileWithoutMovingOrClosingIt) {
         EXPECT_TRUE(file.IsOpen());
         ExifInfo info{};
         ExifReader reader(info);
+        JpegWalker walker(reader);
         ASSERT_EQ(file.Get(), 0xFF);
-        EXPECT_TRUE(reader.ReadSections(file));
+        EXPECT_TRUE(walker.ReadSections(file));
         EXPECT_EQ(TextOf(info.originalDateTime), "2011:09:26 16:15:09");
     }
     // Still open, and read on from where it was.

@@ -1,9 +1,10 @@
 #pragma once
 
-// Runs an ExifReader over bytes built in a test, by the reader's calling
-// protocol, through a file in a temporary folder.
+// Runs the JPEG walker and its ExifReader over bytes built in a test, by the
+// walker's calling protocol, through a file in a temporary folder.
 
 #include "metadata/ExifReader.h"
+#include "metadata/JpegWalker.h"
 #include "metadata/PictureFile.h"
 #include "support/PictureFiles.h"
 #include "support/TemporaryFolder.h"
@@ -22,10 +23,11 @@ struct ScanBytes {
         fixture::WriteBytes(path, bytes);
         reader = std::make_unique<ExifReader>(
             info, [this](std::string_view line) { output.emplace_back(line); });
+        walker = std::make_unique<JpegWalker>(*reader);
         PictureFile file(path);
         if (file.Get() == 0xFF) {
             scanned = true;
-            result = reader->ReadSections(file);
+            result = walker->ReadSections(file);
         }
         stoppedAt = file.Position();
     }
@@ -34,8 +36,8 @@ struct ScanBytes {
 
     std::vector<int> Markers() const {
         std::vector<int> markers;
-        for (int i = 0; i < reader->SectionCount(); ++i) {
-            markers.push_back(reader->Section(i).marker);
+        for (int i = 0; i < walker->SectionCount(); ++i) {
+            markers.push_back(walker->Section(i).marker);
         }
         return markers;
     }
@@ -44,6 +46,7 @@ struct ScanBytes {
     ExifInfo info{};
     std::vector<std::string> output; // the reader's diagnostic lines
     std::unique_ptr<ExifReader> reader;
+    std::unique_ptr<JpegWalker> walker; // after the reader it borrows
     bool scanned = false;
     bool result = false;
     std::uint64_t stoppedAt = 0; // bytes the reader took from the file
