@@ -1,15 +1,14 @@
 // The container fuzzers' inputs read again in the test builds: the real
 // sample files they start from and every input that once made a walker fail
-// (container-failures/<walker>/).
+// (container-failures/<walker>/), each with its expected outcome.
 
 #include "ContainerFuzzInput.h"
+#include "KeptInputs.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,9 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> Contents(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+std::vector<fs::path> KeptFolders(const fs::path& folder) {
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_directory()) {
+            folders.push_back(entry.path());
+        }
+    }
+    return folders;
 }
 
 bool Read(FileKind kind, const fs::path& path) {
@@ -74,23 +78,21 @@ TEST(ContainerFuzzInput, EachWalkerReadsTheSeedsBuiltForIt) {
     }
 }
 
-TEST(ContainerFuzzInput, EveryInputThatOnceFailedReadsWithoutFault) {
+// Each input that once made a walker fail, and whether the walker must find
+// metadata in it (info.hasExif); a walker's folder holds nothing else.
+TEST(ContainerFuzzInput, EveryInputThatOnceFailedGivesItsOutcome) {
+    const std::map<std::string, KeptTable<bool>> kept = {
+        {"heif", {}}, {"tiffraw", {}}, {"cr3", {}}, {"raf", {}}, {"video", {}},
+    };
     for (const Walker& walker : Walkers()) {
-        const fs::path folder = fs::path(VELMORA_CONTAINER_FAILURES) / walker.folder;
-        if (!fs::is_directory(folder)) {
-            continue;
-        }
-        std::vector<fs::path> inputs;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.is_regular_file() && entry.path().filename().string().front() != '.') {
-                inputs.push_back(entry.path());
-            }
-        }
-        std::sort(inputs.begin(), inputs.end());
-        for (const fs::path& input : inputs) {
-            SCOPED_TRACE(input.string());
-            Read(walker.kind, input);
-        }
+        SCOPED_TRACE(walker.folder);
+        ExpectKeptOutcomes(fs::path(VELMORA_CONTAINER_FAILURES) / walker.folder,
+                           kept.at(walker.folder),
+                           [&walker](const fs::path& path) { return Read(walker.kind, path); });
+    }
+    // No folder of a walker that is not fuzzed.
+    for (const fs::path& folder : KeptFolders(VELMORA_CONTAINER_FAILURES)) {
+        EXPECT_TRUE(kept.contains(folder.filename().string())) << folder;
     }
 }
 

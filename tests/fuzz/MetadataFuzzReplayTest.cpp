@@ -1,18 +1,16 @@
 // The metadata fuzzer's inputs read again in the test builds: every input that
-// once made it fail (metadata-failures/) and its seeds, the golden samples and
-// the maker notes and GPS directories of metadata-seeds/.
+// once made it fail (metadata-failures/) with its expected outcome, and its seeds, the golden
+// samples and the maker notes and GPS directories of metadata-seeds/.
 
+#include "KeptInputs.h"
 #include "MetadataFuzzInput.h"
 #include "support/PictureFiles.h"
 #include "support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace velmora::fuzz {
@@ -25,19 +23,7 @@ MetadataReading Read(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.is_regular_file() && entry.path().filename().string().front() != '.') {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::vector<std::uint8_t> Contents(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    return KeptFiles(folder);
 }
 
 // A fuzz target that never reaches the reader would run clean and find nothing.
@@ -58,11 +44,19 @@ TEST(MetadataFuzzInput, ReachesTheReaderAsFileAndAsSegmentInBothByteOrders) {
     EXPECT_FALSE(plain.segmentHasExif);
 }
 
-TEST(MetadataFuzzInput, EveryInputThatOnceFailedReadsWithoutFault) {
-    for (const auto& path : FilesIn(VELMORA_FUZZ_FAILURES)) {
-        SCOPED_TRACE(path.filename().string());
-        Read(Contents(path));
-    }
+// Each input that once made the reader fail, and whether it must read as a
+// picture with EXIF data and as an EXIF segment alone.
+TEST(MetadataFuzzInput, EveryInputThatOnceFailedGivesItsOutcome) {
+    struct Outcome {
+        bool fileHasExif = false;
+        bool segmentHasExif = false;
+        bool operator==(const Outcome&) const = default;
+    };
+    const KeptTable<Outcome> kept = {};
+    ExpectKeptOutcomes(VELMORA_FUZZ_FAILURES, kept, [](const std::filesystem::path& path) {
+        const MetadataReading reading = Read(Contents(path));
+        return Outcome{reading.fileHasExif, reading.segmentHasExif};
+    });
 }
 
 TEST(MetadataFuzzInput, TheSeedsReadWithoutFault) {
