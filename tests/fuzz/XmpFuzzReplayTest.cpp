@@ -4,7 +4,10 @@
 
 #include "KeptInputs.h"
 #include "XmpFuzzInput.h"
+#include "support/PictureFiles.h"
+#include "support/TemporaryFolder.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,6 +55,25 @@ TEST(XmpFuzzInput, EveryInputThatOnceFailedGivesItsEdits) {
         EXPECT_EQ(check.fault, "");
         return check.edits;
     });
+}
+
+// The replay's own check: an input kept without its outcome, an outcome
+// without its input and a wrong outcome each fail it.
+TEST(KeptInputs, EveryKeptInputNeedsItsOutcome) {
+    static fixture::TemporaryFolder folder("velmora-kept");
+    fixture::WriteBytes(folder / "a", std::vector<std::uint8_t>{1});
+    fixture::WriteBytes(folder / ".hidden", std::vector<std::uint8_t>{2});
+    static const auto size = [](const std::filesystem::path& path) {
+        return Contents(path).size();
+    };
+    ExpectKeptOutcomes(folder.Path(), KeptTable<std::size_t>{{"a", 1}}, size);
+    EXPECT_NONFATAL_FAILURE(ExpectKeptOutcomes(folder.Path(), KeptTable<std::size_t>{}, size),
+                            "without its expected outcome");
+    EXPECT_NONFATAL_FAILURE(
+        ExpectKeptOutcomes(folder.Path(), KeptTable<std::size_t>{{"a", 1}, {"b", 1}}, size),
+        "has no file");
+    EXPECT_NONFATAL_FAILURE(
+        ExpectKeptOutcomes(folder.Path(), KeptTable<std::size_t>{{"a", 2}}, size), "");
 }
 
 } // namespace
