@@ -24,18 +24,14 @@ constexpr int PictureCount = 300;
 constexpr std::size_t PictureBytes = 4 << 20;
 
 // The source pictures, written once for all benchmarks of the run.
-const fixture::TemporaryFolder& Sources() {
-    static const fixture::TemporaryFolder folder("velmora-copy-bench");
-    static const bool written = [] {
-        bench::WriteRandomPictures(folder.Path(), PictureCount, PictureBytes, 7, 1000);
-        return true;
-    }();
-    (void)written;
+const bench::RandomPictureFolder& Sources() {
+    static const bench::RandomPictureFolder folder("velmora-copy-bench", PictureCount, PictureBytes,
+                                                   7, 1000);
     return folder;
 }
 
 void BM_CopyPictureFile(benchmark::State& state) {
-    const fixture::TemporaryFolder& sources = Sources();
+    const bench::RandomPictureFolder& sources = Sources();
     std::vector<std::u16string> names;
     for (const auto& item : fs::directory_iterator(sources.Path())) {
         names.push_back(TextOfFileSystemPath(item.path()));
@@ -66,7 +62,7 @@ void BM_CopyPictureFile(benchmark::State& state) {
 BENCHMARK(BM_CopyPictureFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_SystemCp(benchmark::State& state) {
-    const fixture::TemporaryFolder& sources = Sources();
+    const bench::RandomPictureFolder& sources = Sources();
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<fixture::TemporaryFolder>("velmora-copy-bench-out");

@@ -4,7 +4,6 @@
 // source, so a check that compares each target with the sources one by one
 // would make it quadratic; the goal is at most 1.2 times the first export.
 
-#include "collection/NativePath.h"
 #include "collection/PictureList.h"
 #include "export/ExportJob.h"
 #include "export/RandomPictures.h"
@@ -25,26 +24,10 @@ constexpr int PictureCount = 3000;
 constexpr std::size_t PictureBytes = 16 << 10;
 
 // The source pictures, written once for both benchmarks.
-const fixture::TemporaryFolder& Sources() {
-    static const fixture::TemporaryFolder folder("velmora-export-again-bench");
-    static const bool written = [] {
-        bench::WriteRandomPictures(folder.Path(), PictureCount, PictureBytes, 11, 10000);
-        return true;
-    }();
-    (void)written;
+const bench::RandomPictureFolder& Sources() {
+    static const bench::RandomPictureFolder folder("velmora-export-again-bench", PictureCount,
+                                                   PictureBytes, 11, 10000);
     return folder;
-}
-
-// The collection of every source picture, in time order, bound for `folder`.
-PictureList Collection(const fs::path& folder) {
-    const std::u16string destination = TextOfFileSystemPath(folder / "");
-    PictureList pictures;
-    CaptureTime time = 1'300'000'000;
-    for (const auto& item : fs::directory_iterator(Sources().Path())) {
-        pictures.append({TextOfFileSystemPath(item.path()), time++, destination});
-    }
-    pictures.sort();
-    return pictures;
 }
 
 // Exports `pictures` the way the export worker does; the number of failures.
@@ -61,7 +44,7 @@ void ExportBenchmark(benchmark::State& state, bool again) {
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<fixture::TemporaryFolder>("velmora-export-again-out");
-        const PictureList pictures = Collection(*target / "export");
+        const PictureList pictures = Sources().Collection(*target / "export");
         if (again) {
             failures += Export(pictures);
         }

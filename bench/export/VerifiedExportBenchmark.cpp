@@ -4,7 +4,6 @@
 // its source's digest and listed in the folder's manifest. The ratio of the
 // two is the price of "Verify the copies" (velmora-cli export --verify).
 
-#include "collection/NativePath.h"
 #include "collection/PictureList.h"
 #include "export/ExportJob.h"
 #include "export/RandomPictures.h"
@@ -24,25 +23,10 @@ namespace fs = std::filesystem;
 constexpr int PictureCount = 300;
 constexpr std::size_t PictureBytes = 4 << 20;
 
-const fixture::TemporaryFolder& Sources() {
-    static const fixture::TemporaryFolder folder("velmora-verify-bench");
-    static const bool written = [] {
-        bench::WriteRandomPictures(folder.Path(), PictureCount, PictureBytes, 13, 1000);
-        return true;
-    }();
-    (void)written;
+const bench::RandomPictureFolder& Sources() {
+    static const bench::RandomPictureFolder folder("velmora-verify-bench", PictureCount,
+                                                   PictureBytes, 13, 1000);
     return folder;
-}
-
-PictureList Collection(const fs::path& folder) {
-    const std::u16string destination = TextOfFileSystemPath(folder / "");
-    PictureList pictures;
-    CaptureTime time = 1'300'000'000;
-    for (const auto& item : fs::directory_iterator(Sources().Path())) {
-        pictures.append({TextOfFileSystemPath(item.path()), time++, destination});
-    }
-    pictures.sort();
-    return pictures;
 }
 
 // state.range(0): 1 to verify the copies.
@@ -52,7 +36,7 @@ void BM_ExportAndFlush(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<fixture::TemporaryFolder>("velmora-verify-bench-out");
-        const PictureList pictures = Collection(*target / "export");
+        const PictureList pictures = Sources().Collection(*target / "export");
         state.ResumeTiming();
         ExportJob job(pictures, u"image_", 0);
         job.setVerifyCopies(verify);
