@@ -6,10 +6,25 @@
 
 namespace velmora {
 
+namespace {
+
+QString& TestHome() {
+    static QString home;
+    return home;
+}
+
+QString HomeFolder() {
+    return TestHome().isEmpty() ? QDir::homePath() : TestHome();
+}
+
+} // namespace
+
 QString PicturesFolder() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QString folder = TestHome().isEmpty()
+                         ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                         : QDir(TestHome()).filePath(QStringLiteral("Pictures"));
     if (folder.isEmpty()) {
-        folder = QDir::homePath();
+        folder = HomeFolder();
     }
     return QDir::toNativeSeparators(QDir::cleanPath(folder));
 }
@@ -19,7 +34,11 @@ QString DefaultDestinationFolder() {
     if (QFileInfo(pictures).isDir()) {
         return pictures;
     }
-    return QDir::toNativeSeparators(QDir::cleanPath(QDir::homePath()));
+    return QDir::toNativeSeparators(QDir::cleanPath(HomeFolder()));
+}
+
+void UseHomeFolderForTests(const QString& home) {
+    TestHome() = home;
 }
 
 } // namespace velmora

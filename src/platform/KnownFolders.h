@@ -15,4 +15,11 @@ QString PicturesFolder();
 // trailing separator.
 QString DefaultDestinationFolder();
 
+// Window tests on Windows, where the shell names the user's folders and no
+// environment variable moves them: from now on the user's home folder is
+// `home` and the Pictures folder is home\Pictures (an empty `home`: the
+// system's folders again). Call it only while no other thread asks for a
+// folder.
+void UseHomeFolderForTests(const QString& home);
+
 } // namespace velmora

@@ -337,7 +337,11 @@ TEST_F(CamerasWindowTest, GpsTimesMeasureAClockAndMakeAPhoneTheReference) {
         const CaptureTime moment = start + i * 97;
         std::tm utc{};
         const std::time_t time = static_cast<std::time_t>(moment);
+#ifdef _WIN32
+        gmtime_s(&utc, &time);
+#else
         gmtime_r(&time, &utc);
+#endif
         char date[32];
         std::snprintf(date, sizeof date, "%04d:%02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1,
                       utc.tm_mday);

@@ -1,6 +1,7 @@
 #include "MainWindowTestBase.h"
 
 #include "export/ExportSignals.h"
+#include "platform/SettingsBacking.h"
 #include "support/PictureFiles.h"
 
 #include <QApplication>
@@ -18,18 +19,24 @@
 namespace velmora::testing {
 
 void MainWindowTest::Store(const QString& name, const QVariant& value) const {
-    QSettings settings(SettingsFile(), QSettings::IniFormat);
-    settings.setValue(name, value);
-    settings.sync();
-    ASSERT_EQ(settings.status(), QSettings::NoError);
+    const std::unique_ptr<QSettings> settings = OpenUserSettings();
+    settings->setValue(name, value);
+    settings->sync();
+    ASSERT_EQ(settings->status(), QSettings::NoError);
 }
 
 QVariant MainWindowTest::Stored(const QString& name) const {
-    if (!QFile::exists(SettingsFile())) {
-        return {};
+    const std::unique_ptr<QSettings> settings = OpenUserSettings();
+    return UserSettingsExist(*settings) ? settings->value(name) : QVariant();
+}
+
+QMap<QString, QVariant> MainWindowTest::AllStored() const {
+    const std::unique_ptr<QSettings> settings = OpenUserSettings();
+    QMap<QString, QVariant> values;
+    for (const QString& key : settings->allKeys()) {
+        values.insert(key, settings->value(key));
     }
-    QSettings settings(SettingsFile(), QSettings::IniFormat);
-    return settings.value(name);
+    return values;
 }
 
 void MainWindowTest::BlockSettingsFolder() const {
@@ -70,10 +77,13 @@ QString MainWindowTest::Picture(const QString& name, std::string_view date,
 void MainWindowTest::WaitForLoad(CVelmoraDlg& window) {
     // Long enough for the loader's pause after every picture and the window's work.
     QDeadlineTimer deadline(std::chrono::seconds(20));
-    while (window.Loading().IsRunning() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    ProcessEvents();
+    do {
+        while (window.Loading().IsRunning() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        // The events left may start a load that waited for this one's end.
+        ProcessEvents();
+    } while (window.Loading().IsRunning() && !deadline.hasExpired());
     ASSERT_FALSE(window.Loading().IsRunning()) << "the load did not complete";
 }
 

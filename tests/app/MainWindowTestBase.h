@@ -7,6 +7,7 @@
 // The controls every main-window test reaches through Controls().
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,13 +25,15 @@ namespace velmora::testing {
 // and the window opened (shown and active) on this test's own settings.
 class MainWindowTest : public WindowTest {
 protected:
-    // Writes `value` under `name` into the settings file, as an earlier run
-    // (or a damaged file) left it.
+    // Writes `value` under `name` into the settings store (the file, or the
+    // registry on Windows), as an earlier run (or a damaged file) left it.
     void Store(const QString& name, const QVariant& value) const;
     // The stored value `name`, invalid when there is none.
     QVariant Stored(const QString& name) const;
+    // Every stored value by its name.
+    QMap<QString, QVariant> AllStored() const;
     // Makes every settings write fail: a file stands where the settings
-    // folder would be created.
+    // folder would be created (not on Windows, whose settings are no file).
     void BlockSettingsFolder() const;
 
     // Creates, shows and activates the main window and waits until its
@@ -46,7 +49,8 @@ protected:
     // leaves DateTimeOriginal out. Returns its path.
     QString Picture(const QString& name, std::string_view date, const QString& folder = {}) const;
 
-    // Runs the window's events until its loader run has completed.
+    // Runs the window's events until its loader runs have completed, those
+    // that waited for an earlier one too.
     static void WaitForLoad(CVelmoraDlg& window);
     // Loads `files` with "Add Files..." (the file dialog answered with them)
     // and waits for the load.

@@ -68,9 +68,12 @@ protected:
         MakeFolder("card/DCIM/101CANON");
         MakeFolder("card/.thumbnails");
         top = Picture("top.jpg", "2011:09:26 16:15:00", card);
-        first = Picture("IMG_0001.JPG", "2011:09:26 16:15:01", card + "/DCIM/100CANON");
-        second = Picture("IMG_0002.jpeg", "2011:09:26 16:15:02", card + "/DCIM/101CANON");
-        Picture("thumb.jpg", "2011:09:26 16:15:03", card + "/.thumbnails");
+        first = Picture("IMG_0001.JPG", "2011:09:26 16:15:01",
+                        QDir::toNativeSeparators(card + "/DCIM/100CANON"));
+        second = Picture("IMG_0002.jpeg", "2011:09:26 16:15:02",
+                         QDir::toNativeSeparators(card + "/DCIM/101CANON"));
+        Picture("thumb.jpg", "2011:09:26 16:15:03",
+                QDir::toNativeSeparators(card + "/.thumbnails"));
         fixture::WriteBytes(fs::path(card.toStdU16String()) / "notes.txt", fixture::PlainJpeg());
         return card;
     }
@@ -111,7 +114,7 @@ TEST_F(PictureIntakeTest, DroppedFoldersAreReadWithTheirTreeAndFilesOnlyWhenPict
     const QString sidecar = QDir(WorkFolder()).filePath("loose.xmp");
     fixture::WriteBytes(fs::path(sidecar.toStdU16String()), fixture::PlainJpeg());
     // A phone's clip, its creation time 2011-09-26 14:15:05 UTC.
-    const QString clip = QDir(WorkFolder()).filePath("CLIP.MOV");
+    const QString clip = QDir::toNativeSeparators(QDir(WorkFolder()).filePath("CLIP.MOV"));
     fixture::WriteBytes(fs::path(clip.toStdU16String()),
                         fixture::VideoFile({.brand = "qt  ", .creation = 3399891305}));
 

@@ -58,7 +58,7 @@ TEST_F(StartUpSettingsTest, AVanishedDestinationIsReportedAndReplacedButNotStore
 
 TEST_F(StartUpSettingsTest, WithoutAPicturesFolderTheHomeFolderIsTheDefaultDestination) {
     ASSERT_TRUE(QDir(PicturesPath()).removeRecursively());
-    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    const QString home = HomePath();
 
     auto window = OpenMainWindow();
     EXPECT_EQ(window->Controls().destination->text(), home);

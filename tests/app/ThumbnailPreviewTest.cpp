@@ -220,6 +220,10 @@ TEST_F(ThumbnailPreviewTest, ShowsRawPreviewsHeifPicturesAndAVideoSymbol) {
             }
             ASSERT_EQ(decodedLater, before + 1) << "the decoded picture was announced";
             heifPreview.Paint(painter, Client, true, c.file);
+#ifdef VELMORA_NO_HEIF_THUMBNAILS
+            EXPECT_EQ(PaintedShare(image), 0.0) << "a build without libheif decodes none";
+            continue;
+#endif
         }
         EXPECT_GT(PaintedShare(image), 0.9);
         EXPECT_EQ(image.pixelColor(Preview.left() + 120, Preview.top() + 60), Background);

@@ -11,6 +11,7 @@
 #include "metadata/CaptureTime.h"
 #include "platform/ControlIds.h"
 #include "platform/GridWidget.h"
+#include "platform/SettingsBacking.h"
 #include "support/TimeZoneOverride.h"
 
 #include <QAbstractButton>
@@ -256,6 +257,9 @@ TEST_F(ExportWizardTest, DateFoldersShowOneRowPerDayAndTheCopiesGoIntoThem) {
 }
 
 TEST_F(ExportWizardTest, PicturesWithoutAUsableDayGoToTodayOrStayInTheMainFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a zone ahead of UTC, and Windows reads times in the system's zone";
+#endif
     const TimeZoneOverride tokyo("Asia/Tokyo"); // ahead of UTC: time 0 has no local day start
     Store(QStringLiteral("DestinationPath"), mainFolder);
     Open();
@@ -341,10 +345,10 @@ TEST_F(ExportWizardTest, TheStoredExportTypeChoosesTheRadioAndTheButton) {
     Open();
     for (const Case& c : cases) {
         {
-            QSettings settings(SettingsFile(), QSettings::IniFormat);
-            settings.remove(QStringLiteral("LastExportType"));
+            const std::unique_ptr<QSettings> settings = OpenUserSettings();
+            settings->remove(QStringLiteral("LastExportType"));
             if (c.stored) {
-                settings.setValue(QStringLiteral("LastExportType"), *c.stored);
+                settings->setValue(QStringLiteral("LastExportType"), *c.stored);
             }
         }
         CExportWizard& sheet = OpenWizard(mainFolder);

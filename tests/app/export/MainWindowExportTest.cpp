@@ -513,10 +513,7 @@ TEST_F(MainWindowExportTest, AMissingDestinationAnsweredNoStartsNothingAndSavesN
     // unsaved change that a start would save.
     ASSERT_TRUE(QDir(destination).removeRecursively());
     window->Controls().prefix->setText(QStringLiteral("New_"));
-    QFile settings(SettingsFile());
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    const QByteArray storedBefore = settings.readAll();
-    settings.close();
+    const QMap<QString, QVariant> storedBefore = AllStored();
     prompter.QueueAnswer(MessageAnswer::No);
     EXPECT_EQ(StartExport(), 0);
 
@@ -529,8 +526,7 @@ TEST_F(MainWindowExportTest, AMissingDestinationAnsweredNoStartsNothingAndSavesN
     EXPECT_EQ(prompter.Shown()[0].defaultAnswer, MessageAnswer::Yes);
     EXPECT_FALSE(window->ExportInProgress());
     EXPECT_FALSE(window->Exporting().IsActive());
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    EXPECT_EQ(settings.readAll(), storedBefore);
+    EXPECT_EQ(AllStored(), storedBefore);
     EXPECT_FALSE(window->StatusLog().mid(logBefore.size()).contains(QStringLiteral("#copy")));
     EXPECT_FALSE(QFileInfo::exists(destination));
 }
@@ -551,12 +547,18 @@ TEST_F(MainWindowExportTest, ADestinationThatTakesNoFileIsNamedAndNothingIsCopie
     prompter.QueueAnswer(MessageAnswer::Yes); // the folder "does not exist": create it
     prompter.QueueAnswer(MessageAnswer::Ok);
     EXPECT_EQ(StartExport(), 0);
+    // The system's own reason for a file in a folder's place.
+#ifdef _WIN32
+    const QString Reason = QStringLiteral(" (No such file or directory)");
+#else
+    const QString Reason = QStringLiteral(" (Not a directory)");
+#endif
 
     ASSERT_EQ(prompter.Shown().size(), 2u);
     EXPECT_EQ(prompter.Shown()[1].text,
               QStringLiteral("Velmora cannot write into the destination folder; nothing was "
                              "copied:\n\n") +
-                  destination + QStringLiteral(" (Not a directory)"));
+                  destination + Reason);
     EXPECT_EQ(prompter.Shown()[1].icon, MessageIcon::Error);
     EXPECT_FALSE(window->ExportInProgress());
     EXPECT_FALSE(window->StatusLog().contains(QStringLiteral("#copy")));

@@ -1,5 +1,6 @@
 #include "harness/WindowTest.h"
 
+#include "platform/KnownFolders.h"
 #include "platform/SettingsBacking.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,8 @@ void WindowTest::SetUp() {
     // Windows keeps the program's settings in the user's registry, which no
     // folder of the test's can stand in for: each test starts without them.
     OpenUserSettings()->clear();
+    // Nor does the shell's Pictures folder follow HOME.
+    UseHomeFolderForTests(base.filePath(QStringLiteral("home")));
 #endif
 
     previousFolder = QDir::currentPath();
@@ -42,10 +45,17 @@ void WindowTest::TearDown() {
     QDir::setCurrent(previousFolder);
     qputenv("XDG_CONFIG_HOME", previousConfigHome);
     qputenv("HOME", previousHome);
+#ifdef _WIN32
+    UseHomeFolderForTests(QString());
+#endif
 }
 
 QString WindowTest::ConfigHome() const {
     return QDir::toNativeSeparators(QDir(root.path()).filePath(QStringLiteral("config")));
+}
+
+QString WindowTest::HomePath() const {
+    return QDir::toNativeSeparators(QDir(root.path()).filePath(QStringLiteral("home")));
 }
 
 QString WindowTest::PicturesPath() const {

@@ -22,7 +22,8 @@ namespace velmora::testing {
 // Base of every window test. Each test gets its own temporary folder holding
 // its configuration home (XDG_CONFIG_HOME and the settings path), its home
 // folder with an existing Pictures folder, and its working folder (the current
-// folder during the test), plus a scripted prompter.
+// folder during the test), plus a scripted prompter. On Windows the settings
+// are the registry's, emptied for each test.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -30,6 +31,7 @@ protected:
 
     // The folders of this test, with native separators.
     QString ConfigHome() const;
+    QString HomePath() const;
     QString PicturesPath() const;
     QString WorkFolder() const;
     // The settings file of this test (it may not exist).
