@@ -3,7 +3,7 @@
 #include "export/DateText.h"
 #include "export/FileEdits.h"
 #include "export/XmpDateTexts.h"
-#include "metadata/BigEndian.h"
+#include "metadata/ByteOrder.h"
 #include "metadata/ExifReader.h"
 #include "metadata/IsoBoxes.h"
 #include "metadata/PictureFile.h"
@@ -49,9 +49,7 @@ void TakeTimes(IsoBoxes& boxes, const IsoBox& box, std::vector<TimeField>& field
         TimeField field;
         field.offset = box.payload + 4 + n * width;
         field.width = width;
-        for (unsigned i = 0; i < width; ++i) {
-            field.value = field.value << 8 | bytes[4 + n * width + i];
-        }
+        field.value = ByteOrder::Big().Number(bytes.data() + 4 + n * width, width);
         fields.push_back(field);
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-// Reads big-endian numbers and fixed fields in order from bytes held in
-// memory, never past their end: once a read would pass it, the cursor is
-// spent and every further read gives 0. Walkers check Ok() after a run of
-// reads. A value type; any thread.
+// Reads numbers (ByteOrder: big-endian unless told otherwise) and fixed
+// fields in order from bytes held in memory, never past their end: once a
+// read would pass it, the cursor is spent and every further read gives 0.
+// Walkers check Ok() after a run of reads. A value type; any thread.
 
-#include "metadata/BigEndian.h"
+#include "metadata/ByteOrder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,14 +14,15 @@ namespace velmora {
 
 class ByteCursor {
 public:
-    ByteCursor(const std::uint8_t* data, std::size_t length) : bytes(data), size(length) {}
+    ByteCursor(const std::uint8_t* data, std::size_t length, ByteOrder numbers = ByteOrder::Big())
+        : bytes(data), size(length), order(numbers) {}
 
     // A number of `width` bytes (0, 1, 2, 4 or 8; 0 reads nothing and gives 0).
     std::uint64_t Number(unsigned width) {
         if (!Take(width)) {
             return 0;
         }
-        return BigEndianOfSize(bytes + at - width, width);
+        return order.Number(bytes + at - width, width);
     }
     std::uint8_t U8() { return static_cast<std::uint8_t>(Number(1)); }
     std::uint16_t U16() { return static_cast<std::uint16_t>(Number(2)); }
@@ -46,6 +47,7 @@ private:
 
     const std::uint8_t* bytes;
     std::size_t size;
+    ByteOrder order;
     std::size_t at = 0;
     bool ok = true;
 };

@@ -2,6 +2,7 @@
 
 #include "metadata/ExifTags.h"
 #include "metadata/MakerNoteSerial.h"
+#include "metadata/TiffEntry.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,8 +17,8 @@ namespace velmora {
 
 namespace {
 
-// Bytes per component of each format code 0..12.
-constexpr std::array<std::uint32_t, 13> FormatSize{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+// The format codes a directory of an EXIF block may use.
+constexpr std::uint16_t LastExifFormat = 12;
 
 // Truncation toward zero that stays defined for any double: NaN gives 0,
 // values beyond the 32-bit range give its nearest end.
@@ -158,13 +159,11 @@ void ExifReader::Diagnose(std::string_view line) const {
 }
 
 std::uint16_t ExifReader::Read16(const std::uint8_t* bytes) const {
-    return bigEndian ? static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1])
-                     : static_cast<std::uint16_t>(bytes[1] << 8 | bytes[0]);
+    return order.U16(bytes);
 }
 
 std::uint32_t ExifReader::Read32(const std::uint8_t* bytes) const {
-    const std::uint32_t b0 = bytes[0], b1 = bytes[1], b2 = bytes[2], b3 = bytes[3];
-    return bigEndian ? (b0 << 24 | b1 << 16 | b2 << 8 | b3) : (b3 << 24 | b2 << 16 | b1 << 8 | b0);
+    return order.U32(bytes);
 }
 
 std::int32_t ExifReader::Read32Signed(const std::uint8_t* bytes) const {
@@ -196,8 +195,7 @@ double ExifReader::ReadNumber(const std::uint8_t* value, int format) const {
     case 11:
         return std::bit_cast<float>(Read32(value));
     case 12: {
-        const std::uint64_t first = Read32(value), second = Read32(value + 4);
-        return std::bit_cast<double>(bigEndian ? first << 32 | second : second << 32 | first);
+        return std::bit_cast<double>(order.U64(value));
     }
     default:
         return 0;
@@ -254,9 +252,9 @@ bool ExifReader::DecodeTiffHeader(std::uint8_t* block, std::uint32_t blockLength
         return Fail("Invalid Exif alignment marker.");
     }
     if (block[0] == 'I' && block[1] == 'I') {
-        bigEndian = false;
+        order = ByteOrder::Little();
     } else if (block[0] == 'M' && block[1] == 'M') {
-        bigEndian = true;
+        order = ByteOrder::Big();
     } else {
         return Fail("Invalid Exif alignment marker.");
     }
@@ -324,7 +322,7 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
     }
     std::uint8_t* directory = block + offset;
     const std::uint32_t count = Read16(directory);
-    const std::uint64_t entriesEnd = std::uint64_t{offset} + 2 + 12 * std::uint64_t{count};
+    const std::uint64_t entriesEnd = std::uint64_t{offset} + TiffEntriesSize(count);
     if (entriesEnd > blockLength) {
         // A further directory of a RAW file may lie behind the bytes read.
         return (partialBlock && directoryDepth > 1) || Fail("Illegally sized directory");
@@ -333,17 +331,18 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
     std::uint32_t thumbnailOffset = 0;
     std::uint32_t thumbnailLength = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint8_t* entry = directory + 2 + 12 * i;
-        const std::uint16_t tag = Read16(entry);
-        const std::uint16_t format = Read16(entry + 2);
-        const std::uint32_t components = Read32(entry + 4);
-        if (format > 12) {
+        std::uint8_t* const entryBytes = directory + 2 + 12 * std::size_t{i};
+        const TiffEntry entry = ReadTiffEntry(entryBytes, order);
+        const std::uint16_t tag = entry.tag;
+        const std::uint16_t format = entry.format;
+        const std::uint32_t components = entry.components;
+        if (format > LastExifFormat) {
             return Fail("Illegal format code in EXIF dir");
         }
-        const std::uint64_t byteCount = std::uint64_t{components} * FormatSize[format];
-        std::uint8_t* value = entry + 8;
-        if (byteCount > 4) {
-            const std::uint32_t valueOffset = Read32(entry + 8);
+        const std::uint64_t byteCount = entry.byteCount;
+        std::uint8_t* value = entryBytes + 8; // the value held in place
+        if (!entry.Inline()) {
+            const std::uint32_t valueOffset = entry.Offset();
             if (valueOffset + byteCount > blockLength) {
                 if (partialBlock) {
                     continue; // a value behind the bytes read is not looked at
@@ -384,10 +383,10 @@ bool ExifReader::DecodeEntries(std::uint32_t offset, std::uint8_t* block,
         if (!inThumbnailDirectory && byteCount > 4) {
             constexpr std::uint16_t CameraSerialNumber = 0xC62F; // DNG, in IFD0
             if (tag == tag::MakerNote && makerNoteSerial.empty()) {
-                makerNoteSerial = MakerNoteSerial(TextOf(info.cameraMaker),
-                                                  std::span<const std::uint8_t>(block, blockLength),
-                                                  static_cast<std::size_t>(value - block),
-                                                  static_cast<std::size_t>(byteCount), bigEndian);
+                makerNoteSerial = MakerNoteSerial(
+                    TextOf(info.cameraMaker), std::span<const std::uint8_t>(block, blockLength),
+                    static_cast<std::size_t>(value - block), static_cast<std::size_t>(byteCount),
+                    order.IsBig());
             } else if (tag == CameraSerialNumber && format == 2 && cameraSerial.empty()) {
                 const auto* text = reinterpret_cast<const char*>(value);
                 cameraSerial.assign(text, std::find(text, text + byteCount, '\0'));

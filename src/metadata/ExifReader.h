@@ -9,6 +9,7 @@
 // A reader serves one file and is then destroyed. It and its record belong to
 // one thread for their whole life; readers on different threads share nothing.
 
+#include "metadata/ByteOrder.h"
 #include "metadata/ExifInfo.h"
 #include "metadata/FileRange.h"
 
@@ -145,7 +146,7 @@ public:
     void MarkScanCut() { scanCut = true; }
     // The record the reader fills, for the walker that feeds it.
     ExifInfo& Record() { return info; }
-    bool IsBigEndian() const { return bigEndian; }
+    bool IsBigEndian() const { return order.IsBig(); }
     std::int32_t LargestImageDimension() const { return largestImageDimension; }
     // PixelXDimension and PixelYDimension of the last block decoded; 0 when
     // it has none (or a value that is not a positive number).
@@ -192,7 +193,7 @@ private:
     // stands in for a BodySerialNumber the block lacks.
     std::string cameraSerial;
     std::string makerNoteSerial;
-    bool bigEndian = false;
+    ByteOrder order = ByteOrder::Little(); // the current block's
 
     DiagnosticSink diagnostics;
     DateTextSink dateTexts;

@@ -1,5 +1,7 @@
 #include "metadata/FileKind.h"
 
+#include "metadata/ByteOrder.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -23,8 +25,7 @@ bool IsHeifBrand(std::string_view brand) {
 // An ISO-BMFF file: `ftyp` first, its major brand, then its compatible brands
 // as far as the probe reaches.
 FileKind KindOfBrands(const std::uint8_t* head, std::size_t size) {
-    const std::uint32_t boxSize = std::uint32_t{head[0]} << 24 | std::uint32_t{head[1]} << 16 |
-                                  std::uint32_t{head[2]} << 8 | head[3];
+    const std::uint32_t boxSize = BigEndian32(head);
     const std::size_t end = std::min<std::size_t>(size, boxSize);
     const auto brandAt = [head](std::size_t at) {
         return std::string_view(reinterpret_cast<const char*>(head + at), 4);

@@ -1,6 +1,6 @@
 #include "metadata/GoProGps.h"
 
-#include "metadata/BigEndian.h"
+#include "metadata/ByteOrder.h"
 #include "metadata/ByteCursor.h"
 
 #include <algorithm>

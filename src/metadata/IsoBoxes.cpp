@@ -1,6 +1,6 @@
 #include "metadata/IsoBoxes.h"
 
-#include "metadata/BigEndian.h"
+#include "metadata/ByteOrder.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,7 @@
 #include "metadata/MakerNoteSerial.h"
 
+#include "metadata/TiffEntry.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -9,9 +11,6 @@
 namespace velmora {
 
 namespace {
-
-// Bytes per component of format codes 0..13 (13: a directory offset).
-constexpr std::array<std::uint32_t, 14> FormatSize{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
 
 struct Value {
     std::uint16_t format = 0;
@@ -26,44 +25,36 @@ struct Value {
 class NoteDirectory {
 public:
     NoteDirectory(const std::uint8_t* bytes, std::size_t length, std::size_t valuesAt,
-                  bool bigEndianNote)
-        : base(bytes), baseLength(length), offsetsAt(valuesAt), bigEndian(bigEndianNote) {}
+                  ByteOrder noteOrder)
+        : base(bytes), baseLength(length), offsetsAt(valuesAt), order(noteOrder) {}
 
-    std::uint16_t Read16(const std::uint8_t* bytes) const {
-        return bigEndian ? static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1])
-                         : static_cast<std::uint16_t>(bytes[1] << 8 | bytes[0]);
-    }
-    std::uint32_t Read32(const std::uint8_t* bytes) const {
-        const std::uint32_t b0 = bytes[0], b1 = bytes[1], b2 = bytes[2], b3 = bytes[3];
-        return bigEndian ? (b0 << 24 | b1 << 16 | b2 << 8 | b3)
-                         : (b3 << 24 | b2 << 16 | b1 << 8 | b0);
-    }
+    std::uint32_t Read32(const std::uint8_t* bytes) const { return order.U32(bytes); }
 
     // The value of `tag` in the directory at `directory` (from `base`).
     std::optional<Value> Find(std::size_t directory, std::uint16_t tag) const {
         if (directory > baseLength || baseLength - directory < 2) {
             return std::nullopt;
         }
-        const std::uint16_t count = Read16(base + directory);
-        if (std::size_t{count} * 12 > baseLength - directory - 2) {
+        const std::uint16_t count = order.U16(base + directory);
+        if (TiffEntriesSize(count) > baseLength - directory) {
             return std::nullopt;
         }
         for (std::uint16_t i = 0; i < count; ++i) {
-            const std::uint8_t* entry = base + directory + 2 + 12 * std::size_t{i};
-            if (Read16(entry) != tag) {
+            const TiffEntry entry = TiffEntryAt(base + directory, i, order);
+            if (entry.tag != tag) {
                 continue;
             }
             Value value;
-            value.format = Read16(entry + 2);
-            value.count = Read32(entry + 4);
-            if (value.format >= FormatSize.size()) {
+            value.format = entry.format;
+            value.count = entry.components;
+            if (value.format >= TiffFormatSize.size()) {
                 return std::nullopt;
             }
-            const std::uint64_t size = std::uint64_t{value.count} * FormatSize[value.format];
-            if (size <= 4) {
-                value.bytes = entry + 8;
+            const std::uint64_t size = entry.byteCount;
+            if (entry.Inline()) {
+                value.bytes = entry.field;
             } else {
-                const std::uint64_t at = std::uint64_t{offsetsAt} + Read32(entry + 8);
+                const std::uint64_t at = std::uint64_t{offsetsAt} + entry.Offset();
                 if (at > baseLength || size > baseLength - at) {
                     return std::nullopt;
                 }
@@ -82,7 +73,7 @@ private:
     const std::uint8_t* base;
     std::size_t baseLength;
     std::size_t offsetsAt;
-    bool bigEndian;
+    ByteOrder order;
 };
 
 // A text value up to its first zero byte, without trailing spaces.
@@ -113,9 +104,9 @@ bool MakeIs(std::string_view make, std::string_view maker) {
 }
 
 std::string CanonSerial(std::span<const std::uint8_t> block, std::size_t noteOffset,
-                        bool bigEndian) {
+                        ByteOrder order) {
     // The directory starts the note; offsets count from the TIFF block.
-    const NoteDirectory directory(block.data(), block.size(), 0, bigEndian);
+    const NoteDirectory directory(block.data(), block.size(), 0, order);
     const std::optional<Value> serial = directory.Find(noteOffset, 0x000C);
     if (!serial || serial->format != 4 || serial->count != 1) {
         return {};
@@ -137,7 +128,7 @@ std::string SerialBehindOwnHeader(std::span<const std::uint8_t> note, std::size_
     if (!(tiff[0] == tiff[1] && (tiff[0] == 'I' || tiff[0] == 'M'))) {
         return {};
     }
-    const NoteDirectory directory(tiff.data(), tiff.size(), 0, tiff[0] == 'M');
+    const NoteDirectory directory(tiff.data(), tiff.size(), 0, ByteOrder::OfTiffMark(tiff[0]));
     const std::uint32_t first = directory.Read32(tiff.data() + 4);
     for (const std::uint16_t tag : tags) {
         std::string serial = TextOf(directory.Find(first, tag));
@@ -153,8 +144,8 @@ std::string OlympusSerial(std::span<const std::uint8_t> note, std::size_t header
     if (note.size() < header + 2) {
         return {};
     }
-    const bool bigEndian = note[header - 4] == 'M';
-    const NoteDirectory directory(note.data(), note.size(), 0, bigEndian);
+    const NoteDirectory directory(note.data(), note.size(), 0,
+                                  ByteOrder::OfTiffMark(note[header - 4]));
     const std::optional<Value> equipment = directory.Find(header, 0x2010);
     if (!equipment || equipment->size < 4) {
         return {};
@@ -175,18 +166,19 @@ std::string MakerNoteSerial(std::string_view make, std::span<const std::uint8_t>
         return {};
     }
     const std::span<const std::uint8_t> note = block.subspan(noteOffset, noteLength);
+    const ByteOrder order = bigEndian ? ByteOrder::Big() : ByteOrder::Little();
     if (StartsWith(note, std::string_view("Nikon\0\x02", 7))) {
         return SerialBehindOwnHeader(note, 10, {0x001D, 0x00A0});
     }
     if (StartsWith(note, "FUJIFILM") && note.size() >= 12) {
         // Always little-endian; the directory's offset follows the name and
         // values count from the note's start.
-        const NoteDirectory directory(note.data(), note.size(), 0, false);
+        const NoteDirectory directory(note.data(), note.size(), 0, ByteOrder::Little());
         return TextOf(directory.Find(directory.Read32(note.data() + 8), 0x0010));
     }
     if (StartsWith(note, std::string_view("Panasonic\0\0\0", 12))) {
         // Values count from the TIFF block, as the EXIF directory's do.
-        const NoteDirectory directory(block.data(), block.size(), 0, bigEndian);
+        const NoteDirectory directory(block.data(), block.size(), 0, order);
         return TextOf(directory.Find(noteOffset + 12, 0x0025));
     }
     if (StartsWith(note, std::string_view("OLYMPUS\0II", 10)) ||
@@ -198,7 +190,7 @@ std::string MakerNoteSerial(std::string_view make, std::span<const std::uint8_t>
         return OlympusSerial(note, 16);
     }
     if (MakeIs(make, "Canon")) {
-        return CanonSerial(block, noteOffset, bigEndian);
+        return CanonSerial(block, noteOffset, order);
     }
     return {};
 }

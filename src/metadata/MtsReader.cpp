@@ -1,5 +1,7 @@
 #include "metadata/MtsReader.h"
 
+#include "metadata/ByteOrder.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -113,8 +115,7 @@ bool ReadMessage(const Message& message, ExifInfo& info) {
     info.originalDateTimeLength = adjacent ? 10 : 0;
     info.originalDateTimeFormat = 0;
     if (makerAt != 0) {
-        const std::string_view maker =
-            MakerOfCode(static_cast<unsigned>(entries[makerAt + 1] << 8 | entries[makerAt + 2]));
+        const std::string_view maker = MakerOfCode(BigEndian16(entries + makerAt + 1));
         std::copy(maker.begin(), maker.end(), info.cameraMaker.begin());
         info.cameraMaker[maker.size()] = '\0';
     }

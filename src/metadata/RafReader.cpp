@@ -1,6 +1,6 @@
 #include "metadata/RafReader.h"
 
-#include "metadata/BigEndian.h"
+#include "metadata/ByteOrder.h"
 #include "metadata/EmbeddedJpeg.h"
 
 #include <array>

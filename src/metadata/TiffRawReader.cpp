@@ -2,6 +2,7 @@
 
 #include "metadata/EmbeddedJpeg.h"
 #include "metadata/ExifTags.h"
+#include "metadata/TiffEntry.h"
 
 #include <algorithm>
 #include <array>
@@ -26,13 +27,9 @@ constexpr std::uint16_t CanonSlices = 0xC640;   // CR2: the raw data's directory
 constexpr std::uint64_t SmallValueLimit = 4096;
 constexpr std::uint64_t MakerNoteLimit = 256 * 1024;
 
-// Bytes per component of format codes 0..13 (13: a directory offset).
-constexpr std::array<std::uint32_t, 14> FormatSize{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
-
 class DirectoryWalk {
 public:
-    DirectoryWalk(PictureFile& walked, bool bigEndianFile)
-        : file(walked), bigEndian(bigEndianFile) {}
+    DirectoryWalk(PictureFile& walked, ByteOrder fileOrder) : file(walked), order(fileOrder) {}
 
     // Walks the directory at `offset`; `main`: IFD0 or the EXIF directory,
     // whose bytes and small values the decoder needs.
@@ -50,22 +47,8 @@ public:
     std::array<std::uint32_t, 4> sensorBorders{};
 
 private:
-    std::uint32_t Read32(const std::uint8_t* bytes) const {
-        const std::uint32_t b0 = bytes[0], b1 = bytes[1], b2 = bytes[2], b3 = bytes[3];
-        return bigEndian ? (b0 << 24 | b1 << 16 | b2 << 8 | b3)
-                         : (b3 << 24 | b2 << 16 | b1 << 8 | b0);
-    }
-    std::uint16_t Read16(const std::uint8_t* bytes) const {
-        return bigEndian ? static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1])
-                         : static_cast<std::uint16_t>(bytes[1] << 8 | bytes[0]);
-    }
-    // The first component of an entry's value (a SHORT or LONG held inline).
-    std::uint32_t Number(const std::uint8_t* entry) const {
-        return Read16(entry + 2) == 3 ? Read16(entry + 8) : Read32(entry + 8);
-    }
-
     PictureFile& file;
-    bool bigEndian;
+    ByteOrder order;
     std::vector<std::uint64_t> visited;
 };
 
@@ -79,21 +62,23 @@ void DirectoryWalk::Walk(std::uint64_t offset, bool main, int depth) {
     if (!file.ReadAt(offset, countBytes.data(), 2)) {
         return;
     }
-    const std::uint32_t count = Read16(countBytes.data());
+    const std::uint32_t count = order.U16(countBytes.data());
     if (count == 0 || count > RawEntryLimit) {
         return;
     }
-    std::vector<std::uint8_t> entries(std::size_t{count} * 12 + 4);
-    // The next directory's offset may be cut off at the file's end.
-    const bool hasNext = file.ReadAt(offset + 2, entries.data(), entries.size());
-    if (!hasNext && !file.ReadAt(offset + 2, entries.data(), entries.size() - 4)) {
+    // The directory from its count; the next directory's offset may be cut
+    // off at the file's end.
+    std::vector<std::uint8_t> directory(TiffDirectorySize(count));
+    std::copy(countBytes.begin(), countBytes.end(), directory.begin());
+    const bool hasNext = file.ReadAt(offset + 2, directory.data() + 2, directory.size() - 2);
+    if (!hasNext && !file.ReadAt(offset + 2, directory.data() + 2, directory.size() - 6)) {
         return;
     }
     // The directories behind the first one (the thumbnail's, and further
     // ones) count too, as a JPEG's do: their DateTime holds the reading.
     const bool covered = main || depth == 0;
     if (covered) {
-        needed = std::max(needed, offset + 2 + entries.size());
+        needed = std::max(needed, offset + directory.size());
     }
     std::uint32_t jpegOffset = 0, jpegLength = 0, stripOffset = 0, stripLength = 0;
     std::uint32_t compression = 0, subfileType = 0, photometric = 0, width = 0, height = 0;
@@ -102,61 +87,60 @@ void DirectoryWalk::Walk(std::uint64_t offset, bool main, int depth) {
     std::vector<std::uint64_t> subDirectories;
     std::uint64_t exifDirectory = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint8_t* entry = entries.data() + 12 * i;
-        const std::uint16_t tag = Read16(entry);
-        const std::uint16_t format = Read16(entry + 2);
-        const std::uint32_t components = Read32(entry + 4);
-        const std::uint64_t size =
-            format < FormatSize.size() ? std::uint64_t{components} * FormatSize[format] : 0;
+        const TiffEntry entry = TiffEntryAt(directory.data(), i, order);
+        const std::uint16_t tag = entry.tag;
+        const std::uint16_t format = entry.format;
+        const std::uint32_t components = entry.components;
+        const std::uint64_t size = entry.byteCount;
         // The maker note holds the serial number of many bodies.
         const std::uint64_t limit = tag == tag::MakerNote ? MakerNoteLimit : SmallValueLimit;
         if (covered && size > 4 && size <= limit) {
-            needed = std::max(needed, std::uint64_t{Read32(entry + 8)} + size);
+            needed = std::max(needed, std::uint64_t{entry.Offset()} + size);
         }
         switch (tag) {
         case tag::ExifPointer:
-            exifDirectory = Read32(entry + 8);
+            exifDirectory = entry.Offset();
             break;
         case SubDirectories:
             if (size == 4) {
-                subDirectories.push_back(Read32(entry + 8));
+                subDirectories.push_back(entry.Offset());
             } else if (size > 4 && components <= 8) {
                 std::array<std::uint8_t, 32> offsets{};
-                if (file.ReadAt(Read32(entry + 8), offsets.data(), components * 4)) {
+                if (file.ReadAt(entry.Offset(), offsets.data(), components * 4)) {
                     for (std::uint32_t s = 0; s < components; ++s) {
-                        subDirectories.push_back(Read32(offsets.data() + 4 * s));
+                        subDirectories.push_back(order.U32(offsets.data() + 4 * s));
                     }
                 }
             }
             break;
         case tag::ThumbnailOffset:
-            jpegOffset = Number(entry);
+            jpegOffset = entry.Number();
             break;
         case tag::ThumbnailLength:
-            jpegLength = Number(entry);
+            jpegLength = entry.Number();
             break;
         case StripOffsets:
-            stripOffset = Number(entry);
+            stripOffset = entry.Number();
             singleStrip = components == 1;
             break;
         case StripByteCounts:
-            stripLength = Number(entry);
+            stripLength = entry.Number();
             break;
         case tag::Compression:
-            compression = Number(entry);
+            compression = entry.Number();
             break;
         case NewSubfileType:
-            subfileType = Number(entry);
+            subfileType = entry.Number();
             hasSubfileType = true;
             break;
         case ImageWidth:
-            width = Number(entry);
+            width = entry.Number();
             break;
         case ImageLength:
-            height = Number(entry);
+            height = entry.Number();
             break;
         case Photometric:
-            photometric = Number(entry);
+            photometric = entry.Number();
             break;
         case CanonSlices:
             rawData = true;
@@ -166,12 +150,12 @@ void DirectoryWalk::Walk(std::uint64_t offset, bool main, int depth) {
         case 0x0006:
         case 0x0007:
             if (depth == 0 && main) {
-                sensorBorders[tag - 0x0004U] = Number(entry);
+                sensorBorders[tag - 0x0004U] = entry.Number();
             }
             break;
         case PanasonicJpeg:
             if (format == 7 && depth == 0) {
-                panasonicJpeg = {Read32(entry + 8), components};
+                panasonicJpeg = {entry.Offset(), components};
             }
             break;
         default:
@@ -204,7 +188,7 @@ void DirectoryWalk::Walk(std::uint64_t offset, bool main, int depth) {
         Walk(sub, false, depth + 1);
     }
     if (hasNext && depth == 0) {
-        const std::uint32_t next = Read32(entries.data() + entries.size() - 4);
+        const std::uint32_t next = order.U32(directory.data() + directory.size() - 4);
         if (next != 0) {
             Walk(next, false, 0);
         }
@@ -218,14 +202,9 @@ bool ReadTiffRawHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
     if (!file.ReadAt(0, header.data(), header.size())) {
         return reader.Fail("Premature end of file?");
     }
-    const bool bigEndian = header[0] == 'M';
-    DirectoryWalk walk(file, bigEndian);
-    const std::uint32_t first =
-        bigEndian ? (std::uint32_t{header[4]} << 24 | std::uint32_t{header[5]} << 16 |
-                     std::uint32_t{header[6]} << 8 | header[7])
-                  : (std::uint32_t{header[7]} << 24 | std::uint32_t{header[6]} << 16 |
-                     std::uint32_t{header[5]} << 8 | header[4]);
-    walk.Walk(first, true, 0);
+    const ByteOrder order = ByteOrder::OfTiffMark(header[0]);
+    DirectoryWalk walk(file, order);
+    walk.Walk(order.U32(header.data() + 4), true, 0);
 
     const std::uint64_t windowSize = std::min({walk.needed, file.Size(), RawWindowLimit});
     if (walk.needed > windowSize && file.Size() > windowSize) {
@@ -254,7 +233,7 @@ bool ReadTiffRawHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
         exifSize ? reader.PixelHeight() : static_cast<std::int32_t>(walk.fullHeight);
     // A RW2 (magic 0x55) gives it as the picture's borders on the sensor.
     const auto& [top, left, bottom, right] = walk.sensorBorders;
-    const bool rw2 = header[bigEndian ? 3 : 2] == 0x55 && header[bigEndian ? 2 : 3] == 0;
+    const bool rw2 = order.U16(header.data() + 2) == 0x55;
     if (width == 0 && rw2 && bottom > top && right > left && bottom - top <= 0x7FFFFFFF &&
         right - left <= 0x7FFFFFFF) {
         width = static_cast<std::int32_t>(right - left);
