@@ -3,9 +3,7 @@
 #include "export/DateText.h"
 #include "export/FileEdits.h"
 #include "export/XmpDateTexts.h"
-#include "metadata/ByteOrder.h"
 #include "metadata/ExifReader.h"
-#include "metadata/IsoBoxes.h"
 #include "metadata/PictureFile.h"
 #include "metadata/PictureHeader.h"
 #include "metadata/VideoReader.h"
@@ -20,120 +18,8 @@ namespace velmora {
 
 namespace {
 
-// A creation or modification time of a movie, track or media header.
-struct TimeField {
-    std::uint64_t offset = 0;
-    unsigned width = 4; // bytes, big-endian
-    std::uint64_t value = 0;
-};
-
 // XMP packets looked at in one movie; a camera or editor writes one.
 constexpr std::size_t XmpPacketLimit = 16;
-
-// The header boxes whose times are rewritten; their first bytes hold them.
-constexpr std::uint64_t HeaderBytes = 32;
-
-// Reads the two times at the start of a full box (version, flags, creation,
-// modification) whose payload begins at `payload`.
-void TakeTimes(IsoBoxes& boxes, const IsoBox& box, std::vector<TimeField>& fields) {
-    std::vector<std::uint8_t> bytes;
-    const std::uint64_t size = std::min<std::uint64_t>(box.end - box.payload, HeaderBytes);
-    if (!boxes.ReadBytes(box.payload, size, HeaderBytes, bytes) || bytes.empty()) {
-        return;
-    }
-    const unsigned width = bytes[0] == 1 ? 8 : 4;
-    if (bytes.size() < 4 + 2 * std::size_t{width}) {
-        return;
-    }
-    for (unsigned n = 0; n < 2; ++n) {
-        TimeField field;
-        field.offset = box.payload + 4 + n * width;
-        field.width = width;
-        field.value = ByteOrder::Big().Number(bytes.data() + 4 + n * width, width);
-        fields.push_back(field);
-    }
-}
-
-// What the walk for the time fields found.
-enum class TimeWalk {
-    NoMovie,  // no moov
-    Complete, // every box of moov's headers was looked at
-    Cut,      // a walk inside moov stopped early (a limit, a damaged box)
-};
-
-// The extended type of the `uuid` box that holds a file's XMP packet.
-constexpr std::uint8_t XmpUuid[16] = {0xBE, 0x7A, 0xCF, 0xCB, 0x97, 0xA9, 0x42, 0xE8,
-                                      0x9C, 0x71, 0x99, 0x94, 0x91, 0xE3, 0xAF, 0xAC};
-
-bool IsXmpBox(const IsoBox& box) {
-    return box.type == BoxType("XMP_") ||
-           (box.type == BoxType("uuid") && std::memcmp(box.uuid, XmpUuid, sizeof XmpUuid) == 0);
-}
-
-// What a walk of the file's movie found: the time fields of moov's headers
-// and where its XMP packets lie (the XMP `uuid` box at the top or in moov,
-// `XMP_` in moov's `udta`).
-struct MovieFields {
-    std::vector<TimeField> times;
-    std::vector<FileRange> xmpPackets;
-};
-
-TimeWalk FindMovieFields(PictureFile& file, MovieFields& found) {
-    IsoBoxes boxes(file);
-    bool moovFound = false;
-    bool complete = true;
-    const auto walk = [&](const IsoBox& holder, const IsoBoxes::Visit& visit) {
-        complete = boxes.Walk(holder.payload, holder.end, visit) && complete;
-    };
-    const auto takeXmp = [&](const IsoBox& box) {
-        if (box.end > box.payload) {
-            found.xmpPackets.push_back({box.payload, box.end - box.payload});
-        }
-    };
-    // The top level is walked to its end for an XMP box behind the media
-    // data; damage there keeps only that box unseen.
-    boxes.Walk(0, file.Size(), [&](const IsoBox& top) {
-        if (top.type == BoxType("uuid") && IsXmpBox(top)) {
-            takeXmp(top);
-            return true;
-        }
-        if (top.type != BoxType("moov")) {
-            return true;
-        }
-        moovFound = true;
-        walk(top, [&](const IsoBox& box) {
-            if (box.type == BoxType("mvhd")) {
-                TakeTimes(boxes, box, found.times);
-            } else if (box.type == BoxType("uuid") && IsXmpBox(box)) {
-                takeXmp(box);
-            } else if (box.type == BoxType("udta")) {
-                walk(box, [&](const IsoBox& data) {
-                    if (data.type == BoxType("XMP_")) {
-                        takeXmp(data);
-                    }
-                    return true;
-                });
-            } else if (box.type == BoxType("trak")) {
-                walk(box, [&](const IsoBox& part) {
-                    if (part.type == BoxType("tkhd")) {
-                        TakeTimes(boxes, part, found.times);
-                    } else if (part.type == BoxType("mdia")) {
-                        walk(part, [&](const IsoBox& media) {
-                            if (media.type == BoxType("mdhd")) {
-                                TakeTimes(boxes, media, found.times);
-                            }
-                            return true;
-                        });
-                    }
-                    return true;
-                });
-            }
-            return true;
-        });
-        return true;
-    });
-    return !moovFound ? TimeWalk::NoMovie : complete ? TimeWalk::Complete : TimeWalk::Cut;
-}
 
 std::string BigEndianBytes(std::uint64_t value, unsigned width) {
     std::string bytes(width, '\0');
@@ -164,20 +50,23 @@ std::optional<DateTimeFields> ReadingOf(const std::array<char, 20>& text, bool& 
 RewriteOutcome AppendMovieEdits(const SystemFile& file, std::int64_t shift,
                                 std::span<const XmpReadingMove> moves,
                                 std::vector<DateTextEdit>& edits, std::error_code& error) {
-    MovieFields found;
+    // The places the video reader finds as it reads the movie.
+    MoviePlaces found;
     {
         PictureFile picture(file);
-        const TimeWalk walk = FindMovieFields(picture, found);
-        if (walk == TimeWalk::NoMovie) {
-            return RewriteOutcome::KindNotCorrected;
-        }
-        if (walk == TimeWalk::Cut) {
-            // Some tracks' times would keep the old moment: none is moved.
-            return RewriteOutcome::LimitReached;
-        }
+        ExifInfo info{};
+        ExifReader reader(info);
+        ReadVideoHeader(picture, reader, info, &found);
+    }
+    if (!found.movieFound) {
+        return RewriteOutcome::KindNotCorrected;
+    }
+    if (!found.complete) {
+        // Some tracks' times would keep the old moment: none is moved.
+        return RewriteOutcome::LimitReached;
     }
     std::vector<DateTextEdit> movie;
-    for (const TimeField& field : found.times) {
+    for (const MovieTimeField& field : found.times) {
         if (field.value == 0 || field.value == Seconds1904To1970) {
             continue; // no time recorded: a placeholder at either epoch stays
         }

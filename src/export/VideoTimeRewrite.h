@@ -20,16 +20,15 @@ struct XmpReadingMove {
 };
 
 // Appends to `edits` the edits of the movie in the ISO file `file` (a video,
-// a CR3): the creation and modification times of `mvhd` and of every track's
-// `tkhd` and `mdhd` moved by `shift` seconds (0 and the 1970 epoch, meaning
-// none, stay), and the date properties of its XMP packets (the XMP `uuid` box
-// at the top or in moov, `XMP_` in moov's `udta`) that hold a reading `from`
-// of `moves`, given its `to` (AppendXmpDateEdits). Rewritten when every header
-// was looked at, with or without edits; KindNotCorrected without moov;
-// LimitReached when moov could not be walked whole or its XMP exceeds what is
-// taken on; OutOfRange when a time would not fit its field. Nothing is
-// appended unless Rewritten; `error` is set when a packet cannot be read.
-// Any thread.
+// a CR3), at the places the video reader finds as it reads the file
+// (ReadVideoHeader's MoviePlaces): the creation and modification times of
+// `mvhd` and of every track's `tkhd` and `mdhd` moved by `shift` seconds (0 and the 1970 epoch,
+// meaning none, stay), and the date properties of its XMP packets (the XMP `uuid` box at the top or
+// in moov, `XMP_` in moov's `udta`) that hold a reading `from` of `moves`, given its `to`
+// (AppendXmpDateEdits). Rewritten when every header was looked at, with or without edits;
+// KindNotCorrected without moov; LimitReached when moov could not be walked whole or its XMP
+// exceeds what is taken on; OutOfRange when a time would not fit its field. Nothing is appended
+// unless Rewritten; `error` is set when a packet cannot be read. Any thread.
 RewriteOutcome AppendMovieEdits(const SystemFile& file, std::int64_t shift,
                                 std::span<const XmpReadingMove> moves,
                                 std::vector<DateTextEdit>& edits, std::error_code& error);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -106,6 +107,32 @@ void ReadMovieHeader(const std::vector<std::uint8_t>& bytes, std::uint64_t fileO
     }
     facts.timescale = timescale;
     facts.duration = duration;
+}
+
+// The creation and modification times at the start of a full box (version,
+// flags, creation, modification) whose payload, read into `bytes`, begins at
+// `payload`.
+void TakeTimes(const std::vector<std::uint8_t>& bytes, std::uint64_t payload,
+               std::vector<MovieTimeField>& times) {
+    if (bytes.empty()) {
+        return;
+    }
+    const unsigned width = bytes[0] == 1 ? 8 : 4;
+    if (bytes.size() < 4 + 2 * std::size_t{width}) {
+        return;
+    }
+    for (unsigned n = 0; n < 2; ++n) {
+        const std::size_t at = 4 + std::size_t{n} * width;
+        times.push_back({payload + at, width, ByteOrder::Big().Number(bytes.data() + at, width)});
+    }
+}
+
+// The extended type of the `uuid` box that holds a file's XMP packet.
+constexpr std::uint8_t XmpUuid[16] = {0xBE, 0x7A, 0xCF, 0xCB, 0x97, 0xA9, 0x42, 0xE8,
+                                      0x9C, 0x71, 0x99, 0x94, 0x91, 0xE3, 0xAF, 0xAC};
+
+bool IsXmpUuid(const IsoBox& box) {
+    return box.type == BoxType("uuid") && std::memcmp(box.uuid, XmpUuid, sizeof XmpUuid) == 0;
 }
 
 // tkhd: the track's frame size (16.16 fixed point, the header's last 8 bytes).
@@ -360,8 +387,20 @@ bool WallClockOfIsoText(std::string_view text, std::array<char, 20>& wallClock,
     return true;
 }
 
-bool ReadVideoHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
+bool ReadVideoHeader(PictureFile& file, ExifReader& reader, ExifInfo& info, MoviePlaces* places) {
     IsoBoxes boxes(file);
+    // A walk inside moov that stopped early leaves some headers unseen.
+    const auto walkInMovie = [&](const IsoBox& holder, const IsoBoxes::Visit& visit) {
+        const bool walked = boxes.Walk(holder.payload, holder.end, visit);
+        if (places != nullptr) {
+            places->complete = walked && places->complete;
+        }
+    };
+    const auto takeXmp = [places](const IsoBox& box) {
+        if (places != nullptr && box.end > box.payload) {
+            places->xmpPackets.push_back({box.payload, box.end - box.payload});
+        }
+    };
     VideoFacts facts;
     std::vector<std::uint8_t> bytes;
     const auto readMeta = [&](const IsoBox& box) {
@@ -386,27 +425,51 @@ bool ReadVideoHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
             }
             return true;
         }
+        if (IsXmpUuid(top)) {
+            takeXmp(top);
+            return true;
+        }
         if (top.type != BoxType("moov")) {
             return true; // `mdat` and the rest are passed by seeking
         }
         moovFound = true;
-        boxes.Walk(top.payload, top.end, [&](const IsoBox& box) {
+        walkInMovie(top, [&](const IsoBox& box) {
             if (box.type == BoxType("mvhd")) {
                 if (boxes.ReadBytes(box.payload,
                                     std::min<std::uint64_t>(box.end - box.payload, 256), 256,
                                     bytes)) {
                     ReadMovieHeader(bytes, box.payload, facts);
+                    if (places != nullptr) {
+                        TakeTimes(bytes, box.payload, places->times);
+                    }
                 }
+            } else if (IsXmpUuid(box)) {
+                takeXmp(box);
             } else if (box.type == BoxType("trak")) {
-                boxes.Walk(box.payload, box.end, [&](const IsoBox& part) {
+                walkInMovie(box, [&](const IsoBox& part) {
                     if (part.type == BoxType("tkhd") &&
                         boxes.ReadBytes(part.payload,
                                         std::min<std::uint64_t>(part.end - part.payload, 256), 256,
                                         bytes) &&
                         !bytes.empty()) {
                         ReadTrackHeader(bytes, facts);
+                        if (places != nullptr) {
+                            TakeTimes(bytes, part.payload, places->times);
+                        }
+                    } else if (part.type == BoxType("mdia") && places != nullptr) {
+                        walkInMovie(part, [&](const IsoBox& media) {
+                            if (media.type == BoxType("mdhd") &&
+                                boxes.ReadBytes(
+                                    media.payload,
+                                    std::min<std::uint64_t>(media.end - media.payload, 32), 32,
+                                    bytes)) {
+                                TakeTimes(bytes, media.payload, places->times);
+                            }
+                            return true;
+                        });
                     }
-                    return part.type != BoxType("tkhd");
+                    // Only the track header is wanted, unless the places are.
+                    return part.type != BoxType("tkhd") || places != nullptr;
                 });
                 if (!facts.gpsTrack) {
                     facts.gpsTrack = GoProMetadataTrack(boxes, box);
@@ -414,9 +477,11 @@ bool ReadVideoHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
             } else if (box.type == BoxType("meta")) {
                 readMeta(box);
             } else if (box.type == BoxType("udta")) {
-                boxes.Walk(box.payload, box.end, [&](const IsoBox& part) {
+                walkInMovie(box, [&](const IsoBox& part) {
                     if (part.type == BoxType("meta")) {
                         readMeta(part);
+                    } else if (part.type == BoxType("XMP_")) {
+                        takeXmp(part);
                     } else {
                         ReadUserDataAtom(boxes, part, facts);
                     }
@@ -427,6 +492,9 @@ bool ReadVideoHeader(PictureFile& file, ExifReader& reader, ExifInfo& info) {
         });
         return true; // a top-level `meta` may follow
     });
+    if (places != nullptr) {
+        places->movieFound = moovFound;
+    }
     if (!moovFound) {
         return reader.Fail(walked ? "No moov box in the file" : boxes.Error());
     }
